@@ -1,0 +1,111 @@
+#include "engine/HalfbandDesign.h"
+#include "engine/HalfbandFir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace solk
+{
+
+namespace
+{
+// The 4x interpolate-and-decimate chain of the FIR stages, without the core in between.
+struct FourTimesChain
+{
+    FirInterpolator upFirst, upSecond;
+    FirDecimator downSecond, downFirst;
+
+    FourTimesChain()
+    {
+        upFirst.setup(halfbandFirKernels().firstStage);
+        downFirst.setup(halfbandFirKernels().firstStage);
+        upSecond.setup(halfbandFirKernels().secondStage);
+        downSecond.setup(halfbandFirKernels().secondStage);
+    }
+
+    std::vector<float> run(const std::vector<float>& input)
+    {
+        const int32_t n = static_cast<int32_t>(input.size());
+        std::vector<float> twice(2 * input.size()), four(4 * input.size()), output(input.size());
+        upFirst.process(input.data(), twice.data(), n);
+        upSecond.process(twice.data(), four.data(), 2 * n);
+        downSecond.process(four.data(), twice.data(), 2 * n);
+        downFirst.process(twice.data(), output.data(), n);
+        return output;
+    }
+};
+} // namespace
+
+TEST(HalfbandFir, SetupFromKernel)
+{
+    struct Case
+    {
+        const std::vector<double>* kernel;
+        int halfLength, centreDelay;
+    };
+    for (const Case c :
+         {Case{&halfbandFirKernels().firstStage, 68, 34}, Case{&halfbandFirKernels().secondStage, 12, 6}})
+    {
+        FirInterpolator up;
+        FirDecimator down;
+        up.setup(*c.kernel);
+        down.setup(*c.kernel);
+        EXPECT_EQ(up.halfLength, c.halfLength);
+        EXPECT_EQ(up.centreDelay, c.centreDelay);
+        EXPECT_EQ(down.halfLength, c.halfLength);
+        EXPECT_EQ(down.centreDelay, c.centreDelay);
+        EXPECT_EQ(up.coefficients[5], static_cast<float>(2.0 * (*c.kernel)[11]));
+        EXPECT_EQ(down.coefficients[5], static_cast<float>((*c.kernel)[11]));
+        EXPECT_EQ(up.history.size(), 2u * static_cast<size_t>(c.halfLength));
+    }
+}
+
+TEST(HalfbandFir, InterpolatorEvenPhaseIsTheDelayedInput)
+{
+    FirInterpolator up;
+    up.setup(halfbandFirKernels().secondStage);
+    std::vector<float> input(40), output(80);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<float>(i + 1);
+    up.process(input.data(), output.data(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(output[static_cast<size_t>(2 * i)], i >= 6 ? input[static_cast<size_t>(i - 6)] : 0.0f) << i;
+}
+
+TEST(HalfbandFir, FourTimesChainIsSymmetricAboutItsLatency)
+{
+    std::vector<float> impulse(160, 0.0f);
+    impulse[0] = 1.0f;
+    const std::vector<float> response = FourTimesChain().run(impulse);
+
+    double sum = 0.0;
+    size_t peak = 0;
+    for (size_t i = 0; i < response.size(); ++i)
+    {
+        sum += response[i];
+        if (std::fabs(response[i]) > std::fabs(response[peak]))
+            peak = i;
+    }
+    EXPECT_EQ(peak, 74u);
+    EXPECT_NEAR(sum, 1.0, 1e-5);
+    for (size_t d = 1; d <= 74; ++d)
+        EXPECT_NEAR(response[74 - d], response[74 + d], 1e-6) << d;
+}
+
+TEST(HalfbandFir, FourTimesChainPassesAudioBandSineLate)
+{
+    // A 1 kHz tone at 48 kHz comes back 74 samples late, well inside the passband ripple.
+    std::vector<float> input(2048);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 1000.0 / 48000.0 * i));
+    FourTimesChain chain;
+    std::vector<float> output = chain.run(std::vector<float>(input.begin(), input.begin() + 1000));
+    const std::vector<float> rest = chain.run(std::vector<float>(input.begin() + 1000, input.end()));
+    output.insert(output.end(), rest.begin(), rest.end());
+    for (size_t i = 200; i < input.size(); ++i)
+        EXPECT_NEAR(output[i], input[i - 74], 1e-4) << i;
+}
+
+} // namespace solk

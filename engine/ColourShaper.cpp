@@ -1,0 +1,239 @@
+#include "engine/ColourShaper.h"
+
+#include "engine/FastMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace solk
+{
+
+namespace
+{
+constexpr float kMinimumDrive = 1e-4f;
+constexpr float kAdaaDriveThreshold = 0.05f;
+// Beyond this tanh argument fastTanh is too coarse for the interval mean; the library path takes over.
+constexpr float kNarrowRangeLimit = 3.5f;
+constexpr double kVanishingInterval = 1e-7;
+constexpr float kMidpointWidth = 1e-5f;
+constexpr float kTaylorWidth = 0.05f;
+constexpr float kLog2E = 1.442695f;
+constexpr float kLn2 = 0.6931472f;
+constexpr double kLn2Double = 0.69314718055994530942;
+
+// Mean of tanh over an interval of width g (in tanh argument units) that starts where tanh is r, minus the
+// constant parts, for both narrow-range cases. Mirrored operation for operation by narrowRangeResidue4.
+float narrowRangeResidue(const AdaaTanhShaper& s, float vf, float p, float r)
+{
+    const float g = (vf - p) * s.drive;
+    if (std::fabs(g) < kMidpointWidth)
+    {
+        const float mid = (vf + p) * 0.5f;
+        return s.norm * (fastTanh(mid * s.drive + s.bias) - s.tanhBias) - mid;
+    }
+    float mean;
+    if (std::fabs(g) < kTaylorWidth)
+    {
+        const float r2 = r * r;
+        const float t = 1.0f - r2;
+        mean = (((((2.0f - 3.0f * r2) * t * r * 0.06666667f) * g - (1.0f - 3.0f * r2) * t * 0.083333336f) * g -
+                 t * r * 0.33333334f) *
+                    g +
+                t * 0.5f) *
+                   g +
+               r;
+    }
+    else
+    {
+        // ln(cosh g + r sinh g) / g
+        const float e = fastExp2(g * kLog2E);
+        const float inverse = 1.0f / e;
+        mean = fastLog2((e - inverse) * r * 0.5f + (inverse + e) * 0.5f) * kLn2 / g;
+    }
+    return s.norm * (mean - s.tanhBias) - (vf + p) * 0.5f;
+}
+
+__m128 absolute(__m128 x)
+{
+    return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+}
+
+__m128 select(__m128 mask, __m128 whenTrue, __m128 whenFalse)
+{
+    return _mm_or_ps(_mm_and_ps(mask, whenTrue), _mm_andnot_ps(mask, whenFalse));
+}
+
+__m128 narrowRangeResidue4(const AdaaTanhShaper& s, __m128 vf, __m128 p, __m128 r)
+{
+    const __m128 drive = _mm_set1_ps(s.drive);
+    const __m128 bias = _mm_set1_ps(s.bias);
+    const __m128 tanhBias = _mm_set1_ps(s.tanhBias);
+    const __m128 norm = _mm_set1_ps(s.norm);
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 g = _mm_mul_ps(_mm_sub_ps(vf, p), drive);
+    const __m128 sum = _mm_add_ps(vf, p);
+
+    const __m128 mid = _mm_mul_ps(sum, half);
+    const __m128 midpointResidue = _mm_sub_ps(
+        _mm_mul_ps(norm, _mm_sub_ps(fastTanhx4(_mm_add_ps(_mm_mul_ps(mid, drive), bias)), tanhBias)), mid);
+
+    const __m128 r2 = _mm_mul_ps(r, r);
+    const __m128 t = _mm_sub_ps(one, r2);
+    const __m128 threeR2 = _mm_mul_ps(_mm_set1_ps(3.0f), r2);
+    __m128 taylor = _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), threeR2), t), r),
+                               _mm_set1_ps(0.06666667f));
+    taylor = _mm_sub_ps(_mm_mul_ps(taylor, g),
+                        _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, threeR2), t), _mm_set1_ps(0.083333336f)));
+    taylor = _mm_sub_ps(_mm_mul_ps(taylor, g), _mm_mul_ps(_mm_mul_ps(t, r), _mm_set1_ps(0.33333334f)));
+    taylor = _mm_add_ps(_mm_mul_ps(taylor, g), _mm_mul_ps(t, half));
+    taylor = _mm_add_ps(_mm_mul_ps(taylor, g), r);
+
+    const __m128 e = fastExp2x4(_mm_mul_ps(g, _mm_set1_ps(kLog2E)));
+    const __m128 inverse = _mm_div_ps(one, e);
+    const __m128 coshPlusSinh = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(e, inverse), r), half),
+                                           _mm_mul_ps(_mm_add_ps(inverse, e), half));
+    const __m128 exact = _mm_div_ps(_mm_mul_ps(fastLog2x4(coshPlusSinh), _mm_set1_ps(kLn2)), g);
+
+    const __m128 width = absolute(g);
+    const __m128 mean = select(_mm_cmplt_ps(width, _mm_set1_ps(kTaylorWidth)), taylor, exact);
+    const __m128 intervalResidue = _mm_sub_ps(_mm_mul_ps(norm, _mm_sub_ps(mean, tanhBias)), _mm_mul_ps(sum, half));
+    return select(_mm_cmplt_ps(width, _mm_set1_ps(kMidpointWidth)), midpointResidue, intervalResidue);
+}
+
+float lane(__m128 v, int index)
+{
+    alignas(16) float values[4];
+    _mm_store_ps(values, v);
+    return values[index];
+}
+} // namespace
+
+ShaperSettings colourShaperSettings(int32_t colourMode)
+{
+    switch (colourMode)
+    {
+    case 1:
+        return {0.1f, 0.2f};
+    case 2:
+        return {0.3f, 0.06f};
+    default:
+        return {0.03f, 0.01f};
+    }
+}
+
+void AdaaTanhShaper::setup(float newDrive, float newBias)
+{
+    bias = newBias;
+    drive = std::max(newDrive, kMinimumDrive);
+    tanhBias = std::tanh(newBias);
+    adaa = newDrive > kAdaaDriveThreshold ? 1 : 0;
+    norm = 1.0f / ((1.0f - tanhBias * tanhBias) * drive);
+    previousTanh = fastTanh(drive * previousInput + bias);
+}
+
+void AdaaTanhShaper::clearHistory()
+{
+    previousInput = 0.0f;
+    previousTanh = fastTanh(bias);
+}
+
+double AdaaTanhShaper::process(double v)
+{
+    const float vf = static_cast<float>(v);
+    const float p = previousInput;
+    const float u = drive * vf + bias;
+    const float tanhNow = fastTanh(u);
+    double residue;
+    if (adaa == 0)
+        residue = norm * (tanhNow - tanhBias) - vf;
+    else if (std::fabs(u) > kNarrowRangeLimit || std::fabs(drive * p + bias) > kNarrowRangeLimit)
+        residue = wideRangeResidue(v);
+    else
+        residue = narrowRangeResidue(*this, vf, p, previousTanh);
+    previousTanh = tanhNow;
+    previousInput = vf;
+    return residue;
+}
+
+double AdaaTanhShaper::wideRangeResidue(double v) const
+{
+    const double p = previousInput;
+    const double delta = v - p;
+    if (std::fabs(delta) > kVanishingInterval)
+        return (antiderivative(v) - antiderivative(p)) / delta;
+    const double m = p + v;
+    return (std::tanh(0.5 * drive * m + bias) - tanhBias) * norm - 0.5 * m;
+}
+
+double AdaaTanhShaper::antiderivative(double z) const
+{
+    const double w = std::fabs(drive * z + static_cast<double>(bias));
+    const double logCosh = std::log1p(std::exp(-2.0 * w)) + w - kLn2Double;
+    return (logCosh / drive - tanhBias * z) * norm - 0.5 * z * z;
+}
+
+__m128 AdaaTanhShaper::process4(double v0, double v1, AdaaTanhLanes& lanes) const
+{
+    const float f0 = static_cast<float>(v0);
+    const float f1 = static_cast<float>(v1);
+    const __m128 vf = _mm_setr_ps(f0, f1, f0, f1);
+    const __m128 driveV = _mm_set1_ps(drive);
+    const __m128 biasV = _mm_set1_ps(bias);
+    const __m128 u = _mm_add_ps(_mm_mul_ps(driveV, vf), biasV);
+    const __m128 tanhNow = fastTanhx4(u);
+
+    __m128 residue;
+    if (adaa == 0)
+    {
+        residue = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(norm), _mm_sub_ps(tanhNow, _mm_set1_ps(tanhBias))), vf);
+    }
+    else
+    {
+        residue = narrowRangeResidue4(*this, vf, lanes.previousInput, lanes.previousTanh);
+        const __m128 limit = _mm_set1_ps(kNarrowRangeLimit);
+        const __m128 previousArgument = _mm_add_ps(_mm_mul_ps(driveV, lanes.previousInput), biasV);
+        const int wide = _mm_movemask_ps(
+                             _mm_or_ps(_mm_cmpgt_ps(absolute(u), limit), _mm_cmpgt_ps(absolute(previousArgument), limit))) &
+                         0x3;
+        if (wide != 0)
+        {
+            alignas(16) float results[4];
+            _mm_store_ps(results, residue);
+            const double inputs[2] = {v0, v1};
+            for (int element = 0; element < 2; ++element)
+            {
+                if ((wide & (1 << element)) == 0)
+                    continue;
+                AdaaTanhShaper single = *this;
+                single.previousInput = lane(lanes.previousInput, element);
+                single.previousTanh = lane(lanes.previousTanh, element);
+                results[element] = static_cast<float>(single.process(inputs[element]));
+            }
+            results[2] = results[0];
+            results[3] = results[1];
+            residue = _mm_load_ps(results);
+        }
+    }
+    lanes.previousTanh = tanhNow;
+    lanes.previousInput = vf;
+    return residue;
+}
+
+void AdaaTanhLanes::load(const AdaaTanhShaper& channel0, const AdaaTanhShaper& channel1)
+{
+    previousInput =
+        _mm_setr_ps(channel0.previousInput, channel1.previousInput, channel0.previousInput, channel1.previousInput);
+    previousTanh =
+        _mm_setr_ps(channel0.previousTanh, channel1.previousTanh, channel0.previousTanh, channel1.previousTanh);
+}
+
+void AdaaTanhLanes::store(AdaaTanhShaper& channel0, AdaaTanhShaper& channel1) const
+{
+    channel0.previousInput = lane(previousInput, 0);
+    channel1.previousInput = lane(previousInput, 1);
+    channel0.previousTanh = lane(previousTanh, 0);
+    channel1.previousTanh = lane(previousTanh, 1);
+}
+
+} // namespace solk

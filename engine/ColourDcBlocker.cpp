@@ -1,14 +1,11 @@
 #include "engine/ColourDcBlocker.h"
 
+#include "engine/StateFlush.h"
+
 #include <cmath>
 
 namespace solk
 {
-
-namespace
-{
-constexpr float kFlushBelow = 1e-20f;
-}
 
 void DcBlocker::setCorner(double cornerHz, double rate)
 {
@@ -17,9 +14,7 @@ void DcBlocker::setCorner(double cornerHz, double rate)
 
 float DcBlocker::step(float d)
 {
-    float y = coef * previousOutput + (d - previousInput);
-    if (std::fabs(y) < kFlushBelow)
-        y = 0.0f;
+    const float y = flushToZero(coef * previousOutput + (d - previousInput), kDcBlockerFlushLevel);
     previousInput = d;
     previousOutput = y;
     return y;

@@ -36,12 +36,13 @@ float narrowRangeResidue(const AdaaTanhShaper& s, float vf, float p, float r)
     {
         const float r2 = r * r;
         const float t = 1.0f - r2;
-        mean = (((((2.0f - 3.0f * r2) * t * r * 0.06666667f) * g - (1.0f - 3.0f * r2) * t * 0.083333336f) * g -
-                 t * r * 0.33333334f) *
-                    g +
-                t * 0.5f) *
-                   g +
-               r;
+        mean =
+            (((((2.0f - 3.0f * r2) * t * r * 0.06666667f) * g - (1.0f - 3.0f * r2) * t * 0.083333336f) * g -
+              t * r * 0.33333334f) *
+                 g +
+             t * 0.5f) *
+                g +
+            r;
     }
     else
     {
@@ -97,7 +98,8 @@ __m128 narrowRangeResidue4(const AdaaTanhShaper& s, __m128 vf, __m128 p, __m128 
 
     const __m128 width = absolute(g);
     const __m128 mean = select(_mm_cmplt_ps(width, _mm_set1_ps(kTaylorWidth)), taylor, exact);
-    const __m128 intervalResidue = _mm_sub_ps(_mm_mul_ps(norm, _mm_sub_ps(mean, tanhBias)), _mm_mul_ps(sum, half));
+    const __m128 intervalResidue =
+        _mm_sub_ps(_mm_mul_ps(norm, _mm_sub_ps(mean, tanhBias)), _mm_mul_ps(sum, half));
     return select(_mm_cmplt_ps(width, _mm_set1_ps(kMidpointWidth)), midpointResidue, intervalResidue);
 }
 
@@ -193,8 +195,8 @@ __m128 AdaaTanhShaper::process4(double v0, double v1, AdaaTanhLanes& lanes) cons
         residue = narrowRangeResidue4(*this, vf, lanes.previousInput, lanes.previousTanh);
         const __m128 limit = _mm_set1_ps(kNarrowRangeLimit);
         const __m128 previousArgument = _mm_add_ps(_mm_mul_ps(driveV, lanes.previousInput), biasV);
-        const int wide = _mm_movemask_ps(
-                             _mm_or_ps(_mm_cmpgt_ps(absolute(u), limit), _mm_cmpgt_ps(absolute(previousArgument), limit))) &
+        const int wide = _mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(absolute(u), limit),
+                                                   _mm_cmpgt_ps(absolute(previousArgument), limit))) &
                          0x3;
         if (wide != 0)
         {
@@ -222,10 +224,10 @@ __m128 AdaaTanhShaper::process4(double v0, double v1, AdaaTanhLanes& lanes) cons
 
 void AdaaTanhLanes::load(const AdaaTanhShaper& channel0, const AdaaTanhShaper& channel1)
 {
-    previousInput =
-        _mm_setr_ps(channel0.previousInput, channel1.previousInput, channel0.previousInput, channel1.previousInput);
-    previousTanh =
-        _mm_setr_ps(channel0.previousTanh, channel1.previousTanh, channel0.previousTanh, channel1.previousTanh);
+    previousInput = _mm_setr_ps(channel0.previousInput, channel1.previousInput, channel0.previousInput,
+                                channel1.previousInput);
+    previousTanh = _mm_setr_ps(channel0.previousTanh, channel1.previousTanh, channel0.previousTanh,
+                               channel1.previousTanh);
 }
 
 void AdaaTanhLanes::store(AdaaTanhShaper& channel0, AdaaTanhShaper& channel1) const

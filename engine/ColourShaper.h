@@ -18,9 +18,9 @@ ShaperSettings colourShaperSettings(int32_t colourMode);
 
 struct AdaaTanhLanes;
 
-// Asymmetric tanh waveshaper S(v) = norm (tanh(drive v + bias) - tanh(bias)), which passes through 0 with slope 1.
-// With anti-aliasing on it returns the mean of S over the interval from the previous input to the current one,
-// minus the interval's midpoint; otherwise S(v) - v. Either way the caller gets the residue.
+// Asymmetric tanh waveshaper S(v) = norm (tanh(drive v + bias) - tanh(bias)), which passes through 0 with
+// slope 1. With anti-aliasing on it returns the mean of S over the interval from the previous input to the
+// current one, minus the interval's midpoint; otherwise S(v) - v. Either way the caller gets the residue.
 struct AdaaTanhShaper
 {
     float drive = 1.0f;
@@ -41,7 +41,7 @@ struct AdaaTanhShaper
     // constant fields; returns the four residues and advances the lanes' histories.
     __m128 process4(double v0, double v1, AdaaTanhLanes& lanes) const;
 
-private:
+  private:
     double wideRangeResidue(double v) const;
 };
 

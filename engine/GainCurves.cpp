@@ -1,5 +1,7 @@
 #include "engine/GainCurves.h"
 
+#include "engine/Clamp01.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -8,11 +10,6 @@ namespace solk
 
 namespace
 {
-
-float clamp01(float x)
-{
-    return std::min(std::max(x, 0.0f), 1.0f);
-}
 
 float kneeWeight(const CurveParams& p, float xDb)
 {

@@ -77,4 +77,11 @@ inline float curveGainReductionDb(const GainCurveSet& curves, int32_t mode, floa
     }
 }
 
+// The make-up of a ratio mode; a mode outside 0..4 reads as mode 1 (the curve it falls back to), whose
+// make-up is 0.
+inline float modeMakeupFor(const ModeMakeupTable& modeMakeupDb, int32_t mode)
+{
+    return (mode >= 0 && mode < kRatioModeCount) ? modeMakeupDb[mode] : modeMakeupDb[1];
+}
+
 } // namespace solk

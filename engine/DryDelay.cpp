@@ -1,0 +1,51 @@
+#include "engine/DryDelay.h"
+
+#include "engine/OversamplingLatency.h"
+
+#include <algorithm>
+
+namespace solk
+{
+
+void DryDelay::prepare()
+{
+    warmUpOversampling();
+    up.load();
+    loadHalfbandIir(down);
+    buffer.assign(kBufferLength, 0.0f);
+}
+
+void DryDelay::configure(int32_t newFactor)
+{
+    factor = newFactor;
+    delay = factor >= 4 ? std::min(oversamplingLatency(factor), kBufferLength - 1) : 0;
+    reset();
+}
+
+void DryDelay::reset()
+{
+    up.clear();
+    down.clear();
+    std::fill(buffer.begin(), buffer.end(), 0.0f);
+    writePosition = 0;
+}
+
+float DryDelay::process(float x)
+{
+    if (factor == 2)
+    {
+        float even, odd;
+        up.process(x, even, odd);
+        return down.process(even, odd);
+    }
+    if (delay == 0 || buffer.empty())
+        return x;
+    buffer[static_cast<size_t>(writePosition)] = x;
+    int32_t readPosition = writePosition - delay;
+    if (readPosition < 0)
+        readPosition += kBufferLength;
+    writePosition = writePosition + 1 == kBufferLength ? 0 : writePosition + 1;
+    return buffer[static_cast<size_t>(readPosition)];
+}
+
+} // namespace solk

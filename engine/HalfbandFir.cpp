@@ -1,5 +1,7 @@
 #include "engine/HalfbandFir.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 namespace solk
@@ -16,17 +18,12 @@ std::vector<float> oddTaps(const std::vector<double>& kernel, double gain)
     return taps;
 }
 
-int32_t stepDown(int32_t position, int32_t length)
+// Writes x at the next (lower) ring position and its mirror, returning the new position of the newest sample.
+int32_t pushSample(std::vector<float>& ring, int32_t position, int32_t ringLength, float x)
 {
-    return position == 0 ? length - 1 : position - 1;
-}
-
-// Writes x at the new position and its mirror, returning the new position.
-int32_t pushSample(std::vector<float>& history, int32_t position, int32_t length, float x)
-{
-    const int32_t next = stepDown(position, length);
-    history[static_cast<size_t>(next)] = x;
-    history[static_cast<size_t>(next + length)] = x;
+    const int32_t next = position == 0 ? ringLength - 1 : position - 1;
+    ring[static_cast<size_t>(next)] = x;
+    ring[static_cast<size_t>(next + ringLength)] = x;
     return next;
 }
 
@@ -37,6 +34,20 @@ float dot(const float* coefficients, const float* window, int32_t length)
         acc += coefficients[k] * window[k];
     return acc;
 }
+
+// Lane j holds the dot product over window + j: the lanes are the batch's outputs from newest to oldest.
+__m128 dotBatch(const float* coefficients, const float* window, int32_t length)
+{
+    __m128 acc = _mm_setzero_ps();
+    for (int32_t k = 0; k < length; ++k)
+        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_load1_ps(coefficients + k), _mm_loadu_ps(window + k)));
+    return acc;
+}
+
+void storeOldestFirst(__m128 newestFirst, float (&out)[kFirBatch])
+{
+    _mm_storeu_ps(out, _mm_shuffle_ps(newestFirst, newestFirst, _MM_SHUFFLE(0, 1, 2, 3)));
+}
 } // namespace
 
 void FirInterpolator::setup(const std::vector<double>& kernel)
@@ -44,7 +55,8 @@ void FirInterpolator::setup(const std::vector<double>& kernel)
     coefficients = oddTaps(kernel, 2.0);
     halfLength = static_cast<int32_t>(coefficients.size());
     centreDelay = static_cast<int32_t>((kernel.size() - 1) / 4);
-    history.assign(2 * coefficients.size(), 0.0f);
+    ringLength = halfLength + kFirBatch;
+    history.assign(2 * static_cast<size_t>(ringLength), 0.0f);
     position = 0;
 }
 
@@ -56,9 +68,23 @@ void FirInterpolator::reset()
 
 void FirInterpolator::process(const float* input, float* output, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i)
+    int32_t i = 0;
+    for (; i + kFirBatch <= n; i += kFirBatch)
     {
-        position = pushSample(history, position, halfLength, input[i]);
+        for (int32_t j = 0; j < kFirBatch; ++j)
+            position = pushSample(history, position, ringLength, input[i + j]);
+        const float* window = history.data() + position; // window[m] is input[i + 3 - m]
+        float odd[kFirBatch];
+        storeOldestFirst(dotBatch(coefficients.data(), window, halfLength), odd);
+        for (int32_t j = 0; j < kFirBatch; ++j)
+        {
+            output[2 * (i + j)] = window[kFirBatch - 1 - j + centreDelay];
+            output[2 * (i + j) + 1] = odd[j];
+        }
+    }
+    for (; i < n; ++i)
+    {
+        position = pushSample(history, position, ringLength, input[i]);
         const float* window = history.data() + position;
         output[2 * i] = window[centreDelay];
         output[2 * i + 1] = dot(coefficients.data(), window, halfLength);
@@ -70,8 +96,9 @@ void FirDecimator::setup(const std::vector<double>& kernel)
     coefficients = oddTaps(kernel, 1.0);
     halfLength = static_cast<int32_t>(coefficients.size());
     centreDelay = static_cast<int32_t>((kernel.size() - 1) / 4);
-    evenHistory.assign(2 * coefficients.size(), 0.0f);
-    oddHistory.assign(2 * coefficients.size(), 0.0f);
+    ringLength = halfLength + kFirBatch;
+    evenHistory.assign(2 * static_cast<size_t>(ringLength), 0.0f);
+    oddHistory.assign(2 * static_cast<size_t>(ringLength), 0.0f);
     evenPosition = 0;
     oddPosition = 0;
 }
@@ -86,13 +113,27 @@ void FirDecimator::reset()
 
 void FirDecimator::process(const float* input, float* output, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i)
+    int32_t i = 0;
+    for (; i + kFirBatch <= n; i += kFirBatch)
     {
-        evenPosition = pushSample(evenHistory, evenPosition, halfLength, input[2 * i]);
-        // The odd phase is one step behind: this output uses the odd samples before this pair.
+        for (int32_t j = 0; j < kFirBatch; ++j)
+            evenPosition = pushSample(evenHistory, evenPosition, ringLength, input[2 * (i + j)]);
+        // Each output uses the odd samples before its own pair: the batch needs all but the last one.
+        for (int32_t j = 0; j < kFirBatch - 1; ++j)
+            oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + j) + 1]);
+        float acc[kFirBatch];
+        storeOldestFirst(dotBatch(coefficients.data(), oddHistory.data() + oddPosition, halfLength), acc);
+        oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + kFirBatch - 1) + 1]);
+        const float* evenWindow = evenHistory.data() + evenPosition;
+        for (int32_t j = 0; j < kFirBatch; ++j)
+            output[i + j] = 0.5f * evenWindow[kFirBatch - 1 - j + centreDelay] + acc[j];
+    }
+    for (; i < n; ++i)
+    {
+        evenPosition = pushSample(evenHistory, evenPosition, ringLength, input[2 * i]);
         const float acc = dot(coefficients.data(), oddHistory.data() + oddPosition, halfLength);
         const float centre = 0.5f * evenHistory[static_cast<size_t>(evenPosition + centreDelay)];
-        oddPosition = pushSample(oddHistory, oddPosition, halfLength, input[2 * i + 1]);
+        oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * i + 1]);
         output[i] = centre + acc;
     }
 }

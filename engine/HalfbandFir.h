@@ -6,16 +6,22 @@
 namespace solk
 {
 
+// The histories are rings written twice, so a window of the newest samples is always contiguous. A ring holds
+// kFirBatch more samples than the kernel needs: one window then serves kFirBatch consecutive outputs,
+// computed together in SIMD lanes, each lane summing its products in the same order as a lone output would.
+constexpr int32_t kFirBatch = 4;
+
 // One linear-phase 2x interpolation stage built from a half-band kernel: the even outputs are the input
 // delayed by `centreDelay`, the odd outputs the dot product of the odd kernel taps with the newest
 // `halfLength` inputs.
 struct FirInterpolator
 {
     std::vector<float> coefficients;
-    std::vector<float> history; // written twice, so the newest `halfLength` samples are contiguous
+    std::vector<float> history;
     int32_t halfLength = 0;
     int32_t position = 0;
     int32_t centreDelay = 0;
+    int32_t ringLength = 0; // halfLength + kFirBatch
 
     // Not real-time safe. The kernel has N taps with (N - 1) divisible by 4.
     void setup(const std::vector<double>& kernel);
@@ -34,6 +40,7 @@ struct FirDecimator
     int32_t evenPosition = 0;
     int32_t oddPosition = 0;
     int32_t centreDelay = 0;
+    int32_t ringLength = 0;
 
     void setup(const std::vector<double>& kernel);
     void reset();

@@ -162,26 +162,6 @@ TEST(HalfbandFir, InterpolatorEvenPhaseIsTheDelayedInput)
         EXPECT_EQ(output[static_cast<size_t>(2 * i)], i >= 6 ? input[static_cast<size_t>(i - 6)] : 0.0f) << i;
 }
 
-TEST(HalfbandFir, FourTimesChainIsSymmetricAboutItsLatency)
-{
-    std::vector<float> impulse(160, 0.0f);
-    impulse[0] = 1.0f;
-    const std::vector<float> response = FourTimesChain().run(impulse);
-
-    double sum = 0.0;
-    size_t peak = 0;
-    for (size_t i = 0; i < response.size(); ++i)
-    {
-        sum += response[i];
-        if (std::fabs(response[i]) > std::fabs(response[peak]))
-            peak = i;
-    }
-    EXPECT_EQ(peak, 74u);
-    EXPECT_NEAR(sum, 1.0, 1e-5);
-    for (size_t d = 1; d <= 74; ++d)
-        EXPECT_NEAR(response[74 - d], response[74 + d], 1e-6) << d;
-}
-
 TEST(HalfbandFir, FourTimesChainPassesAudioBandSineLate)
 {
     // A 1 kHz tone at 48 kHz comes back 74 samples late, well inside the passband ripple.

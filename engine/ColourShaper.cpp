@@ -238,4 +238,10 @@ void AdaaTanhLanes::store(AdaaTanhShaper& channel0, AdaaTanhShaper& channel1) co
     channel1.previousTanh = lane(previousTanh, 1);
 }
 
+void AdaaTanhLanes::retune(const AdaaTanhShaper& shaper)
+{
+    previousTanh = fastTanhx4(
+        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(shaper.drive), previousInput), _mm_set1_ps(shaper.bias)));
+}
+
 } // namespace solk

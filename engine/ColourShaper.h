@@ -53,6 +53,8 @@ struct AdaaTanhLanes
 
     void load(const AdaaTanhShaper& channel0, const AdaaTanhShaper& channel1);
     void store(AdaaTanhShaper& channel0, AdaaTanhShaper& channel1) const;
+    // What AdaaTanhShaper::setup does to a shaper's history, for the lanes, after `shaper` was set up anew.
+    void retune(const AdaaTanhShaper& shaper);
 };
 
 } // namespace solk

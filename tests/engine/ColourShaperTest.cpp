@@ -167,6 +167,16 @@ TEST(ColourShaper, FourLanesMatchTwoScalarShapers)
             const double burst = (i / 250) % 3 == 2 ? 60.0 : 1.0;
             const double v0 = burst * (0.4 * std::sin(0.003 * i) + 0.3 * std::sin(1.9 * i));
             const double v1 = (i % 97 < 3) ? v0 : 6.0 * std::sin(0.02 * i) * ((i / 40) % 2 ? 1.0 : 0.0);
+            if (i % 500 == 499)
+            {
+                // The drive and bias move while the lanes hold the histories.
+                const float drive = 0.05f + 0.0001f * static_cast<float>(i),
+                            bias = 0.1f - 0.00002f * static_cast<float>(i);
+                left.setup(drive, bias);
+                lanes.retune(left);
+                scalarLeft.setup(drive, bias);
+                scalarRight.setup(drive, bias);
+            }
             alignas(16) float four[4];
             _mm_store_ps(four, left.process4(v0, v1, lanes));
             const float expected0 = static_cast<float>(scalarLeft.process(v0));

@@ -1,0 +1,27 @@
+# Unit tests of the framework side: link the plug-in's shared code instead of compiling the modules again.
+file(GLOB SOLK_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp)
+add_executable(solk_tests ${SOLK_UNIT_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/JuceTestMain.cpp)
+target_include_directories(solk_tests PRIVATE ${SOLK_SHARED_INCLUDES} ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(solk_tests PRIVATE ${SOLK_SHARED_DEFINITIONS})
+target_link_libraries(solk_tests PRIVATE SOLK solk_engine GTest::gtest juce::juce_recommended_config_flags)
+add_test(NAME unit COMMAND solk_tests)
+set_tests_properties(unit PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+
+# The host test: the framework's own VST3 hosting loads the built SOLK.vst3 as a host would.
+juce_add_console_app(solk_host_tests PRODUCT_NAME "solk_host_tests")
+file(GLOB SOLK_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/*.cpp)
+target_sources(solk_host_tests PRIVATE ${SOLK_HOST_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/JuceTestMain.cpp)
+target_include_directories(solk_host_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
+target_compile_definitions(solk_host_tests PRIVATE
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    SOLK_VST3_PATH="${CMAKE_BINARY_DIR}/SOLK_artefacts/$<CONFIG>/VST3/SOLK.vst3")
+target_link_libraries(solk_host_tests PRIVATE
+    juce::juce_audio_processors juce::juce_gui_extra GTest::gtest
+    juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+add_dependencies(solk_host_tests SOLK_VST3)
+add_test(NAME host COMMAND solk_host_tests)
+set_tests_properties(host PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

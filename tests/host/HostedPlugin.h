@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Loads the built SOLK.vst3 through the framework's VST3 hosting, as a host does.
+struct HostedPlugin
+{
+    static juce::PluginDescription describe();
+    static std::unique_ptr<juce::AudioPluginInstance> load(double sampleRate = 48000.0, int blockSize = 512);
+
+    static juce::AudioProcessorParameter* parameterNamed(juce::AudioPluginInstance& plugin,
+                                                         const juce::String& name);
+    static void pumpMessages(int milliseconds);
+};

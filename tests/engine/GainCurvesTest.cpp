@@ -1,9 +1,9 @@
 #include "engine/GainCurves.h"
+#include "tests/engine/BuiltGainCurves.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace solk
@@ -11,19 +11,6 @@ namespace solk
 
 namespace
 {
-
-struct BuiltCurves
-{
-    GainCurveSet curves;
-    ModeMakeupTable makeup{};
-    BuiltCurves() { buildGainCurves(curves, makeup); }
-};
-
-const BuiltCurves& built()
-{
-    static const auto instance = std::make_unique<BuiltCurves>();
-    return *instance;
-}
 
 struct NamedCurve
 {
@@ -36,7 +23,7 @@ struct NamedCurve
 
 std::vector<NamedCurve> namedCurves()
 {
-    const GainCurveSet& c = built().curves;
+    const GainCurveSet& c = builtGainCurves().curves;
     return {
         {"kneeA", c.kneeA, -25.5f, 2.0f / 3.0f, 3.1f},     {"kneeB", c.kneeB, -33.0f, 2.0f / 3.0f, 3.7f},
         {"curve1", c.curve1, -21.0f, 0.875f, 4.5f},        {"curve2", c.curve2, -20.5f, 11.0f / 12.0f, 5.3f},
@@ -78,7 +65,7 @@ TEST(GainCurves, OutsideTheGridHoldsBelowAndExtrapolatesAbove)
 
 TEST(GainCurves, LookupInterpolatesBetweenGridPoints)
 {
-    const GainCurve& c = built().curves.curve1;
+    const GainCurve& c = builtGainCurves().curves.curve1;
     const int32_t i = 1500;
     const float x0 = -120.0f + static_cast<float>(i) * 160.0f / 2047.0f;
     const float mid = lookupDbTable(c, x0 + 0.5f * 160.0f / 2047.0f);
@@ -87,12 +74,12 @@ TEST(GainCurves, LookupInterpolatesBetweenGridPoints)
 
 TEST(GainCurves, NanLevelReadsTheTableStart)
 {
-    EXPECT_EQ(lookupDbTable(built().curves.curve1, std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_EQ(lookupDbTable(builtGainCurves().curves.curve1, std::numeric_limits<float>::quiet_NaN()), 0.0f);
 }
 
 TEST(GainCurves, SlamHasAHardKnee)
 {
-    const GainCurve& slam = built().curves.curve4;
+    const GainCurve& slam = builtGainCurves().curves.curve4;
     EXPECT_EQ(lookupDbTable(slam, -18.1f), 0.0f);
     EXPECT_NEAR(lookupDbTable(slam, 0.0f), 17.1f, 0.1f);
     EXPECT_NEAR(lookupDbTable(slam, -5.0f) - lookupDbTable(slam, -10.0f), 5.0f * 0.95f, 0.01f);
@@ -100,7 +87,7 @@ TEST(GainCurves, SlamHasAHardKnee)
 
 TEST(GainCurves, ReductionAtZeroDb)
 {
-    const GainCurveSet& c = built().curves;
+    const GainCurveSet& c = builtGainCurves().curves;
     EXPECT_NEAR(lookupDbTable(c.curve1, 0.0f), 14.5f, 0.1f);
     EXPECT_NEAR(lookupDbTable(c.kneeA, 0.0f), 10.5f, 0.1f);
     EXPECT_NEAR(lookupDbTable(c.kneeB, 0.0f), 10.5f, 0.1f);
@@ -108,13 +95,13 @@ TEST(GainCurves, ReductionAtZeroDb)
 
 TEST(GainCurves, MakeupAlignsModesAtMinus12Db)
 {
-    const ModeMakeupTable& m = built().makeup;
+    const ModeMakeupTable& m = builtGainCurves().makeup;
     const ModeMakeupTable expected{-1.12f, 0.0f, 0.74f, 0.90f, -0.31f};
     for (int32_t mode = 0; mode < kRatioModeCount; ++mode)
         EXPECT_NEAR(m[mode], expected[mode], 0.02f) << mode;
     EXPECT_EQ(m[1], 0.0f);
 
-    const GainCurveSet& c = built().curves;
+    const GainCurveSet& c = builtGainCurves().curves;
     for (int32_t mode = 0; mode < kRatioModeCount; ++mode)
     {
         const float reduction = curveGainReductionDb(c, mode, -12.0f, 0.5f) - m[mode];
@@ -125,7 +112,7 @@ TEST(GainCurves, MakeupAlignsModesAtMinus12Db)
 
 TEST(GainCurves, ModeZeroBlendsItsKnees)
 {
-    const GainCurveSet& c = built().curves;
+    const GainCurveSet& c = builtGainCurves().curves;
     const float x = -20.0f;
     const float a = lookupDbTable(c.kneeA, x), b = lookupDbTable(c.kneeB, x);
     ASSERT_NE(a, b);

@@ -44,8 +44,10 @@ __m128 detectedLevel(__m128 r, const DetectorPreset& flags, const BallisticsCoef
 
 __m128 staticTarget(__m128 levelDb, const GainCurveSet& curves, int32_t mode, float blend)
 {
-    const float g0 = curveGainReductionDb(curves, mode, lane(levelDb, 0), blend);
-    const float g1 = curveGainReductionDb(curves, mode, lane(levelDb, 1), blend);
+    const float level0 = _mm_cvtss_f32(levelDb);
+    const float level1 = _mm_cvtss_f32(_mm_shuffle_ps(levelDb, levelDb, _MM_SHUFFLE(1, 1, 1, 1)));
+    const float g0 = curveGainReductionDb(curves, mode, level0, blend);
+    const float g1 = curveGainReductionDb(curves, mode, level1, blend);
     return _mm_setr_ps(g0, g1, g0, g1);
 }
 

@@ -52,30 +52,42 @@ std::array<float, 8> fieldsOf(const DetectorState& st)
 
 } // namespace
 
-// Peak-detecting presets: a step to 0 dB rises with the attack time; the fall back to silence drops linearly
-// at 8.685889 dB per release time constant, then exponentially within 8.69 dB of the target.
-TEST(DetectorBallistics, AttackAndReleaseOfEachPeakPreset)
+// A step to a steady 0 dB rises with the preset's attack time; the fall to silence drops linearly at
+// 8.685889 dB per release time constant, then exponentially within 8.69 dB of the target.
+TEST(DetectorBallistics, AttackAndReleaseOfEachPreset)
 {
     struct Case
     {
         int32_t mode;
-        float attackMs, releaseMs;
+        float attackMs, effectiveAttackMs, effectiveReleaseMs;
     };
-    const Case cases[] = {{1, 10.0f, 100.0f}, {2, 10.0f, 100.0f}, {3, 10.0f, 100.0f}, {4, 7.0f, 70.0f}};
+    const Case cases[] = {
+        {0, 0.5f, 0.5f * (0.4f + 0.6f * std::log(10.0f) / std::log(20.0f)),
+         100.0f}, // short attacks shortened
+        {1, 10.0f, 10.0f, 100.0f},
+        {2, 10.0f, 10.0f, 100.0f},
+        {3, 10.0f, 10.0f, 100.0f},
+        {4, 10.0f, 7.0f, 70.0f}, // SLAM runs at 0.7 times both
+    };
     for (const Case& e : cases)
     {
         SCOPED_TRACE(e.mode);
-        const RatioSlot slot = slotFor(e.mode, 10.0f, 100.0f);
+        const RatioSlot slot = slotFor(e.mode, e.attackMs, 100.0f);
         const float full = curveGainReductionDb(builtGainCurves().curves, e.mode, 0.0f, 0.0f);
-        ASSERT_GT(full, kLinearReleaseDb + 3.0f);
+        ASSERT_GT(full, kLinearReleaseDb + 1.0f);
 
+        // An RMS detector starts from an already settled level, so only the envelope moves.
         DetectorState st;
-        const int attack = samplesUntil(1.0f, slot, st,
+        const bool rms = slot.preset.rms != 0;
+        st.meanSquare = rms ? 0.5f : 0.0f;
+        const float steady = rms ? std::sqrt(0.5f) : 1.0f;
+        const int attack = samplesUntil(steady, slot, st,
                                         [&](const DetectorState& s)
                                         { return s.envelope >= full * (1.0f - std::exp(-1.0f)); });
-        EXPECT_NEAR(attack, e.attackMs * kSamplesPerMs, 1.0);
+        EXPECT_NEAR(attack, e.effectiveAttackMs * kSamplesPerMs, 1.0);
 
-        samplesUntil(1.0f, slot, st, [&](const DetectorState& s) { return s.envelope == full; });
+        st = DetectorState{};
+        st.envelope = full;
         const float dropPerSample = kLinearReleaseDb * slot.ballistics.release;
         const int linear = samplesUntil(
             0.0f, slot, st, [](const DetectorState& s) { return s.envelope <= kLinearReleaseDb; });
@@ -84,7 +96,7 @@ TEST(DetectorBallistics, AttackAndReleaseOfEachPeakPreset)
         const float start = st.envelope;
         const int exponential = samplesUntil(
             0.0f, slot, st, [&](const DetectorState& s) { return s.envelope <= start * std::exp(-1.0f); });
-        EXPECT_NEAR(exponential, e.releaseMs * kSamplesPerMs, 1.0);
+        EXPECT_NEAR(exponential, e.effectiveReleaseMs * kSamplesPerMs, 1.0);
     }
 }
 

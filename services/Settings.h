@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+
+namespace orbel::settings
+{
+
+// The options of the per-user settings file "settings.xml" of "Orbel DSP/SOLK".
+juce::PropertiesFile::Options options();
+
+// The settings file itself. On Linux it lives among the user's configuration (~/.config), not in a visible
+// folder in the home folder as the framework's own rule for these options would have it.
+juce::File settingsFile();
+
+// The folder of the settings file; "Presets" and "logs" lie beside the file in it.
+juce::File defaultFolder();
+
+// The one settings object of this module, created on first use, never null, holding what other modules
+// and processes have saved. Every change is written to disk before setValue returns, merged key by key
+// with what the others wrote. Keep no copy of the pointer beyond the current operation.
+juce::PropertiesFile* get();
+
+// Runs a read-modify-write change (such as adding an entry to a list) on the latest file content with every
+// other writer locked out, and writes the result.
+void update(const std::function<void(juce::PropertiesFile&)>& change);
+
+// Deletes the settings object (its pending changes are saved); the next get() opens the file again.
+// Runs at the framework's shutdown.
+struct Releaser : juce::DeletedAtShutdown
+{
+    ~Releaser() override;
+};
+
+} // namespace orbel::settings

@@ -1,0 +1,61 @@
+#include "services/SettingsLock.h"
+
+#if !JUCE_WINDOWS
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace orbel::settings
+{
+
+#if JUCE_WINDOWS
+
+FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
+    : processLock(std::make_unique<juce::InterProcessLock>(
+          "OrbelSettings" + juce::String::toHexString(lockFile.getFullPathName().hashCode64())))
+{
+    locked = processLock->enter(timeoutMs);
+}
+
+FileLock::~FileLock()
+{
+    if (locked)
+        processLock->exit();
+}
+
+#else
+
+FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
+{
+    lockFile.getParentDirectory().createDirectory();
+    descriptor = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return;
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    for (;;)
+    {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+        {
+            locked = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return;
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return;
+        juce::Thread::sleep(2);
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (descriptor >= 0)
+        ::close(descriptor); // closing the descriptor releases the lock
+}
+
+#endif
+
+} // namespace orbel::settings

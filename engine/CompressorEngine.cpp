@@ -2,7 +2,9 @@
 
 #include "engine/OversamplingLatency.h"
 #include "engine/ParameterLimits.h"
+#include "engine/RatioSlotSwitch.h"
 #include "engine/SampleSanitise.h"
+#include "engine/Smoothing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +16,9 @@ namespace
 {
 
 constexpr int32_t kMaxChannels = 2;
+constexpr double kPi = 3.14159265358979323846;
 
-float onePoleAt(double rate, double timeMs)
-{
-    return static_cast<float>(1.0 - std::exp(-1000.0 / (rate * timeMs)));
-}
-
-float sanitisedRms(const float* const* channels, int32_t numChannels, int32_t numSamples)
+float sanitisedRms(const float* const* audio, int32_t numChannels, int32_t numSamples)
 {
     if (numChannels < 1 || numSamples < 1)
         return 0.0f;
@@ -28,29 +26,46 @@ float sanitisedRms(const float* const* channels, int32_t numChannels, int32_t nu
     for (int32_t c = 0; c < numChannels; ++c)
         for (int32_t i = 0; i < numSamples; ++i)
         {
-            const float x = sanitiseSample(channels[c][i]);
+            const float x = sanitiseSample(audio[c][i]);
             sumSquares += x * x;
         }
     return std::sqrt(sumSquares / static_cast<float>(numChannels * numSamples));
 }
 
-float peakMagnitude(const float* const* channels, int32_t numChannels, int32_t numSamples)
+float peakMagnitude(const float* const* audio, int32_t numChannels, int32_t numSamples)
 {
     float peak = 0.0f;
     for (int32_t c = 0; c < numChannels; ++c)
         for (int32_t i = 0; i < numSamples; ++i)
-            peak = std::max(peak, std::fabs(channels[c][i]));
+            peak = std::max(peak, std::fabs(audio[c][i]));
     return peak;
 }
 
 } // namespace
 
-CompressorEngine::CompressorEngine() = default;
+CompressorEngine::CompressorEngine()
+{
+    buildGainCurves(gainCurves, modeMakeupDb);
+    for (ChannelState& channel : channels)
+        channel.dryDelay.configure(1);
+}
 
 void CompressorEngine::prepare(double newSampleRate, int32_t newMaxBlock)
 {
-    sampleRate = newSampleRate;
+    sampleRate = (std::isfinite(newSampleRate) && newSampleRate >= 1000.0) ? newSampleRate : 48000.0;
     maxBlock = std::max<int32_t>(1, newMaxBlock);
+    warmUpOversampling();
+    for (ChannelState& channel : channels)
+    {
+        channel.mainStage.prepare(maxBlock);
+        channel.sidechainStage.prepare(maxBlock);
+        channel.dryDelay.prepare();
+        channel.dryBuffer.assign(static_cast<size_t>(maxBlock), 0.0f);
+        channel.wetBuffer.assign(static_cast<size_t>(maxBlock), 0.0f);
+        channel.sidechainBuffer.assign(static_cast<size_t>(maxBlock), 0.0f);
+    }
+    stereoHalfband.load();
+    stereoDryHalfband.load();
     computeHostRateCoefficients();
     setOversampling(oversamplingFactor);
     reset();
@@ -58,8 +73,8 @@ void CompressorEngine::prepare(double newSampleRate, int32_t newMaxBlock)
 
 void CompressorEngine::computeHostRateCoefficients()
 {
-    gainSmoothCoef = onePoleAt(sampleRate, 6.5217395);
-    autoGainCoef = onePoleAt(sampleRate, 300.0);
+    gainSmoothCoef = onePoleCoefficient(6.5217395f, sampleRate);
+    autoGainCoef = onePoleCoefficient(300.0f, sampleRate);
     needsFullUpdate = 1;
     const float rate = static_cast<float>(sampleRate);
     reconfigStep = 1.0f / (rate * 0.005f);
@@ -68,6 +83,19 @@ void CompressorEngine::computeHostRateCoefficients()
 
 void CompressorEngine::reset()
 {
+    for (auto& slot : slotEnvelopes)
+        for (DetectorState& state : slot)
+            state = DetectorState{};
+    for (ChannelState& channel : channels)
+    {
+        channel.mainStage.reset();
+        channel.sidechainStage.reset();
+        channel.dryDelay.reset();
+        channel.hpf.clearState();
+        channel.colour.reset();
+    }
+    stereoHalfband.clear();
+    stereoDryHalfband.clear();
     reconfigPending = 0;
     reconfigHold = 0;
     slotFade = 1.0f;
@@ -79,26 +107,65 @@ void CompressorEngine::setOversampling(int32_t factor)
 {
     oversamplingFactor = usedOversamplingFactor(factor);
     internalRate = oversamplingFactor * sampleRate;
+    for (ChannelState& channel : channels)
+    {
+        channel.mainStage.setFactor(oversamplingFactor);
+        channel.sidechainStage.setFactor(oversamplingFactor);
+        channel.dryDelay.configure(oversamplingFactor);
+        channel.colour.setRate(internalRate, shelfAmountNow);
+        channel.hpfEnabled = appliedHpfHz >= 1.0f ? 1 : 0;
+        if (channel.hpfEnabled != 0)
+            designSidechainHighPass(channel);
+        channel.hpf.clearState();
+    }
+    stereoHalfband.clear();
+    stereoDryHalfband.clear();
     computeInternalRateCoefficients();
+    if (needsFullUpdate == 0)
+        updateBallistics();
 }
 
 void CompressorEngine::computeInternalRateCoefficients()
 {
-    weightSmoothCoef = onePoleAt(internalRate, 6.5217395);
-    driveSmoothCoef = onePoleAt(internalRate, 10.869565);
-    colourSmoothCoef = onePoleAt(internalRate, 4.3478260);
+    weightSmoothCoef = onePoleCoefficient(6.5217395f, internalRate);
+    driveSmoothCoef = onePoleCoefficient(10.869565f, internalRate);
+    colourSmoothCoef = onePoleCoefficient(4.3478260f, internalRate);
     hpfSmoothCoef = colourSmoothCoef;
-    timingSmoothCoef = onePoleAt(internalRate, 1.875);
-    onePole150HzCoef = onePoleAt(internalRate, 1.0610329);
-    onePole20msCoef = onePoleAt(internalRate, 20.0);
+    timingSmoothCoef = onePoleCoefficient(1.875f, internalRate);
+    onePole150HzCoef = onePoleCoefficient(1.0610329f, internalRate);
+    onePole20msCoef = onePoleCoefficient(20.0f, internalRate);
     slotFadeStep = 1.0f / (static_cast<float>(internalRate) * 0.03f);
+}
+
+// First-order bilinear high-pass in the biquad: y = b0 x + z1, z1 = b1 x - a1 y.
+void CompressorEngine::designSidechainHighPass(ChannelState& channel) const
+{
+    const double k = std::tan(kPi * appliedHpfHz / internalRate);
+    const double b0 = 1.0 / (1.0 + k);
+    channel.hpf.b0 = static_cast<float>(b0);
+    channel.hpf.b1 = static_cast<float>(-b0);
+    channel.hpf.b2 = 0.0;
+    channel.hpf.a1 = static_cast<float>((k - 1.0) / (k + 1.0));
+    channel.hpf.a2 = 0.0;
+}
+
+void CompressorEngine::updateBallistics()
+{
+    solk::updateBallistics(slots, activeSlot, slotFade, logAttackNow, logReleaseNow, internalRate);
 }
 
 void CompressorEngine::setParameters(const DspParams& p)
 {
     params = withinLimits(p);
     if (params.scHpfHz >= 1.0f && params.scHpfHz != appliedHpfHz)
+    {
         appliedHpfHz = params.scHpfHz;
+        for (ChannelState& channel : channels)
+        {
+            channel.hpfEnabled = 1;
+            designSidechainHighPass(channel);
+        }
+    }
 
     if (needsFullUpdate != 0)
     {
@@ -110,6 +177,12 @@ void CompressorEngine::setParameters(const DspParams& p)
                        params.scListen != appliedScListen || params.delta != appliedDelta)
                           ? 1
                           : 0;
+    if (params.ratioMode != slots[activeSlot].mode)
+    {
+        switchRatioMode(params.ratioMode, slots, slotEnvelopes, activeSlot, slotFade, makeupFromDb,
+                        makeupToDb, modeMakeupDb);
+        updateBallistics();
+    }
 }
 
 void CompressorEngine::applyFullUpdate()
@@ -122,30 +195,47 @@ void CompressorEngine::applyFullUpdate()
     reconfigGain = 1.0f;
     reconfigPending = 0;
 
+    const ShaperSettings shaper = colourShaperSettings(params.colour);
+    const MidSideWeights weights = stereoModeWeights(params.stereoMode);
     autoGainDbNow = 0.0f;
+    shelfAmountNow = params.colour == 2 ? 1.0f : 0.0f;
+    colourAmountNow = params.colour == 0 ? 0.0f : 1.0f;
     inputGainDbNow = params.inputGainDb;
     outputGainDbNow = params.outputGainDb;
     mixNow = params.mix;
     colourDriveDbNow = params.colourDriveDb;
     logAttackNow = std::log(params.attackMs);
     logReleaseNow = std::log(params.releaseMs);
-    midWeightNow = params.stereoMode == 2 ? 0.0f : 1.0f;
-    sideWeightNow = params.stereoMode == 1 ? 0.0f : 1.0f;
+    midWeightNow = weights.mid;
+    sideWeightNow = weights.side;
     hpfAmountNow = params.scHpfHz >= 1.0f ? 1.0f : 0.0f;
+    colourDriveNow = shaper.drive;
+    colourBiasNow = shaper.bias;
+
+    slots[activeSlot].mode = params.ratioMode;
+    slots[activeSlot].preset = detectorPreset(params.ratioMode);
+    for (ChannelState& channel : channels)
+    {
+        channel.colour.setShaper(colourDriveNow, colourBiasNow);
+        channel.colour.designShelves(shelfAmountNow, internalRate);
+    }
+    makeupFromDb = modeMakeupDb[static_cast<size_t>(params.ratioMode)];
+    makeupToDb = makeupFromDb;
     slotFade = 1.0f;
     needsFullUpdate = 0;
+    updateBallistics();
 }
 
-void CompressorEngine::processBlock(float* const* channels, int32_t numChannels, int32_t numSamples,
+void CompressorEngine::processBlock(float* const* audio, int32_t numChannels, int32_t numSamples,
                                     const float* const* sidechain, int32_t numSidechainChannels)
 {
     const int32_t n = std::min(numChannels, kMaxChannels);
-    lastInputRms = sanitisedRms(channels, n, numSamples);
-    lastMaxGrDb = process(channels, n, numSamples, bypassRequested != 0, sidechain, numSidechainChannels);
-    lastOutputPeak = peakMagnitude(channels, n, numSamples);
+    lastInputRms = sanitisedRms(audio, n, numSamples);
+    lastMaxGrDb = process(audio, n, numSamples, bypassRequested != 0, sidechain, numSidechainChannels);
+    lastOutputPeak = peakMagnitude(audio, n, numSamples);
 }
 
-float CompressorEngine::process(float* const* channels, int32_t numChannels, int32_t numSamples, bool bypass,
+float CompressorEngine::process(float* const* audio, int32_t numChannels, int32_t numSamples, bool bypass,
                                 const float* const* sidechain, int32_t numSidechainChannels)
 {
     if (maxBlock == 0 || numChannels <= 0)
@@ -161,7 +251,7 @@ float CompressorEngine::process(float* const* channels, int32_t numChannels, int
         float* main[kMaxChannels] = {};
         const float* side[kMaxChannels] = {};
         for (int32_t c = 0; c < used; ++c)
-            main[c] = channels[c] + position;
+            main[c] = audio[c] + position;
         for (int32_t c = 0; c < usedSidechain; ++c)
             side[c] = sidechain[c] + position;
         chunkMaxGrDb = 0.0f;

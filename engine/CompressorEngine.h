@@ -1,9 +1,15 @@
 #pragma once
 
+#include "engine/ChannelState.h"
+#include "engine/ColourShaper.h"
+#include "engine/Detector.h"
 #include "engine/DspParams.h"
+#include "engine/GainCurves.h"
+#include "engine/RatioSlot.h"
+#include "engine/StereoHalfband.h"
+#include "engine/TimingShape.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace solk
 {
@@ -16,9 +22,9 @@ class CompressorEngine
 
     void prepare(double newSampleRate, int32_t newMaxBlock);
     void setParameters(const DspParams& p);
-    void processBlock(float* const* channels, int32_t numChannels, int32_t numSamples,
+    void processBlock(float* const* audio, int32_t numChannels, int32_t numSamples,
                       const float* const* sidechain, int32_t numSidechainChannels);
-    float process(float* const* channels, int32_t numChannels, int32_t numSamples, bool bypass,
+    float process(float* const* audio, int32_t numChannels, int32_t numSamples, bool bypass,
                   const float* const* sidechain, int32_t numSidechainChannels);
     void reset();
     void setOversampling(int32_t factor);
@@ -36,11 +42,61 @@ class CompressorEngine
     float lastInputRms = 0.0f;
 
   private:
-    void processChunk(float* const* channels, int32_t numChannels, int32_t numSamples, bool bypass,
+    // Targets of the core's smoothed controls, taken from `params` once per core call.
+    struct CoreTargets
+    {
+        ShaperSettings shaper;
+        float shelf;
+        float hpf;
+        float colour;
+        MidSideWeights weights;
+        float logAttack;
+        float logRelease;
+    };
+
+    // Values the core derives from the smoothed controls and keeps up to date while they move.
+    struct CoreRunValues
+    {
+        float driveGain;
+        float blend;
+        float releaseFactor;
+        float slamWeight;
+    };
+
+    void processChunk(float* const* audio, int32_t numChannels, int32_t numSamples, bool bypass,
                       const float* const* sidechain, int32_t numSidechainChannels);
     void applyFullUpdate();
     void computeHostRateCoefficients();
     void computeInternalRateCoefficients();
+    void designSidechainHighPass(ChannelState& channel) const;
+    void updateBallistics();
+
+    // Chunk signal flow.
+    void applyPendingReconfiguration();
+    void resetMidSidePath();
+    void readInput(float* const* audio, int32_t numChannels, int32_t numSamples);
+    void loadSidechain(const float* const* sidechain, int32_t numSidechainChannels, int32_t numChannels,
+                       int32_t numSamples, bool midSide);
+    void upsampleProgram(int32_t numChannels, int32_t numSamples, float** program);
+    void downsampleProgram(int32_t numChannels, int32_t numSamples);
+    float autoGainTarget() const;
+    void alignDry(int32_t numChannels, int32_t i, float* dry);
+    void writeOutput(float* const* audio, int32_t numChannels, int32_t numSamples, bool bypass);
+
+    // Per-sample compression core.
+    void processCore(int32_t numChannels, int32_t numSamples, bool pair, bool useSidechain,
+                     float* const* main, const float* const* sidechain);
+    void processCoreStereo(int32_t numSamples, bool useSidechain, float* const* main,
+                           const float* const* sidechain);
+    CoreTargets coreTargets() const;
+    CoreRunValues coreRunValues() const;
+    void beginSubBlock(const CoreTargets& targets, CoreRunValues& run);
+    bool controlsOnTarget(const CoreTargets& targets) const;
+    void smoothControls(const CoreTargets& targets, CoreRunValues& run);
+    float detect(int32_t channel, float h, float blend);
+
+    GainCurveSet gainCurves;
+    ModeMakeupTable modeMakeupDb{};
 
     double sampleRate = 48000.0;
     double internalRate = 96000.0;
@@ -49,6 +105,8 @@ class CompressorEngine
 
     DspParams params;
 
+    RatioSlot slots[2];
+    DetectorState slotEnvelopes[2][2];
     int32_t activeSlot = 0;
     float slotFade = 1.0f;
     float slotFadeStep = 1.0f;
@@ -94,6 +152,10 @@ class CompressorEngine
     float reconfigGain = 1.0f;
     float reconfigStep = 1.0f;
     int32_t reconfigHold = 0;
+
+    ChannelState channels[2];
+    StereoHalfband stereoHalfband;
+    StereoHalfband stereoDryHalfband;
 };
 
 } // namespace solk

@@ -1,11 +1,241 @@
 #include "engine/CompressorEngine.h"
 
+#include "engine/OversamplingLatency.h"
+#include "engine/SampleSanitise.h"
+#include "engine/Smoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace solk
 {
 
-void CompressorEngine::processChunk(float* const*, int32_t, int32_t, bool, const float* const*, int32_t)
+namespace
 {
-    // Pass-through until the signal flow is in place.
+
+// log2(10) / 20: decibels to a power of two.
+constexpr float kDbToLog2 = 0.16609640f;
+constexpr int32_t kReconfigurationHoldMargin = 96;
+
+float dbToGain(float db)
+{
+    return std::exp2(db * kDbToLog2);
+}
+
+void encodeMidSide(float* left, float* right, int32_t numSamples)
+{
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const float mid = 0.5f * (left[i] + right[i]);
+        const float side = 0.5f * (left[i] - right[i]);
+        left[i] = mid;
+        right[i] = side;
+    }
+}
+
+void decodeMidSide(float* mid, float* side, int32_t numSamples)
+{
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const float left = mid[i] + side[i];
+        const float right = mid[i] - side[i];
+        mid[i] = left;
+        side[i] = right;
+    }
+}
+
+} // namespace
+
+void CompressorEngine::processChunk(float* const* audio, int32_t numChannels, int32_t numSamples, bool bypass,
+                                    const float* const* sidechain, int32_t numSidechainChannels)
+{
+    if (reconfigPending != 0 && reconfigGain <= 0.0f)
+        applyPendingReconfiguration();
+    const bool midSide = numChannels == 2 && appliedMidSide != 0;
+    const bool useSidechain = params.externalSidechain != 0 && numSidechainChannels > 0;
+    externalSidechainActive = useSidechain ? 1 : 0;
+
+    readInput(audio, numChannels, numSamples);
+    if (midSide)
+        encodeMidSide(channels[0].wetBuffer.data(), channels[1].wetBuffer.data(), numSamples);
+    float* program[2] = {};
+    upsampleProgram(numChannels, numSamples, program);
+    const float* side[2] = {};
+    if (useSidechain)
+    {
+        loadSidechain(sidechain, numSidechainChannels, numChannels, numSamples, midSide);
+        for (int32_t c = 0; c < numChannels; ++c)
+            side[c] = channels[c].sidechainStage.upsample(channels[c].sidechainBuffer.data(), numSamples);
+    }
+
+    const int32_t internalSamples = numSamples * oversamplingFactor;
+    if (numChannels == 2)
+        processCoreStereo(internalSamples, useSidechain, program, side);
+    else
+        processCore(1, internalSamples, false, useSidechain, program, side);
+
+    downsampleProgram(numChannels, numSamples);
+    if (midSide)
+        decodeMidSide(channels[0].wetBuffer.data(), channels[1].wetBuffer.data(), numSamples);
+    writeOutput(audio, numChannels, numSamples, bypass);
+}
+
+// Runs once the fade-out has reached silence, so nothing of the switch is heard.
+void CompressorEngine::applyPendingReconfiguration()
+{
+    const uint8_t midSideWanted = params.stereoMode != 0 ? 1 : 0;
+    const bool factorChanged = params.oversampling != oversamplingFactor;
+    const bool midSideChanged = midSideWanted != appliedMidSide;
+    if (factorChanged)
+        setOversampling(params.oversampling);
+    if (midSideChanged)
+        resetMidSidePath();
+    appliedScListen = params.scListen;
+    appliedDelta = params.delta;
+    appliedMidSide = midSideWanted;
+    reconfigPending = 0;
+    reconfigHold = (factorChanged || midSideChanged)
+                       ? oversamplingLatency(oversamplingFactor) + kReconfigurationHoldMargin
+                       : 0;
+}
+
+// Mid and side replace left and right in the program path: its filters and colour histories would otherwise
+// carry the old signal into the new one. The sidechain, the dry path and the shelves are unaffected.
+void CompressorEngine::resetMidSidePath()
+{
+    for (ChannelState& channel : channels)
+    {
+        channel.mainStage.reset();
+        channel.colour.clearHistories();
+    }
+    stereoHalfband.clear();
+}
+
+// Sanitises the chunk into the dry buffers and applies the smoothed input gain to the wet ones.
+void CompressorEngine::readInput(float* const* audio, int32_t numChannels, int32_t numSamples)
+{
+    float inputGain = dbToGain(inputGainDbNow);
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        if (smoothTowards(inputGainDbNow, params.inputGainDb, gainSmoothCoef))
+            inputGain = dbToGain(inputGainDbNow);
+        for (int32_t c = 0; c < numChannels; ++c)
+        {
+            const float x = sanitiseSample(audio[c][i]);
+            channels[c].dryBuffer[static_cast<size_t>(i)] = x;
+            channels[c].wetBuffer[static_cast<size_t>(i)] = x * inputGain;
+        }
+    }
+}
+
+void CompressorEngine::loadSidechain(const float* const* sidechain, int32_t numSidechainChannels,
+                                     int32_t numChannels, int32_t numSamples, bool midSide)
+{
+    for (int32_t c = 0; c < numChannels; ++c)
+    {
+        const float* source = sidechain[std::min(c, numSidechainChannels - 1)];
+        float* target = channels[c].sidechainBuffer.data();
+        for (int32_t i = 0; i < numSamples; ++i)
+            target[i] = sanitiseSample(source[i]);
+    }
+    if (midSide)
+        encodeMidSide(channels[0].sidechainBuffer.data(), channels[1].sidechainBuffer.data(), numSamples);
+}
+
+void CompressorEngine::upsampleProgram(int32_t numChannels, int32_t numSamples, float** program)
+{
+    if (numChannels == 2 && oversamplingFactor == 2)
+    {
+        program[0] = channels[0].mainStage.bufferA.data();
+        program[1] = channels[1].mainStage.bufferA.data();
+        stereoHalfband.upsample(channels[0].wetBuffer.data(), channels[1].wetBuffer.data(), program[0],
+                                program[1], numSamples);
+        return;
+    }
+    for (int32_t c = 0; c < numChannels; ++c)
+        program[c] = channels[c].mainStage.upsample(channels[c].wetBuffer.data(), numSamples);
+}
+
+void CompressorEngine::downsampleProgram(int32_t numChannels, int32_t numSamples)
+{
+    if (numChannels == 2 && oversamplingFactor == 2)
+    {
+        stereoHalfband.downsample(channels[0].mainStage.bufferA.data(), channels[1].mainStage.bufferA.data(),
+                                  channels[0].wetBuffer.data(), channels[1].wetBuffer.data(), numSamples);
+        return;
+    }
+    for (int32_t c = 0; c < numChannels; ++c)
+        channels[c].mainStage.downsample(channels[c].wetBuffer.data(), numSamples);
+}
+
+// The make-up that keeps the output level of a signal at the input knob's nominal level where it was.
+float CompressorEngine::autoGainTarget() const
+{
+    if (params.autoGain == 0)
+        return 0.0f;
+    const float level = params.inputGainDb - 18.0f;
+    const float blend = punchReleaseBlend(logAttackNow, logReleaseNow);
+    const float g = curveGainReductionDb(gainCurves, slots[activeSlot].mode, level, blend);
+    const float d = std::min(std::max(g, 0.0f) / 3.0f, 1.0f);
+    return std::clamp(g - (2.0f - d) * d * makeupToDb - params.inputGainDb, -30.0f, 30.0f);
+}
+
+// The dry sample with the wet path's latency (and, at 2x, its phase).
+void CompressorEngine::alignDry(int32_t numChannels, int32_t i, float* dry)
+{
+    for (int32_t c = 0; c < numChannels; ++c)
+        dry[c] = channels[c].dryBuffer[static_cast<size_t>(i)];
+    if (numChannels == 2 && oversamplingFactor == 2)
+    {
+        stereoDryHalfband.interpolateAndDecimate(dry[0], dry[1]);
+        return;
+    }
+    for (int32_t c = 0; c < numChannels; ++c)
+        dry[c] = channels[c].dryDelay.process(dry[c]);
+}
+
+void CompressorEngine::writeOutput(float* const* audio, int32_t numChannels, int32_t numSamples, bool bypass)
+{
+    const bool deltaOut = appliedDelta != 0 && appliedScListen == 0;
+    const bool listen = appliedScListen != 0;
+    const float bypassTarget = bypass ? 1.0f : 0.0f;
+    const float gainTarget = autoGainTarget();
+    const float inputGainInverse = dbToGain(-inputGainDbNow);
+    float outputGain = dbToGain(autoGainDbNow + outputGainDbNow);
+
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const bool outputMoved = smoothTowards(outputGainDbNow, params.outputGainDb, gainSmoothCoef);
+        const bool autoMoved = smoothTowards(autoGainDbNow, gainTarget, autoGainCoef);
+        if (outputMoved || autoMoved)
+            outputGain = dbToGain(outputGainDbNow + autoGainDbNow);
+        smoothTowards(mixNow, params.mix, gainSmoothCoef);
+        if (bypassMix < bypassTarget)
+            bypassMix = std::min(bypassMix + bypassStep, 1.0f);
+        else if (bypassMix > bypassTarget)
+            bypassMix = std::max(bypassMix - bypassStep, 0.0f);
+        if (reconfigPending != 0)
+            reconfigGain = std::max(reconfigGain - reconfigStep, 0.0f);
+        else if (reconfigHold > 0)
+            --reconfigHold;
+        else if (reconfigGain < 1.0f)
+            reconfigGain = std::min(reconfigGain + reconfigStep, 1.0f);
+
+        float dry[2] = {};
+        alignDry(numChannels, i, dry);
+        for (int32_t c = 0; c < numChannels; ++c)
+        {
+            const float w = channels[c].wetBuffer[static_cast<size_t>(i)];
+            float s;
+            if (deltaOut)
+                s = dry[c] - w * inputGainInverse;
+            else if (listen)
+                s = w;
+            else
+                s = w * outputGain * mixNow + (1.0f - mixNow) * dry[c];
+            audio[c][i] = ((1.0f - bypassMix) * s + bypassMix * dry[c]) * reconfigGain;
+        }
+    }
 }
 
 } // namespace solk

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/ChannelState.h"
+#include "engine/FastMath.h"
+#include "engine/StateFlush.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace solk
+{
+
+// The per-channel steps of one core sample, shared by the generic and the two-channel core so that both give
+// the same result.
+namespace core
+{
+
+constexpr float kDbToLog2 = 0.1660964f;
+
+// What the colour stage needs from the smoothed controls for one sample.
+struct ColourDrive
+{
+    float driveGain;
+    float releaseFactor;
+    float slamWeight;
+    float shelfAmount;
+    float colourAmount;
+    float lowpassCoef;
+    float envelopeCoef;
+};
+
+// The shaper's input of one channel, kept until the shaper has run.
+struct ShaperInput
+{
+    double v;
+    float driveScale;
+};
+
+inline float clipInput(ColourState& colour, float x, float colourAmount)
+{
+    return x + colourAmount * colour.inputClipper.process(x);
+}
+
+// The filter runs on every sample while it is designed, so fading it in or out never starts it cold.
+inline float detectorSignal(ChannelState& channel, float s, float hpfAmount)
+{
+    float h = channel.hpfEnabled != 0 ? channel.hpf.process(s) : s;
+    if (hpfAmount < 1.0f)
+        h = s + (h - s) * hpfAmount;
+    return h;
+}
+
+// Negative half-waves count 94 %.
+inline float rectify(float h)
+{
+    return h >= 0.0f ? h : -0.94f * h;
+}
+
+// Applies the gain reduction with the make-up faded in over the first 3 dB; only the gain change passes the
+// 1 Hz DC blocker.
+inline float applyGain(ColourState& colour, float x1, float gr, float makeup)
+{
+    float xg = x1;
+    if (gr > 0.0f)
+    {
+        const float u = std::min(gr / 3.0f, 1.0f);
+        const float e = gr - (2.0f - u) * u * makeup;
+        if (e != 0.0f)
+            xg = x1 * fastExp2(-e * kDbToLog2);
+    }
+    return x1 + colour.gainDcBlocker.step(xg - x1);
+}
+
+// Level follower, drive scale and pre-emphasis in front of the shaper.
+inline ShaperInput shaperInput(ColourState& colour, float x2, const ColourDrive& drive)
+{
+    colour.levelLowpass = flushToZero(colour.levelLowpass + (x2 - colour.levelLowpass) * drive.lowpassCoef,
+                                      kDetectorFlushLevel);
+    colour.levelEnvelope = flushToZero(
+        colour.levelEnvelope + (std::fabs(colour.levelLowpass) - colour.levelEnvelope) * drive.envelopeCoef,
+        kDetectorFlushLevel);
+    const float g8 = 8.0f * drive.driveGain;
+    const float driveScale = (drive.slamWeight * colour.previousGrDb + drive.releaseFactor +
+                              0.15f * std::min(g8 * colour.levelEnvelope, 1.0f)) *
+                             g8;
+    const float xs = drive.shelfAmount > 0.0f ? colour.preShelf.process(x2) : x2;
+    return {static_cast<double>(xs) * static_cast<double>(driveScale), driveScale};
+}
+
+// H3's soft ceiling: passes |t| up to 3 and bends smoothly towards 4 above.
+inline float ceilingResidue(float t)
+{
+    const float magnitude = std::fabs(t);
+    if (!(magnitude > 3.0f))
+        return 0.0f;
+    const float bent = 3.0f + fastTanh(magnitude - 3.0f);
+    return (t < 0.0f ? -bent : bent) - t;
+}
+
+// De-emphasis, DC blocking and clipping after the shaper; returns the finished sample.
+inline float finishColour(ColourState& colour, float x2, float residue, float driveScale, float gr,
+                          const ColourDrive& drive)
+{
+    float cr = residue / driveScale;
+    if (drive.shelfAmount > 0.0f)
+        cr = colour.postShelf.process(cr);
+    float x4 = x2 + drive.colourAmount * colour.colourDcBlocker.step(cr);
+    if (drive.shelfAmount > 0.0f)
+        x4 = x4 + ceilingResidue(x4 * driveScale) * drive.shelfAmount / driveScale;
+    const float x5 = x4 + drive.colourAmount * colour.outputClipper.process(x4);
+    colour.previousGrDb = gr;
+    return x5;
+}
+
+} // namespace core
+
+} // namespace solk

@@ -42,6 +42,8 @@ class CompressorEngine
     float lastInputRms = 0.0f;
 
   private:
+    friend struct CompressorEngineProbe; // tests reach the two core entry points and the running states
+
     // Targets of the core's smoothed controls, taken from `params` once per core call.
     struct CoreTargets
     {

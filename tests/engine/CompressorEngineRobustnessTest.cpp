@@ -1,0 +1,71 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace solk
+{
+
+namespace
+{
+
+bool isCleanSample(float x)
+{
+    return std::isfinite(x) && (x == 0.0f || std::fabs(x) >= FLT_MIN);
+}
+
+// A loud program with NaN, infinities and huge values in it, then silence long enough for every state to
+// decay.
+std::vector<float> hostileProgram(int32_t loud, int32_t quiet, double rate)
+{
+    std::vector<float> x = sine(loud, 440.0, rate, 1.5f);
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              3.0e38f,
+                              -2.0e6f,
+                              1.0e-42f};
+    for (size_t k = 0; k < std::size(specials); ++k)
+        x[static_cast<size_t>(loud / 7) * (k + 1)] = specials[k];
+    x.resize(static_cast<size_t>(loud + quiet), 0.0f);
+    return x;
+}
+
+} // namespace
+
+TEST(CompressorEngineRobustness, NoNanInfOrDenormalOutput)
+{
+    for (const double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0})
+        for (const int32_t block : {1, 37, 512, 1300})
+            for (const int32_t factor : {1, 2, 4})
+            {
+                DspParams p;
+                p.oversampling = factor;
+                p.colour = 2;
+                p.colourDriveDb = 12.0f;
+                p.inputGainDb = 20.0f;
+                p.externalSidechain = 1;
+                CompressorEngine engine;
+                engine.prepare(rate, 512);
+                engine.setParameters(p);
+                const int32_t loud = static_cast<int32_t>(rate / 20.0);
+                const int32_t quiet = static_cast<int32_t>(rate * 0.6);
+                StereoRun run;
+                run.left = hostileProgram(loud, quiet, rate);
+                run.right = run.left;
+                run.sideLeft = run.left;
+                run.sideRight = run.left;
+                run.process(engine, p, block, 1);
+
+                const auto bad =
+                    std::find_if(run.left.begin(), run.left.end(), [](float x) { return !isCleanSample(x); });
+                ASSERT_EQ(bad, run.left.end()) << rate << " Hz, block " << block << ", " << factor
+                                               << "x: sample " << (bad - run.left.begin()) << " is " << *bad;
+                ASSERT_TRUE(std::isfinite(engine.lastInputRms) && std::isfinite(engine.lastOutputPeak));
+            }
+}
+
+} // namespace solk

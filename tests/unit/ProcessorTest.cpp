@@ -112,6 +112,7 @@ TEST(SolkProcessor, ClipLampLightsOnlyNearFullScale)
     {
         SolkProcessor p;
         setPlain(p, "os", 0.0f);
+        setPlain(p, "mix", 0.0f); // the dry path at 1x is the input itself
         p.prepareToPlay(48000.0, 64);
         juce::AudioBuffer<float> buffer(4, 64);
         buffer.clear();

@@ -134,8 +134,7 @@ TEST(HostedVst3, LatencyFollowsTheOversamplingChoice)
     }
 }
 
-// Enabled once the engine switches its factor behind the reconfiguration fade during playback.
-TEST(HostedVst3, DISABLED_LatencyChangeDuringPlaybackReachesTheHost)
+TEST(HostedVst3, LatencyChangeDuringPlaybackReachesTheHost)
 {
     auto plugin = HostedPlugin::load();
     ASSERT_NE(plugin, nullptr);

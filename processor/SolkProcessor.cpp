@@ -14,6 +14,7 @@ namespace
 constexpr int kMaxEngineChannels = 2;
 constexpr float kClipThresholdDb = -0.1f;
 constexpr double kClipHoldMs = 1000.0;
+constexpr double kStateChangeHoldMs = 60.0;
 
 bool isMonoOrStereo(const juce::AudioChannelSet& set)
 {
@@ -117,15 +118,19 @@ void SolkProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesP
     inputDb.exchange(-100.0f);
 }
 
-void SolkProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SolkProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    platform.onAudioBlock(buffer, midi, false);
     runEngineBlock(buffer, false);
+    platform.applyStateChangeFade(buffer, solk::oversamplingLatency(engine.getOversamplingFactor()),
+                                  kStateChangeHoldMs);
 }
 
-void SolkProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SolkProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    platform.onAudioBlock(buffer, midi, true);
     runEngineBlock(buffer, true);
 }
 

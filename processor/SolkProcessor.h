@@ -2,6 +2,7 @@
 
 #include "engine/CompressorEngine.h"
 #include "processor/ParameterSnapshot.h"
+#include "processor/Platform.h"
 #include "services/SharedWorkers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -97,5 +98,9 @@ class SolkProcessor : public juce::AudioProcessor
     LatencyTimer latencyTimer{*this};
     orbel::online::SharedWorkersRegistration sharedWorkers;
 
+  public:
+    marqen::Platform platform{*this, apvts, undoManager};
+
+  private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SolkProcessor)
 };

@@ -1,0 +1,174 @@
+#include "processor/Platform.h"
+
+namespace marqen
+{
+namespace
+{
+constexpr int kIdleTimerMs = 33;
+constexpr int kTransactionActionCap = 256;
+constexpr double kMinimumActivityWindowMs = 100.0;
+constexpr int kActivityWindowBlocks = 4;
+
+bool isOnMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->isThisTheMessageThread();
+}
+} // namespace
+
+Platform::Platform(juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s, juce::UndoManager& u)
+    : processor(p), state(s), undoManager(u), stateType(s.state.getType().toString()), midiLearn(p)
+{
+    processor.addListener(this);
+    undoManager.clearUndoHistory();
+    startTimer(kIdleTimerMs);
+}
+
+Platform::~Platform()
+{
+    stopTimer();
+    processor.removeListener(this);
+    // No identity action that refers to this state manager may outlive it.
+    undoManager.clearUndoHistory();
+    const juce::ScopedLock sl(lock);
+    deferred.clear();
+}
+
+PresetInfo Platform::getPresetInfo() const
+{
+    const juce::ScopedLock sl(lock);
+    return identity;
+}
+
+void Platform::setPresetInfo(const PresetInfo& info, bool notifyHost)
+{
+    {
+        const juce::ScopedLock sl(lock);
+        identity = info;
+    }
+    const int program = programForIdentity(info.name, info.source);
+    const int previous = currentProgram.exchange(program);
+    changes.sendChangeMessage();
+    if (notifyHost && std::max(program, 0) != std::max(previous, 0))
+        processor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+}
+
+int Platform::programForIdentity(const juce::String& name, int source) const
+{
+    if (source != 0)
+        return -1;
+    return factoryPresetIndex(name) >= 0 ? factoryPresetIndex(name) : -1;
+}
+
+const char* Platform::sourceToText(int source)
+{
+    return source == 1 ? "user" : source == 2 ? "file" : "factory";
+}
+
+int Platform::sourceFromText(const juce::String& text)
+{
+    return text == "user" ? 1 : text == "file" ? 2 : 0;
+}
+
+void Platform::markUndoBoundary()
+{
+    if (!isOnMessageThread())
+        return;
+    // copyState flushes every parameter's value into the tree, recording it in the open transaction.
+    state.copyState();
+    undoManager.beginNewTransaction();
+}
+
+void Platform::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int)
+{
+    gestureDepth.fetch_add(1);
+    if (!applyingChange.load())
+        markUndoBoundary();
+}
+
+void Platform::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int)
+{
+    int depth = gestureDepth.load();
+    while (depth > 0 && !gestureDepth.compare_exchange_weak(depth, depth - 1))
+    {
+    }
+    if (!applyingChange.load())
+        markUndoBoundary();
+}
+
+void Platform::timerCallback()
+{
+    const juce::ScopedLock serial(stateChangeLock);
+    applyLearnedControllers();
+    closeOversizedTransaction();
+    if (waitingForSilence)
+        endWaitIfDue();
+}
+
+void Platform::applyLearnedControllers()
+{
+    const bool previous = applyingChange.exchange(true);
+    const juce::ScopeGuard restore{[&] { applyingChange.store(previous); }};
+    midiLearn.applyPending();
+}
+
+void Platform::closeOversizedTransaction()
+{
+    if (gestureDepth.load() == 0 && !waitingForSilence &&
+        undoManager.getNumActionsInCurrentTransaction() >= kTransactionActionCap)
+        undoManager.beginNewTransaction();
+}
+
+void Platform::setUiScale(float scale)
+{
+    uiScale.exchange(scale > 0.0f ? juce::jlimit(0.75f, 2.0f, scale) : 0.0f);
+}
+
+void Platform::onAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept
+{
+    midiLearn.handleMidi(midi);
+    fadeBypassed.store(bypassed, std::memory_order_relaxed);
+    lastBlockBypassed.store(bypassed, std::memory_order_relaxed);
+    const double sampleRate = processor.getSampleRate();
+    blockMs.store(sampleRate > 0.0 ? buffer.getNumSamples() * 1000.0 / sampleRate : 0.0,
+                  std::memory_order_relaxed);
+    lastBlockMs.store(nowMs(), std::memory_order_relaxed);
+    if (bypassed)
+        fader.enterBypassedBlock();
+    else
+        fader.takeBlockSnapshot();
+}
+
+void Platform::applyStateChangeFade(juce::AudioBuffer<float>& buffer, int latencySamples,
+                                    double holdMs) noexcept
+{
+    if (fadeBypassed.load(std::memory_order_relaxed))
+        return;
+    const auto* output = processor.getBus(false, 0);
+    const int channels =
+        std::min(output != nullptr ? output->getNumberOfChannels() : 0, buffer.getNumChannels());
+    if (channels < 1)
+        return;
+    const juce::ScopedNoDenormals noDenormals;
+    fader.applyStateChangeFade(buffer.getArrayOfWritePointers(), channels, buffer.getNumSamples(),
+                               processor.getSampleRate(), latencySamples, holdMs);
+}
+
+bool Platform::isAudioActive() const
+{
+    if (processor.isNonRealtime() || lastBlockBypassed.load(std::memory_order_relaxed))
+        return false;
+    if (const auto* bypass = state.getRawParameterValue("bypass");
+        bypass != nullptr && bypass->load() >= 0.5f)
+        return false;
+    const double window =
+        std::max(kActivityWindowBlocks * blockMs.load(std::memory_order_relaxed), kMinimumActivityWindowMs);
+    return nowMs() - lastBlockMs.load(std::memory_order_relaxed) < window;
+}
+
+double Platform::nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+} // namespace marqen

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "processor/AbSlot.h"
+#include "processor/PlatformStandIns.h"
+#include "processor/PresetInfo.h"
+#include "processor/StateChangeFader.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+
+namespace marqen
+{
+
+// The state manager: preset identity, undo transactions, A/B slots, click-free deferred changes with the
+// output fader, MIDI learn, host programs and the host state. Lives by value inside the processor.
+class Platform : public juce::AudioProcessorListener, public juce::Timer
+{
+  public:
+    // What a preset load applies: plain parameter values, the preset's name and source.
+    struct Target
+    {
+        juce::NamedValueSet values;
+        juce::String name;
+        int source = 0;
+    };
+
+    Platform(juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& state,
+             juce::UndoManager& undoManager);
+    ~Platform() override;
+
+    // Identity
+    PresetInfo getPresetInfo() const;
+    juce::String getPresetName() const { return getPresetInfo().name; }
+    int getPresetSource() const { return getPresetInfo().source; }
+    int getCurrentSlot() const { return getPresetInfo().slot; }
+    void setPresetInfo(const PresetInfo& info, bool notifyHost);
+    static const char* sourceToText(int source);
+    static int sourceFromText(const juce::String& text);
+
+    // Undo boundaries: one drag of a control is one undo step.
+    void markUndoBoundary();
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override;
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override;
+
+    void timerCallback() override;
+
+    void setUiScale(float scale);
+
+    // Audio thread
+    void onAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept;
+    void applyStateChangeFade(juce::AudioBuffer<float>& buffer, int latencySamples, double holdMs) noexcept;
+
+    bool isAudioActive() const;
+    static double nowMs();
+
+    // Deferred changes
+    void runOrDefer(std::function<void()> operation, bool wantFade);
+    void drainDeferred();
+    void applyPreset(const Target& target);
+    void applyTarget(const juce::NamedValueSet& values, const PresetInfo& newIdentity,
+                     const juce::String& transactionName);
+    bool isWaitingForSilence() const { return waitingForSilence; }
+
+    // A/B slots, undo and redo
+    void selectSlot(int slot);
+    void copySlotToOther();
+    AbSlot captureSlot() const;
+    juce::String copyButtonLabel() const;
+    void undo();
+    void redo();
+    bool canUndo() const { return undoManager.canUndo(); }
+    bool canRedo() const { return undoManager.canRedo(); }
+    void resyncTreeFromParameters();
+
+    juce::ChangeBroadcaster changes;
+
+  private:
+    friend struct PlatformTestAccess;
+    class IdentityAction;
+
+    void load(const Target& target);
+    void beginWaitForSilence();
+    void endWaitIfDue();
+    void finishWait();
+    void undoOrRedo(bool isUndo);
+    void applyLearnedControllers();
+    void closeOversizedTransaction();
+    int programForIdentity(const juce::String& name, int source) const;
+
+    juce::AudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& state;
+    juce::UndoManager& undoManager;
+    juce::String stateType;
+
+  public:
+    MidiLearn midiLearn;
+    StateChangeFader fader;
+    // Guards identity, slots, deferred and lastHostState; held only while they are read or replaced.
+    juce::CriticalSection lock;
+
+  private:
+    PresetInfo identity;
+    AbSlot slots[2];
+    juce::ValueTree lastHostState;
+    std::deque<std::function<void()>> deferred;
+    // Serialises whole-state changes: running deferred operations, the timer's work and a host state restore,
+    // which a host may call on another thread. A deferred operation can then never overwrite restored values.
+    juce::CriticalSection stateChangeLock;
+
+    // -1 while the identity is no factory program; the host is told 0 then.
+    std::atomic<int> currentProgram{0};
+    std::atomic<int> pendingProgram{-1};
+
+  public:
+    std::atomic<float> uiScale{0.0f};
+
+  private:
+    // Read by gesture callbacks, which run on whichever thread begins or ends a gesture.
+    std::atomic<bool> applyingChange{false};
+    std::atomic<int> gestureDepth{0};
+    bool waitingForSilence = false;
+    std::int32_t waitGeneration = 0;
+    double waitStartMs = 0.0;
+    std::atomic<double> lastBlockMs{-1.0e12};
+    std::atomic<double> blockMs{0.0};
+    std::atomic<bool> lastBlockBypassed{false};
+    std::atomic<bool> fadeBypassed{false};
+
+    JUCE_DECLARE_NON_COPYABLE(Platform)
+};
+
+} // namespace marqen

@@ -1,0 +1,125 @@
+#include "processor/Platform.h"
+
+namespace marqen
+{
+namespace
+{
+juce::String slotLetter(int slot)
+{
+    return slot == 0 ? "A" : "B";
+}
+
+bool isClickFreeTransaction(const juce::String& name)
+{
+    return name.startsWith("Preset: ") || name.startsWith("A/B: ");
+}
+
+// The framework's float comparison: within the smallest normal float, or within epsilon of the larger
+// magnitude; values that are not finite only equal themselves.
+bool nearlyEqual(float a, float b)
+{
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return a == b;
+    const float difference = std::abs(a - b);
+    return difference <= std::numeric_limits<float>::min() ||
+           difference <= std::numeric_limits<float>::epsilon() * std::max(std::abs(a), std::abs(b));
+}
+} // namespace
+
+AbSlot Platform::captureSlot() const
+{
+    const auto info = getPresetInfo();
+    return {true, captureValues(state), info.name, info.source};
+}
+
+void Platform::selectSlot(int slot)
+{
+    const int chosen = juce::jlimit(0, 1, slot);
+    bool wantFade = false;
+    {
+        const juce::ScopedLock sl(lock);
+        wantFade = slots[chosen].valid && chosen != identity.slot;
+    }
+    runOrDefer(
+        [this, chosen]
+        {
+            AbSlot target;
+            {
+                const juce::ScopedLock sl(lock);
+                const int left = identity.slot;
+                if (left == chosen)
+                    return;
+                // The slot being left keeps the latest state, edits included; an empty chosen slot starts
+                // as a copy of it.
+                slots[left] = captureSlot();
+                if (!slots[chosen].valid)
+                    slots[chosen] = slots[left];
+                target = slots[chosen];
+            }
+            applyTarget(target.values, {target.presetName, target.presetSource, chosen},
+                        "A/B: " + slotLetter(chosen));
+        },
+        wantFade);
+}
+
+void Platform::copySlotToOther()
+{
+    runOrDefer(
+        [this]
+        {
+            const juce::ScopedLock sl(lock);
+            const int current = identity.slot;
+            slots[current] = captureSlot();
+            slots[1 - current] = slots[current];
+        },
+        false);
+}
+
+juce::String Platform::copyButtonLabel() const
+{
+    return getCurrentSlot() == 0 ? juce::String::fromUTF8("A \xe2\x86\x92 B")
+                                 : juce::String::fromUTF8("B \xe2\x86\x92 A");
+}
+
+void Platform::undo()
+{
+    undoOrRedo(true);
+}
+
+void Platform::redo()
+{
+    undoOrRedo(false);
+}
+
+void Platform::undoOrRedo(bool isUndo)
+{
+    markUndoBoundary();
+    const auto name = isUndo ? undoManager.getUndoDescription() : undoManager.getRedoDescription();
+    runOrDefer(
+        [this, isUndo]
+        {
+            if (isUndo ? undoManager.undo() : undoManager.redo())
+                resyncTreeFromParameters();
+        },
+        isClickFreeTransaction(name));
+}
+
+void Platform::resyncTreeFromParameters()
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr)
+            continue;
+        auto child = state.state.getChildWithProperty("id", ranged->paramID);
+        if (!child.isValid() || !child.hasProperty("value"))
+            continue;
+        const auto& range = ranged->getNormalisableRange();
+        const float plain =
+            range.snapToLegalValue(range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, ranged->getValue())));
+        if (!nearlyEqual(static_cast<float>(child.getProperty("value")), plain))
+            child.setProperty("value", static_cast<double>(plain), nullptr);
+    }
+}
+
+} // namespace marqen

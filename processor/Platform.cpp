@@ -57,7 +57,7 @@ int Platform::programForIdentity(const juce::String& name, int source) const
 {
     if (source != 0)
         return -1;
-    return factoryPresetIndex(name) >= 0 ? factoryPresetIndex(name) : -1;
+    return std::max(factoryPresetIndex(name), -1);
 }
 
 const char* Platform::sourceToText(int source)

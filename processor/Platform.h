@@ -2,6 +2,7 @@
 
 #include "processor/AbSlot.h"
 #include "processor/PlatformStandIns.h"
+#include "processor/PresetValues.h"
 #include "processor/PresetInfo.h"
 #include "processor/StateChangeFader.h"
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "services/Job.h"
+
 #include <atomic>
+#include <memory>
 
 namespace orbel::online
 {
@@ -8,7 +11,11 @@ namespace orbel::online
 // Live processors that keep the background job threads.
 extern std::atomic<int> instanceCount;
 
-// Lowers instanceCount; the call that brings it to zero stops the job threads.
+// The job slot of the update check.
+extern std::unique_ptr<Job> updateCheckSlot;
+
+// Lowers instanceCount; the call that brings it to zero stops every slot's job (asking it to exit and
+// waiting up to 6000 ms, then on until it has ended) and empties the slots.
 void releaseSharedWorkers();
 
 // Counts one processor for the job threads for as long as it lives.

@@ -165,6 +165,12 @@ juce::ValueTree MidiLearn::saveState() const
     return midi;
 }
 
+void MidiLearn::dropPendingValues() noexcept
+{
+    for (auto& flag : pending)
+        flag.store(false);
+}
+
 void MidiLearn::restoreState(const juce::ValueTree& midi)
 {
     for (auto& slot : ccToParameter)

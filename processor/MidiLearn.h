@@ -46,6 +46,9 @@ class MidiLearn : public juce::ChangeBroadcaster
     // Audio thread, once per block.
     void handleMidi(const juce::MidiBuffer& midi) noexcept;
 
+    // Forgets captured values that the timer has not applied yet (a restored state must not jump to them).
+    void dropPendingValues() noexcept;
+
     static constexpr int numControllers = 128;
     static constexpr int firstModeController = 120; // channel-mode messages, never learned
 

@@ -9,12 +9,13 @@ constexpr int kTransactionActionCap = 256;
 constexpr double kMinimumActivityWindowMs = 100.0;
 constexpr int kActivityWindowBlocks = 4;
 
-bool isOnMessageThread()
+} // namespace
+
+bool Platform::onMessageThread()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     return messageManager != nullptr && messageManager->isThisTheMessageThread();
 }
-} // namespace
 
 Platform::Platform(juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s, juce::UndoManager& u)
     : processor(p), state(s), undoManager(u), stateType(s.state.getType().toString()), midiLearn(p)
@@ -72,7 +73,7 @@ int Platform::sourceFromText(const juce::String& text)
 
 void Platform::markUndoBoundary()
 {
-    if (!isOnMessageThread())
+    if (!onMessageThread())
         return;
     // copyState flushes every parameter's value into the tree, recording it in the open transaction.
     state.copyState();
@@ -100,6 +101,7 @@ void Platform::timerCallback()
 {
     const juce::ScopedLock serial(stateChangeLock);
     applyLearnedControllers();
+    loadPendingProgram();
     closeOversizedTransaction();
     if (waitingForSilence)
         endWaitIfDue();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "processor/AbSlot.h"
-#include "processor/PlatformStandIns.h"
+#include "processor/MidiLearn.h"
 #include "processor/PresetValues.h"
 #include "processor/PresetInfo.h"
 #include "processor/StateChangeFader.h"
@@ -78,6 +78,21 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     bool canRedo() const { return undoManager.canRedo(); }
     void resyncTreeFromParameters();
 
+    // Host programs: the factory presets in browse order.
+    int getNumPrograms() const;
+    int getCurrentProgram() const;
+    void setCurrentProgram(int index);
+    juce::String getProgramName(int index) const;
+
+    // Host state; either may be called on another thread than the message thread.
+    void saveState(juce::MemoryBlock& destData) const;
+    void restoreState(const void* data, int sizeInBytes);
+
+    // Preset operations (message thread)
+    bool loadFactoryPreset(int index, bool remember);
+    bool loadFactoryPresetByName(const juce::String& name);
+    bool loadInitPreset();
+
     juce::ChangeBroadcaster changes;
 
   private:
@@ -92,6 +107,11 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void applyLearnedControllers();
     void closeOversizedTransaction();
     int programForIdentity(const juce::String& name, int source) const;
+    void loadPendingProgram();
+    void rememberRecentPreset(bool isUser, const juce::String& name);
+    void applyRestoredParameters(const juce::ValueTree& cleaned);
+    void finishRestoreOnMessageThread();
+    static bool onMessageThread();
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& state;

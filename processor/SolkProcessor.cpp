@@ -232,32 +232,32 @@ juce::AudioProcessorEditor* SolkProcessor::createEditor()
 
 int SolkProcessor::getNumPrograms()
 {
-    return 1;
+    return platform.getNumPrograms();
 }
 
 int SolkProcessor::getCurrentProgram()
 {
-    return 0;
+    return platform.getCurrentProgram();
 }
 
-void SolkProcessor::setCurrentProgram(int) {}
-
-const juce::String SolkProcessor::getProgramName(int)
+void SolkProcessor::setCurrentProgram(int index)
 {
-    return {};
+    platform.setCurrentProgram(index);
+}
+
+const juce::String SolkProcessor::getProgramName(int index)
+{
+    return platform.getProgramName(index);
 }
 
 void SolkProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary(*xml, destData);
+    platform.saveState(destData);
 }
 
 void SolkProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary(data, sizeInBytes);
-    if (xml != nullptr && xml->hasTagName(apvts.state.getType()))
-        apvts.replaceState(juce::ValueTree::fromXml(*xml));
+    platform.restoreState(data, sizeInBytes);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

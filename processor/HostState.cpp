@@ -1,0 +1,154 @@
+#include "processor/HostStateFormat.h"
+#include "processor/Platform.h"
+
+namespace marqen
+{
+namespace
+{
+const juce::Identifier kParam{"PARAM"}, kMidi{"MIDI"}, kId{"id"}, kValue{"value"};
+const juce::Identifier kStateVersion{"stateVersion"}, kPresetName{"presetName"}, kPresetBank{"presetBank"},
+    kUiSize{"uiSize"};
+
+template <typename Visit> void forEachRangedParameter(juce::AudioProcessor& processor, Visit visit)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            visit(*ranged);
+}
+
+float normalisedStoredValue(const juce::RangedAudioParameter& parameter, const juce::var& stored)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return range.convertTo0to1(range.snapToLegalValue(static_cast<float>(static_cast<double>(stored))));
+}
+
+// Non-finite values (doubles too large for a float included) are removed, so the parameter takes its default;
+// out-of-range values become the nearer end. Values within the range keep their stored text.
+void cleanStoredValue(const juce::RangedAudioParameter& parameter, juce::ValueTree entry)
+{
+    if (!entry.hasProperty(kValue))
+        return;
+    const auto value = static_cast<float>(static_cast<double>(entry.getProperty(kValue)));
+    const auto& range = parameter.getNormalisableRange();
+    if (!std::isfinite(value))
+        entry.removeProperty(kValue, nullptr);
+    else if (value < range.start || value > range.end)
+        entry.setProperty(kValue, static_cast<double>(juce::jlimit(range.start, range.end, value)), nullptr);
+}
+} // namespace
+
+void Platform::saveState(juce::MemoryBlock& destData) const
+{
+    juce::ValueTree restored;
+    {
+        const juce::ScopedLock sl(lock);
+        restored = lastHostState;
+    }
+    const auto info = getPresetInfo();
+    juce::ValueTree tree(stateType);
+    tree.setProperty(kStateVersion, 1, nullptr);
+    tree.setProperty(kPresetName, info.name, nullptr);
+    tree.setProperty(kPresetBank, sourceToText(info.source), nullptr);
+    if (const float scale = uiScale.load(); scale > 0.0f)
+        tree.setProperty(kUiSize, static_cast<double>(scale), nullptr);
+
+    juce::StringArray knownIds;
+    forEachRangedParameter(
+        processor,
+        [&](juce::RangedAudioParameter& parameter)
+        {
+            knownIds.add(parameter.paramID);
+            const float normalised = parameter.getValue();
+            juce::ValueTree entry(kParam);
+            entry.setProperty(kId, parameter.paramID, nullptr);
+            // A value the host saved keeps its text until the user changes it.
+            const auto stored = restored.getChildWithProperty(kId, parameter.paramID).getProperty(kValue);
+            if (!stored.isVoid() &&
+                std::abs(normalisedStoredValue(parameter, stored) - normalised) <= 1.0e-6f)
+                entry.setProperty(kValue, stored, nullptr);
+            else
+                entry.setProperty(kValue, static_cast<double>(parameter.convertFrom0to1(normalised)),
+                                  nullptr);
+            tree.appendChild(entry, nullptr);
+        });
+    for (const auto& child : restored)
+        if (child.hasType(kParam) && !knownIds.contains(child.getProperty(kId).toString()))
+            tree.appendChild(child.createCopy(), nullptr);
+    tree.appendChild(midiLearn.saveState(), nullptr);
+
+    if (const auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary(*xml, destData);
+}
+
+void Platform::restoreState(const void* data, int sizeInBytes)
+{
+    // Serialised with the timer and the deferred queue, so no queued change can overwrite restored values.
+    const juce::ScopedLock serial(stateChangeLock);
+    pendingProgram.exchange(-1);
+
+    auto tree = hoststate::readBlob(data, sizeInBytes, stateType);
+    if (!tree.isValid())
+        return;
+
+    const PresetInfo restoredIdentity{tree.getProperty(kPresetName, "Init").toString(),
+                                      sourceFromText(tree.getProperty(kPresetBank).toString()), 0};
+    if (const auto scale = static_cast<float>(static_cast<double>(tree.getProperty(kUiSize, 0.0)));
+        scale > 0.0f)
+        setUiScale(scale);
+
+    midiLearn.restoreState(tree.getChildWithName(kMidi));
+    midiLearn.dropPendingValues();
+    for (const auto* attribute : {&kStateVersion, &kPresetName, &kPresetBank, &kUiSize})
+        tree.removeProperty(*attribute, nullptr);
+
+    juce::StringArray knownIds;
+    forEachRangedParameter(processor, [&](juce::RangedAudioParameter& p) { knownIds.add(p.paramID); });
+    hoststate::keepFirstParameterEntries(tree, knownIds);
+    forEachRangedParameter(processor,
+                           [&](juce::RangedAudioParameter& parameter) {
+                               cleanStoredValue(parameter, tree.getChildWithProperty(kId, parameter.paramID));
+                           });
+
+    {
+        const juce::ScopedLock sl(lock);
+        deferred.clear();
+        slots[0] = slots[1] = AbSlot{};
+        lastHostState = tree.createCopy();
+    }
+    applyRestoredParameters(tree);
+    {
+        const juce::ScopedLock sl(lock);
+        identity = restoredIdentity;
+    }
+    currentProgram.exchange(programForIdentity(restoredIdentity.name, restoredIdentity.source));
+    changes.sendChangeMessage();
+    if (onMessageThread())
+        finishRestoreOnMessageThread();
+    processor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+}
+
+void Platform::applyRestoredParameters(const juce::ValueTree& cleaned)
+{
+    state.replaceState(cleaned.createCopy());
+    forEachRangedParameter(processor,
+                           [&](juce::RangedAudioParameter& parameter)
+                           {
+                               const auto stored =
+                                   cleaned.getChildWithProperty(kId, parameter.paramID).getProperty(kValue);
+                               if (stored.isVoid())
+                                   return;
+                               const float normalised = normalisedStoredValue(parameter, stored);
+                               if (std::abs(normalised - parameter.getValue()) > 1.0e-6f)
+                                   parameter.setValueNotifyingHost(normalised);
+                           });
+}
+
+void Platform::finishRestoreOnMessageThread()
+{
+    state.copyState();
+    undoManager.clearUndoHistory();
+    // A change that waited for silence was dropped with the queue: let the output fade back in.
+    finishWait();
+}
+
+} // namespace marqen

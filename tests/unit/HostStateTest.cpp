@@ -1,0 +1,272 @@
+#include "processor/HostStateFormat.h"
+#include "unit/PlatformTestAccess.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using marqen::PresetInfo;
+using statetest::plainOf;
+using statetest::setPlain;
+
+namespace
+{
+juce::String xmlOf(const juce::MemoryBlock& blob)
+{
+    return juce::String::fromUTF8(static_cast<const char*>(blob.getData()) + 8,
+                                  static_cast<int>(blob.getSize()) - 9);
+}
+
+juce::MemoryBlock saved(SolkProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation(blob);
+    return blob;
+}
+
+juce::MemoryBlock blobOf(const juce::String& xml)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out(blob, false);
+    out.writeInt(0x21324356);
+    out.writeInt(static_cast<int>(xml.getNumBytesAsUTF8()));
+    out << xml;
+    out.writeByte(0);
+    out.flush();
+    return blob;
+}
+
+void restore(SolkProcessor& p, const juce::MemoryBlock& blob)
+{
+    p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+}
+
+juce::String stateWith(const juce::String& attributes, const juce::String& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOLK stateVersion=\"1\" " + attributes + ">" +
+           children + "<MIDI/></SOLK>";
+}
+
+constexpr const char* kFreshState =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SOLK stateVersion=\"1\" presetName=\"Init\" "
+    "presetBank=\"factory\"><PARAM id=\"input\" value=\"5.0\"/><PARAM id=\"ratio\" value=\"1.0\"/>"
+    "<PARAM id=\"punch\" value=\"50.0\"/><PARAM id=\"release\" value=\"50.0\"/><PARAM id=\"output\" "
+    "value=\"0.0\"/><PARAM id=\"mix\" value=\"100.0\"/><PARAM id=\"colour\" value=\"1.0\"/><PARAM "
+    "id=\"autogain\" value=\"1.0\"/><PARAM id=\"schpf\" value=\"3.0\"/><PARAM id=\"scsource\" value=\"0.0\"/>"
+    "<PARAM id=\"stmode\" value=\"0.0\"/><PARAM id=\"os\" value=\"1.0\"/><PARAM id=\"bypass\" value=\"0.0\"/>"
+    "<PARAM id=\"delta\" value=\"0.0\"/><PARAM id=\"sclisten\" value=\"0.0\"/><MIDI/></SOLK>";
+} // namespace
+
+TEST(HostState, BlobOfAFreshInstance)
+{
+    SolkProcessor p;
+    const auto blob = saved(p);
+    const auto* bytes = static_cast<const juce::uint8*>(blob.getData());
+    ASSERT_GT(blob.getSize(), 9u);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes), 0x21324356u);
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), blob.getSize() - 9);
+    EXPECT_EQ(bytes[blob.getSize() - 1], 0);
+    EXPECT_EQ(xmlOf(blob), kFreshState);
+}
+
+TEST(HostState, BlobAfterChangesCarriesIdentityScaleAndMappings)
+{
+    SolkProcessor p;
+    setPlain(p.apvts, "mix", 50.0f);
+    p.platform.setPresetInfo({"My \"Mix\"", 1, 0}, true);
+    p.platform.setUiScale(1.25f);
+    p.platform.midiLearn.startLearn("mix");
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 30), 0);
+    p.platform.midiLearn.handleMidi(midi);
+    const auto xml = xmlOf(saved(p));
+    EXPECT_TRUE(xml.contains("<SOLK stateVersion=\"1\" presetName=\"My &quot;Mix&quot;\" presetBank=\"user\" "
+                             "uiSize=\"1.25\"><PARAM id=\"input\""))
+        << xml;
+    EXPECT_TRUE(xml.contains("<PARAM id=\"mix\" value=\"50.0\"/>")) << xml;
+    EXPECT_TRUE(xml.endsWith("<MIDI><CC cc=\"74\" param=\"mix\"/></MIDI></SOLK>")) << xml;
+}
+
+TEST(HostState, SaveRestoreSaveIsByteIdenticalAndKeepsStoredTexts)
+{
+    SolkProcessor first;
+    setPlain(first.apvts, "release", 61.14f);
+    first.platform.setPresetInfo({"Bus Glue", 0, 1}, true);
+    const auto blob = saved(first);
+
+    SolkProcessor second;
+    restore(second, blob);
+    EXPECT_EQ(saved(second), blob);
+    EXPECT_EQ(second.platform.getPresetInfo(), (PresetInfo{"Bus Glue", 0, 0}));
+    EXPECT_EQ(second.getCurrentProgram(), 29);
+
+    // Texts the host saved stay as they are until the user changes that control.
+    restore(second,
+            blobOf(stateWith("presetName=\"x\"", "<PARAM id=\"input\" value=\"5.000\"/><PARAM id=\"mix\" "
+                                                 "value=\"99.99999999\"/>")));
+    setPlain(second.apvts, "punch", 20.0f);
+    const auto xml = xmlOf(saved(second));
+    EXPECT_TRUE(xml.contains("<PARAM id=\"input\" value=\"5.000\"/>")) << xml;
+    EXPECT_TRUE(xml.contains("<PARAM id=\"mix\" value=\"99.99999999\"/>")) << xml;
+    EXPECT_TRUE(xml.contains("<PARAM id=\"punch\" value=\"20.0\"/>")) << xml;
+}
+
+TEST(HostState, MalformedAndForeignBlobsChangeNothing)
+{
+    const auto good = blobOf(stateWith("", "<PARAM id=\"mix\" value=\"10\"/>"));
+    auto wrongMagic = good;
+    static_cast<char*>(wrongMagic.getData())[0] = 'X';
+    auto zeroLength = good;
+    static_cast<char*>(zeroLength.getData())[4] = 0;
+    static_cast<char*>(zeroLength.getData())[5] = 0;
+    auto trailingBytes = good;
+    trailingBytes.append("junk", 4);
+    juce::MemoryBlock truncated(good.getData(), good.getSize() - 20);
+    juce::String deep;
+    for (int i = 0; i < 40; ++i)
+        deep = "<PARAM id=\"u\">" + deep + "</PARAM>";
+    juce::MemoryBlock huge(static_cast<size_t>(marqen::hoststate::maxBytes) + 1, true);
+    huge.copyFrom(good.getData(), 0, good.getSize());
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        {"eight bytes", juce::MemoryBlock(good.getData(), 8)},
+        {"wrong magic", wrongMagic},
+        {"length 0", zeroLength},
+        {"length beyond the data", truncated},
+        {"bytes after the text", trailingBytes},
+        {"not XML", blobOf("no xml at all")},
+        {"foreign root", blobOf("<OTHER><PARAM id=\"mix\" value=\"10\"/></OTHER>")},
+        {"deep nesting", blobOf(stateWith("", deep + "<PARAM id=\"mix\" value=\"10\"/>"))},
+        {"too large", huge},
+    };
+    for (const auto& [name, blob] : cases)
+    {
+        SolkProcessor p;
+        p.platform.setPresetInfo({"Kept", 1, 1}, true);
+        restore(p, blob);
+        EXPECT_EQ(plainOf(p.apvts, "mix"), 100.0f) << name;
+        EXPECT_EQ(p.platform.getPresetInfo(), (PresetInfo{"Kept", 1, 1})) << name;
+    }
+
+    SolkProcessor p;
+    restore(p, blobOf(stateWith("", "<PARAM id=\"mix\" value=\"10\"/>")
+                          .replace("<SOLK", "<solk")
+                          .replace("</SOLK", "</solk")));
+    EXPECT_EQ(plainOf(p.apvts, "mix"), 10.0f);
+}
+
+TEST(HostState, StoredValuesAreCleanedBeforeTheyReachTheParameters)
+{
+    SolkProcessor p;
+    setPlain(p.apvts, "punch", 10.0f);
+    setPlain(p.apvts, "output", 4.0f);
+    restore(p, blobOf(stateWith("presetName=\"x\"",
+                                "<PARAM id=\"input\" value=\"20\"/>"
+                                "<PARAM id=\"punch\" value=\"nan\"/>"
+                                "<PARAM id=\"output\" value=\"1e300\"/>"
+                                "<PARAM id=\"ratio\" value=\"inf\"/>"
+                                "<PARAM id=\"release\" value=\"abc\"/>"
+                                "<FOO id=\"colour\" value=\"0\"/>"
+                                "<PARAM id=\"mix\" value=\"40\"/><PARAM id=\"mix\" value=\"70\"/>"
+                                "<PARAM id=\"future\" value=\"3\" extra=\"e\"/><PARAM value=\"1\"/>"
+                                "<PARAM id=\"later\" value=\"4\"/>")));
+    const std::pair<const char*, float> expected[] = {{"input", 10.0f}, {"punch", 50.0f},  {"output", 0.0f},
+                                                      {"ratio", 1.0f},  {"release", 0.0f}, {"colour", 1.0f},
+                                                      {"mix", 40.0f}};
+    for (const auto& [id, value] : expected)
+        EXPECT_NEAR(plainOf(p.apvts, id), value, 1e-4f) << id;
+    for (auto* parameter : p.getParameters())
+        EXPECT_TRUE(std::isfinite(parameter->getValue()));
+
+    const auto xml = xmlOf(saved(p));
+    EXPECT_EQ(xml.indexOf("id=\"mix\""), xml.lastIndexOf("id=\"mix\""));
+    EXPECT_FALSE(xml.contains("FOO"));
+    EXPECT_TRUE(
+        xml.contains("<PARAM id=\"sclisten\" value=\"0.0\"/><PARAM id=\"future\" value=\"3\" extra=\"e\"/>"
+                     "<PARAM value=\"1\"/><PARAM id=\"later\" value=\"4\"/><MIDI/>"))
+        << xml;
+}
+
+TEST(HostState, IdentityScaleAndProgramFromTheState)
+{
+    const struct
+    {
+        const char* attributes;
+        PresetInfo identity;
+        int program;
+        float scale;
+    } cases[] = {
+        {"presetName=\"Drum Punch\" presetBank=\"factory\" uiSize=\"3\"", {"Drum Punch", 0, 0}, 1, 2.0f},
+        {"presetName=\"Mine\" presetBank=\"User\" uiSize=\"0\"", {"Mine", 0, 0}, 0, 1.5f},
+        {"presetBank=\"file\"", {"Init", 2, 0}, 0, 1.5f},
+        {"presetName=\"Drum Punch\" presetBank=\"user\"", {"Drum Punch", 1, 0}, 0, 1.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SolkProcessor p;
+        p.platform.setUiScale(1.5f);
+        p.platform.setPresetInfo({"Before", 1, 1}, true);
+        restore(p, blobOf(stateWith(c.attributes, {})));
+        EXPECT_EQ(p.platform.getPresetInfo(), c.identity) << c.attributes;
+        EXPECT_EQ(p.getCurrentProgram(), c.program) << c.attributes;
+        EXPECT_EQ(p.platform.uiScale.load(), c.scale) << c.attributes;
+    }
+}
+
+TEST(HostState, RestoreEmptiesSlotsUndoAndWaitingChanges)
+{
+    statetest::RunningProcessor run;
+    run.platform.selectSlot(1);
+    setPlain(run.state, "mix", 20.0f);
+    run.processBlocks(2);
+    run.platform.loadFactoryPreset(5, false);
+    ASSERT_TRUE(run.platform.isWaitingForSilence());
+    run.processBlocks(5);
+
+    restore(run.processor, blobOf(stateWith("presetName=\"Restored\"", "<PARAM id=\"mix\" value=\"70\"/>")));
+    EXPECT_FALSE(run.platform.isWaitingForSilence());
+    EXPECT_FALSE(run.platform.canUndo());
+    run.platform.timerCallback();
+    EXPECT_EQ(run.platform.getPresetInfo(), (PresetInfo{"Restored", 0, 0}));
+    EXPECT_NEAR(plainOf(run.state, "mix"), 70.0f, 1e-4f);
+    run.processBlocks(200);
+    EXPECT_EQ(run.gain(), 1.0f);
+
+    // Slot B was emptied: choosing it copies the restored state.
+    run.platform.selectSlot(1);
+    run.processBlocks(5);
+    run.platform.timerCallback();
+    EXPECT_NEAR(plainOf(run.state, "mix"), 70.0f, 1e-4f);
+}
+
+TEST(HostState, CapturedControllerValuesAreDroppedByARestore)
+{
+    SolkProcessor p;
+    p.platform.midiLearn.startLearn("mix");
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 0), 0);
+    p.platform.midiLearn.handleMidi(midi);
+    restore(p, blobOf(stateWith("", "<PARAM id=\"mix\" value=\"60\"/>")
+                          .replace("<MIDI/>", "<MIDI><CC cc=\"74\" param=\"mix\"/></MIDI>")));
+    p.platform.timerCallback();
+    EXPECT_NEAR(plainOf(p.apvts, "mix"), 60.0f, 1e-4f);
+    EXPECT_EQ(p.platform.midiLearn.ccForParameter("mix"), 74);
+}
+
+TEST(HostState, RestoreOnAnotherThreadWinsOverAWaitingPresetLoad)
+{
+    statetest::RunningProcessor run;
+    run.processBlocks(2);
+    run.platform.loadFactoryPreset(10, false);
+    ASSERT_TRUE(run.platform.isWaitingForSilence());
+    run.processBlocks(5);
+    const auto blob = blobOf(stateWith("presetName=\"Host\"", "<PARAM id=\"input\" value=\"2\"/>"));
+    std::thread host([&] { restore(run.processor, blob); });
+    host.join();
+    run.platform.timerCallback();
+    EXPECT_FALSE(run.platform.isWaitingForSilence());
+    EXPECT_NEAR(plainOf(run.state, "input"), 2.0f, 1e-4f);
+    EXPECT_EQ(run.platform.getPresetName(), "Host");
+    run.processBlocks(200);
+    EXPECT_EQ(run.gain(), 1.0f);
+}

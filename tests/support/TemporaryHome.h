@@ -15,11 +15,16 @@ class TemporaryHome
     {
         folder.createDirectory();
         setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        if (const char* dataHome = std::getenv("XDG_DATA_HOME"))
+            previousDataHome = dataHome;
+        unsetenv("XDG_DATA_HOME"); // the trash then lies in the temporary home too
     }
 
     ~TemporaryHome()
     {
         setenv("HOME", previous.toRawUTF8(), 1);
+        if (previousDataHome.isNotEmpty())
+            setenv("XDG_DATA_HOME", previousDataHome.toRawUTF8(), 1);
         folder.deleteRecursively();
     }
 
@@ -29,6 +34,6 @@ class TemporaryHome
     const juce::File& path() const { return folder; }
 
   private:
-    juce::String previous;
+    juce::String previous, previousDataHome;
     juce::File folder;
 };

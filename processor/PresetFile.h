@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace marqen
+{
+
+struct PresetMeta
+{
+    juce::String category{"User"};
+    juce::StringArray tags; // lower case
+    juce::String description;
+};
+
+// One preset as read from or written to a ".solk" file; values is a preset value set (ID to plain value).
+struct PresetData
+{
+    juce::String name;
+    PresetMeta meta;
+    juce::NamedValueSet values;
+    bool valid = false; // set by readPresetFile
+};
+
+// Tag text to lower-case tags: split at "," and ";" (double quotes group), leading "#" removed, empty and
+// repeated tags dropped.
+juce::StringArray parseTags(const juce::String& text);
+
+bool isPresetMetaAttribute(const juce::String& attributeName);
+
+// Preset files come from anywhere: a file larger than this is not read.
+constexpr juce::int64 maxPresetFileBytes = 256 * 1024;
+
+// The document a preset file holds, with the framework's default text format.
+juce::String presetFileText(const PresetData& preset);
+
+// Writes through a temporary file renamed over the target, so a failed write leaves any earlier file whole.
+bool writePresetFile(const juce::File& file, const PresetData& preset);
+
+// valid is false for a missing file, a folder, a file too large, a document with a DOCTYPE or too deeply
+// nested, malformed XML or another root element.
+PresetData readPresetFile(const juce::File& file);
+
+} // namespace marqen

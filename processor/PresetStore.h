@@ -1,0 +1,36 @@
+#pragma once
+
+#include "processor/PresetFile.h"
+#include "processor/PresetStoreLists.h"
+#include "processor/PresetStoreNames.h"
+
+namespace marqen
+{
+
+// Results of writeUserPreset.
+enum UserPresetSaveResult : int
+{
+    presetSaved = 0,
+    presetNameTaken = 1,   // something of that name exists and overwriting was not asked for
+    presetNameIllegal = 2, // legalPresetName left nothing
+    presetNotWritten = 3   // the folder could not be made or the file not written
+};
+
+// The readable user preset files, sorted by file name (natural order, ignoring case).
+juce::Array<juce::File> listUserPresetFiles();
+int compareUserPresetFiles(const juce::File& first, const juce::File& second);
+
+// Saves under the legal form of preset.name, which finalName receives.
+int writeUserPreset(const PresetData& preset, bool overwrite, juce::String& finalName);
+
+// Returns the legal new name, or an empty string when nothing was renamed. A rename that changes only
+// letter case is allowed, but never over another preset whose name differs from the old one.
+juce::String renameUserPresetFile(const juce::String& oldName, const juce::String& newName);
+
+// Moves the preset's file to the trash (deletes it when that fails) and forgets its key in the lists.
+bool deleteUserPresetFile(const juce::String& name);
+
+// Rewrites category, tags and description of a user preset, keeping its name and values.
+bool updateUserPresetMeta(const juce::String& name, const PresetMeta& meta);
+
+} // namespace marqen

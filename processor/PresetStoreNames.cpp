@@ -1,0 +1,75 @@
+#include "processor/PresetStoreNames.h"
+
+#include "services/Settings.h"
+
+namespace marqen
+{
+namespace
+{
+const juce::String presetExtension{".solk"};
+
+bool isControlCharacter(juce::juce_wchar c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+bool hasControlCharacters(const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        if (isControlCharacter(*p))
+            return true;
+    return false;
+}
+
+juce::String withoutControlCharacters(const juce::String& text)
+{
+    juce::String result;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        if (!isControlCharacter(*p))
+            result += *p;
+    return result;
+}
+
+bool isReservedDeviceName(const juce::String& name)
+{
+    static const juce::StringArray reserved{"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                            "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                            "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    return reserved.contains(name, true);
+}
+} // namespace
+
+juce::File presetsFolder()
+{
+    return orbel::settings::defaultFolder().getChildFile("Presets");
+}
+
+juce::String legalPresetName(const juce::String& typed)
+{
+    auto name = juce::File::createLegalFileName(withoutControlCharacters(typed.trim())).trim();
+    // The framework reads a path that starts with "~" as a home folder.
+    while (name.startsWithChar('~'))
+        name = name.substring(1).trimStart();
+    while (name.endsWithChar('.'))
+        name = name.dropLastCharacters(1).trimEnd();
+    return isReservedDeviceName(name) ? juce::String() : name;
+}
+
+juce::File userPresetFile(const juce::String& name)
+{
+    if (name.isEmpty() || name.containsAnyOf("/\\") || name.startsWithChar('~') || name.containsOnly(".") ||
+        hasControlCharacters(name))
+        return {};
+    const auto folder = presetsFolder();
+    const auto file = folder.getChildFile(name + presetExtension);
+    return file.getParentDirectory() == folder ? file : juce::File();
+}
+
+bool isUserPresetFile(const juce::File& file)
+{
+    const auto fileName = file.getFileName();
+    return fileName.endsWith(presetExtension) &&
+           userPresetFile(fileName.dropLastCharacters(presetExtension.length())) == file;
+}
+
+} // namespace marqen

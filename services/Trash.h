@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace orbel
+{
+
+// Moves a file to the desktop's trash so that the user can restore it: on Linux the freedesktop.org trash
+// (the file under files/ and its original path and deletion time in info/NAME.trashinfo, which the
+// framework's own moveToTrash leaves out). False when the file could not be moved; it is then unchanged.
+bool moveFileToTrash(const juce::File& file);
+
+// The freedesktop.org trash folder of the user: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash.
+juce::File userTrashFolder();
+
+} // namespace orbel

@@ -1,0 +1,232 @@
+#include "processor/PresetStore.h"
+#include "services/Settings.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+using namespace marqen;
+
+namespace
+{
+struct PresetStoreTest : testing::Test
+{
+    TemporaryHome home;
+
+    static PresetData presetNamed(const juce::String& name, double input = 5.0)
+    {
+        PresetData preset;
+        preset.name = name;
+        preset.values.set("input", input);
+        return preset;
+    }
+
+    static juce::String save(const juce::String& name, bool overwrite = false, int expected = presetSaved)
+    {
+        juce::String finalName;
+        EXPECT_EQ(writeUserPreset(presetNamed(name), overwrite, finalName), expected) << name;
+        return finalName;
+    }
+
+    static juce::StringArray listedNames()
+    {
+        juce::StringArray names;
+        for (const auto& file : listUserPresetFiles())
+            names.add(file.getFileNameWithoutExtension());
+        return names;
+    }
+
+    juce::File trashed(const juce::String& fileName) const
+    {
+        return home.path().getChildFile(".local/share/Trash/files").getChildFile(fileName);
+    }
+};
+} // namespace
+
+TEST(PresetNames, LegalFormOfATypedName)
+{
+    const struct
+    {
+        juce::String typed;
+        juce::String legal;
+    } cases[] = {
+        {"  Warm Bass  ", "Warm Bass"},
+        {"Drums/Room?", "DrumsRoom"},
+        {"a\\b:c*d|e\"f<g>h", "abcdefgh"},
+        {"Bass.", "Bass"},
+        {"Bass . . ", "Bass"},
+        {"COM10", "COM10"},
+        {"Con2", "Con2"},
+        {"con and more", "con and more"},
+        {"~/secret", "secret"},
+        {"~", ""},
+        {"Line\nFeed\tTab", "LineFeedTab"},
+        {"   ", ""},
+        {"...", ""},
+        {"CON", ""},
+        {"con", ""},
+        {"LPT9", ""},
+        {"Con.", ""},
+        {juce::String::repeatedString("x", 200), juce::String::repeatedString("x", 128)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(legalPresetName(c.typed), c.legal) << c.typed;
+}
+
+TEST_F(PresetStoreTest, NamesThatCouldLeaveThePresetsFolderHaveNoFile)
+{
+    const auto folder = orbel::settings::defaultFolder().getChildFile("Presets");
+    EXPECT_EQ(presetsFolder(), folder);
+    EXPECT_EQ(userPresetFile("Bass"), folder.getChildFile("Bass.solk"));
+    EXPECT_EQ(userPresetFile("con"), folder.getChildFile("con.solk")); // an existing file may carry it
+
+    for (const juce::String name :
+         {"", "../Bass", "a/b", "a\\b", "~", "~root", ".", "..", "Line\nFeed", "Tab\t"})
+        EXPECT_EQ(userPresetFile(name), juce::File()) << name;
+
+    EXPECT_TRUE(isUserPresetFile(folder.getChildFile("Bass.solk")));
+    EXPECT_FALSE(isUserPresetFile(folder.getChildFile("Bass.xml")));
+    EXPECT_FALSE(isUserPresetFile(folder.getChildFile("sub/Bass.solk")));
+    EXPECT_FALSE(isUserPresetFile(folder.getSiblingFile("presets").getChildFile("Bass.solk")));
+}
+
+TEST_F(PresetStoreTest, SavingUsesTheLegalNameAndRespectsExistingFiles)
+{
+    EXPECT_FALSE(presetsFolder().exists());
+    EXPECT_EQ(save("Drums/Room?"), "DrumsRoom");
+    const auto file = userPresetFile("DrumsRoom");
+    EXPECT_EQ(readPresetFile(file).name, "DrumsRoom");
+
+    for (const juce::String refused : {"  ", "...", "CON", "con", "LPT9", "Con."})
+        save(refused, false, presetNameIllegal);
+    EXPECT_EQ(save("COM10"), "COM10");
+    EXPECT_EQ(save("Con2"), "Con2");
+
+    juce::String finalName;
+    EXPECT_EQ(writeUserPreset(presetNamed("DrumsRoom", 9.0), false, finalName), presetNameTaken);
+    EXPECT_EQ((double)readPresetFile(file).values["input"], 5.0);
+    EXPECT_EQ(writeUserPreset(presetNamed("DrumsRoom", 9.0), true, finalName), presetSaved);
+    EXPECT_EQ((double)readPresetFile(file).values["input"], 9.0);
+
+    presetsFolder().getChildFile("Folder.solk").createDirectory();
+    EXPECT_EQ(writeUserPreset(presetNamed("Folder"), false, finalName), presetNameTaken);
+    EXPECT_EQ(writeUserPreset(presetNamed("Folder"), true, finalName), presetNotWritten);
+}
+
+TEST_F(PresetStoreTest, AMissingFolderThatCannotBeMadeIsReported)
+{
+    orbel::settings::defaultFolder().createDirectory();
+    presetsFolder().replaceWithText("a file where the folder belongs");
+    juce::String finalName;
+    EXPECT_EQ(writeUserPreset(presetNamed("Bass"), false, finalName), presetNotWritten);
+}
+
+TEST_F(PresetStoreTest, ListsReadablePresetsInNaturalOrder)
+{
+    for (auto* name : {"Preset 10", "preset 2", "Preset 1", "b", "A"})
+        save(name);
+    presetsFolder().getChildFile("Broken.solk").replaceWithText("<SOLKPRESET");
+    presetsFolder().getChildFile("Other.xml").replaceWithText("<SOLKPRESET/>");
+    presetsFolder().getChildFile("Folder.solk").createDirectory();
+
+    EXPECT_EQ(listedNames().joinIntoString("|"), "A|b|Preset 1|preset 2|Preset 10");
+}
+
+TEST_F(PresetStoreTest, RenameMovesTheFileAndFollowsTheKeys)
+{
+    save("Bass");
+    save("Keys");
+    writeFavourites({"F:Bus Glue", "U:Bass", "U:Keys"});
+    pushRecentPreset(true, "Bass");
+    pushRecentPreset(false, "Drum Punch");
+
+    EXPECT_EQ(renameUserPresetFile("Bass", "Low End?"), "Low End");
+    EXPECT_FALSE(userPresetFile("Bass").exists());
+    EXPECT_EQ(readPresetFile(userPresetFile("Low End")).name, "Low End");
+    EXPECT_EQ(readFavourites().joinIntoString("|"), "F:Bus Glue|U:Low End|U:Keys");
+    EXPECT_EQ(readRecentPresets().joinIntoString("|"), "F:Drum Punch|U:Low End");
+
+    // The new name's key is already a favourite: the old key goes rather than appearing twice.
+    writeFavourites({"U:Keys", "U:Pad"});
+    EXPECT_EQ(renameUserPresetFile("Keys", "Pad"), "Pad");
+    EXPECT_EQ(readFavourites().joinIntoString("|"), "U:Pad");
+
+    EXPECT_EQ(renameUserPresetFile("Low End", "Pad"), ""); // taken
+    EXPECT_EQ(renameUserPresetFile("Missing", "Other"), "");
+    EXPECT_EQ(renameUserPresetFile("Pad", "CON"), "");
+    EXPECT_EQ(renameUserPresetFile("../Pad", "Stolen"), "");
+    EXPECT_TRUE(userPresetFile("Pad").existsAsFile());
+}
+
+TEST_F(PresetStoreTest, CaseOnlyRenameNeverDeletesAnotherPreset)
+{
+    save("Bass");
+    writeFavourites({"U:Bass"});
+    EXPECT_EQ(renameUserPresetFile("Bass", "bass"), "bass");
+    EXPECT_EQ(listedNames().joinIntoString("|"), "bass");
+    EXPECT_EQ(readFavourites().joinIntoString("|"), "U:bass");
+
+    // Linux tells "Bass" and "bass" apart: both exist, and renaming one onto the other is refused.
+    save("Bass");
+    EXPECT_EQ(renameUserPresetFile("Bass", "bass"), "");
+    EXPECT_EQ(listedNames().joinIntoString("|"), "Bass|bass");
+}
+
+TEST_F(PresetStoreTest, RenameToTheSameLegalNameRewritesInPlace)
+{
+    save("Bass");
+    writeFavourites({"U:Bass"});
+    pushRecentPreset(true, "Bass");
+    EXPECT_EQ(renameUserPresetFile("Bass", "Bass."), "Bass");
+    EXPECT_EQ(listedNames().joinIntoString("|"), "Bass");
+    EXPECT_EQ(readFavourites().joinIntoString("|"), "U:Bass");
+    EXPECT_EQ(readRecentPresets().joinIntoString("|"), "U:Bass");
+}
+
+TEST_F(PresetStoreTest, DeleteMovesTheFileToTheTrashWhereTheDesktopCanRestoreIt)
+{
+    save("Warm Bass");
+    writeFavourites({"U:Warm Bass", "F:Bus Glue"});
+    pushRecentPreset(true, "Warm Bass");
+    const auto original = userPresetFile("Warm Bass");
+
+    EXPECT_TRUE(deleteUserPresetFile("Warm Bass"));
+    EXPECT_FALSE(original.exists());
+    EXPECT_TRUE(readPresetFile(trashed("Warm Bass.solk")).valid);
+    const auto info = home.path().getChildFile(".local/share/Trash/info/Warm Bass.solk.trashinfo");
+    const auto lines = juce::StringArray::fromLines(info.loadFileAsString());
+    EXPECT_EQ(lines[0], "[Trash Info]");
+    EXPECT_EQ(lines[1], "Path=" + original.getFullPathName().replace(" ", "%20"));
+    EXPECT_TRUE(lines[2].startsWith("DeletionDate=20")) << lines[2];
+    EXPECT_EQ(readFavourites().joinIntoString("|"), "F:Bus Glue");
+    EXPECT_TRUE(readRecentPresets().isEmpty());
+
+    // A second preset of the same file name gets its own place in the trash.
+    save("Warm Bass");
+    EXPECT_TRUE(deleteUserPresetFile("Warm Bass"));
+    EXPECT_TRUE(trashed("Warm Bass.2.solk").existsAsFile());
+    EXPECT_TRUE(info.getSiblingFile("Warm Bass.2.solk.trashinfo").existsAsFile());
+
+    EXPECT_FALSE(deleteUserPresetFile("Warm Bass"));
+    EXPECT_FALSE(deleteUserPresetFile(""));
+    EXPECT_FALSE(deleteUserPresetFile("../Presets"));
+}
+
+TEST_F(PresetStoreTest, MetadataEditKeepsNameAndValues)
+{
+    save("Bass");
+    PresetMeta meta;
+    meta.category = " Low ";
+    meta.tags = {"Warm", "#Sub", "warm"};
+    meta.description = " Deep. ";
+    EXPECT_TRUE(updateUserPresetMeta("Bass", meta));
+
+    const auto read = readPresetFile(userPresetFile("Bass"));
+    EXPECT_EQ(read.name, "Bass");
+    EXPECT_EQ((double)read.values["input"], 5.0);
+    EXPECT_EQ(read.meta.category, "Low");
+    EXPECT_EQ(read.meta.tags.joinIntoString("|"), "warm|sub");
+    EXPECT_EQ(read.meta.description, "Deep.");
+
+    EXPECT_FALSE(updateUserPresetMeta("Missing", meta));
+    EXPECT_FALSE(updateUserPresetMeta("../Bass", meta));
+}

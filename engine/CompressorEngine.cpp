@@ -137,10 +137,12 @@ void CompressorEngine::computeInternalRateCoefficients()
     slotFadeStep = 1.0f / (static_cast<float>(internalRate) * 0.03f);
 }
 
-// First-order bilinear high-pass in the biquad: y = b0 x + z1, z1 = b1 x - a1 y.
+// First-order bilinear high-pass in the biquad: y = b0 x + z1, z1 = b1 x - a1 y. The corner stays well below
+// the internal Nyquist frequency, where the tangent would run off.
 void CompressorEngine::designSidechainHighPass(ChannelState& channel) const
 {
-    const double k = std::tan(kPi * appliedHpfHz / internalRate);
+    const double corner = std::min(static_cast<double>(appliedHpfHz), 0.4 * internalRate);
+    const double k = std::tan(kPi * corner / internalRate);
     const double b0 = 1.0 / (1.0 + k);
     channel.hpf.b0 = static_cast<float>(b0);
     channel.hpf.b1 = static_cast<float>(-b0);

@@ -36,6 +36,7 @@ std::vector<float> hostileProgram(int32_t loud, int32_t quiet, double rate)
 
 } // namespace
 
+// Mono runs at 2x, where stereo takes the two-channel filters.
 TEST(CompressorEngineRobustness, NoNanInfOrDenormalOutput)
 {
     for (const double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0})
@@ -58,7 +59,7 @@ TEST(CompressorEngineRobustness, NoNanInfOrDenormalOutput)
                 run.right = run.left;
                 run.sideLeft = run.left;
                 run.sideRight = run.left;
-                run.process(engine, p, block, 1);
+                run.process(engine, p, block, 1, factor == 2 ? 1 : 2);
 
                 const auto bad =
                     std::find_if(run.left.begin(), run.left.end(), [](float x) { return !isCleanSample(x); });

@@ -63,7 +63,8 @@ struct StereoRun
     std::vector<float> sideRight;
     float largestGrDb = 0.0f;
 
-    void process(CompressorEngine& engine, const DspParams& p, int32_t block, int32_t sidechainChannels = 0)
+    void process(CompressorEngine& engine, const DspParams& p, int32_t block, int32_t sidechainChannels = 0,
+                 int32_t channelCount = 2)
     {
         const int32_t length = static_cast<int32_t>(left.size());
         for (int32_t start = 0; start < length; start += block)
@@ -73,7 +74,8 @@ struct StereoRun
             const float* side[] = {sideLeft.empty() ? nullptr : sideLeft.data() + start,
                                    sideRight.empty() ? nullptr : sideRight.data() + start};
             engine.setParameters(p);
-            engine.processBlock(io, 2, n, sidechainChannels > 0 ? side : nullptr, sidechainChannels);
+            engine.processBlock(io, channelCount, n, sidechainChannels > 0 ? side : nullptr,
+                                sidechainChannels);
             largestGrDb = std::max(largestGrDb, engine.lastMaxGrDb);
         }
     }

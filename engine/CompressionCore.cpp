@@ -13,6 +13,15 @@ namespace
 {
 constexpr int32_t kSubBlock = 16;
 constexpr int32_t kSlamMode = 4;
+
+void copyCoefficients(const Biquad& from, Biquad& to)
+{
+    to.b0 = from.b0;
+    to.b1 = from.b1;
+    to.b2 = from.b2;
+    to.a1 = from.a1;
+    to.a2 = from.a2;
+}
 } // namespace
 
 CompressorEngine::CoreTargets CompressorEngine::coreTargets() const
@@ -80,8 +89,13 @@ void CompressorEngine::smoothControls(const CoreTargets& targets, CoreRunValues&
         for (ChannelState& channel : channels)
             channel.colour.clearShelfStates();
     if (smoothTowards(shelfAmountNow, targets.shelf, colourSmoothCoef))
-        for (ChannelState& channel : channels)
-            channel.colour.designShelves(shelfAmountNow, internalRate);
+    {
+        // Both channels share the design; only their states differ.
+        ColourState& first = channels[0].colour;
+        first.designShelves(shelfAmountNow, internalRate);
+        copyCoefficients(first.preShelf, channels[1].colour.preShelf);
+        copyCoefficients(first.postShelf, channels[1].colour.postShelf);
+    }
 }
 
 // Gain reduction of one channel from its detector signal: the active slot's, crossfaded from the slot being

@@ -161,9 +161,9 @@ void CompressorEngine::processCore(int32_t numChannels, int32_t numSamples, bool
             {
                 ColourState& colour = channels[c].colour;
                 const float x2 = core::applyGain(colour, x1[c], gr[c], makeup);
-                const core::ShaperInput in = core::shaperInput(colour, x2, drive);
+                const core::ShaperInput in = core::shaperInput(colour, x2, gr[c], drive);
                 const float residue = static_cast<float>(colour.shaper.process(in.v));
-                const float x5 = core::finishColour(colour, x2, residue, in.driveScale, gr[c], drive);
+                const float x5 = core::finishColour(colour, x2, residue, in.driveScale, drive);
                 main[c][i] = appliedScListen != 0 ? h[c] : x5;
                 chunkMaxGrDb = std::max(chunkMaxGrDb, gr[c]);
             }

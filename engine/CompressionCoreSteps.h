@@ -71,8 +71,9 @@ inline float applyGain(ColourState& colour, float x1, float gr, float makeup)
     return x1 + colour.gainDcBlocker.step(xg - x1);
 }
 
-// Level follower, drive scale and pre-emphasis in front of the shaper.
-inline ShaperInput shaperInput(ColourState& colour, float x2, const ColourDrive& drive)
+// Level follower, drive scale and pre-emphasis in front of the shaper; the drive follows the previous
+// sample's gain reduction, so this sample's is kept for the next.
+inline ShaperInput shaperInput(ColourState& colour, float x2, float gr, const ColourDrive& drive)
 {
     colour.levelLowpass = flushToZero(colour.levelLowpass + (x2 - colour.levelLowpass) * drive.lowpassCoef,
                                       kDetectorFlushLevel);
@@ -83,6 +84,7 @@ inline ShaperInput shaperInput(ColourState& colour, float x2, const ColourDrive&
     const float driveScale = (drive.slamWeight * colour.previousGrDb + drive.releaseFactor +
                               0.15f * std::min(g8 * colour.levelEnvelope, 1.0f)) *
                              g8;
+    colour.previousGrDb = gr;
     const float xs = drive.shelfAmount > 0.0f ? colour.preShelf.process(x2) : x2;
     return {static_cast<double>(xs) * static_cast<double>(driveScale), driveScale};
 }
@@ -98,7 +100,7 @@ inline float ceilingResidue(float t)
 }
 
 // De-emphasis, DC blocking and clipping after the shaper; returns the finished sample.
-inline float finishColour(ColourState& colour, float x2, float residue, float driveScale, float gr,
+inline float finishColour(ColourState& colour, float x2, float residue, float driveScale,
                           const ColourDrive& drive)
 {
     float cr = residue / driveScale;
@@ -107,9 +109,7 @@ inline float finishColour(ColourState& colour, float x2, float residue, float dr
     float x4 = x2 + drive.colourAmount * colour.colourDcBlocker.step(cr);
     if (drive.shelfAmount > 0.0f)
         x4 = x4 + ceilingResidue(x4 * driveScale) * drive.shelfAmount / driveScale;
-    const float x5 = x4 + drive.colourAmount * colour.outputClipper.process(x4);
-    colour.previousGrDb = gr;
-    return x5;
+    return x4 + drive.colourAmount * colour.outputClipper.process(x4);
 }
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include "engine/ChannelState.h"
 #include "engine/ColourShaper.h"
 #include "engine/Detector.h"
+#include "engine/DetectorVector.h"
 #include "engine/DspParams.h"
 #include "engine/GainCurves.h"
 #include "engine/RatioSlot.h"
@@ -90,6 +91,8 @@ class CompressorEngine
                      float* const* main, const float* const* sidechain);
     void processCoreStereo(int32_t numSamples, bool useSidechain, float* const* main,
                            const float* const* sidechain);
+    struct StereoCoreContext;
+    void runStereoSpan(StereoCoreContext& context, const CoreRunValues& run, int32_t start, int32_t end);
     CoreTargets coreTargets() const;
     CoreRunValues coreRunValues() const;
     void beginSubBlock(const CoreTargets& targets, CoreRunValues& run);

@@ -111,13 +111,13 @@ TEST(CompressionCore, LevelFollowerFlushesTinyValues)
     ColourState colour;
     colour.levelLowpass = 1e-12f;
     colour.levelEnvelope = -1e-12f; // not reachable, but must not survive either
-    core::shaperInput(colour, 0.0f, drive);
+    core::shaperInput(colour, 0.0f, 0.0f, drive);
     EXPECT_EQ(colour.levelLowpass, 0.0f);
     EXPECT_EQ(colour.levelEnvelope, 0.0f);
 
     colour.levelLowpass = 0.5f;
     colour.levelEnvelope = 0.25f;
-    core::shaperInput(colour, 0.0f, drive);
+    core::shaperInput(colour, 0.0f, 0.0f, drive);
     EXPECT_FLOAT_EQ(colour.levelLowpass, 0.495f);
     EXPECT_FLOAT_EQ(colour.levelEnvelope, 0.25f + (0.495f - 0.25f) * 0.001f);
 }

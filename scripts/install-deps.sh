@@ -7,7 +7,7 @@ packages=(
     juce-modules-source libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zam-plugins qtractor
-    xvfb xauth openbox imagemagick xdotool fonts-dejavu-core
+    xvfb xauth openbox x11-utils libx11-dev imagemagick xdotool fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,30 @@
+# The CLAP module in a host of the project's own (dlopen, no framework) and in Qtractor's plug-in scanner.
+find_package(X11 REQUIRED)
+set(SOLK_EXCHANGE_DIR ${CMAKE_BINARY_DIR}/state-exchange)
+
+file(GLOB SOLK_CLAP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
+list(FILTER SOLK_CLAP_TEST_SOURCES EXCLUDE REGEX "Vst3StateExport")
+add_executable(solk_clap_tests ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp ${SOLK_CLAP_TEST_SOURCES})
+target_include_directories(solk_clap_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(solk_clap_tests PRIVATE
+    SOLK_CLAP_PATH="$<TARGET_FILE:SOLK_CLAP>"
+    SOLK_EXCHANGE_DIR="${SOLK_EXCHANGE_DIR}")
+target_link_libraries(solk_clap_tests PRIVATE GTest::gtest GTest::gtest_main X11::X11 ${CMAKE_DL_LIBS})
+add_dependencies(solk_clap_tests SOLK_CLAP)
+add_test(NAME clap COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>)
+set_tests_properties(clap PROPERTIES
+    ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home"
+    FIXTURES_REQUIRED vst3_state)
+
+# The VST3 module's state for the exchange test comes from the framework's VST3 hosting.
+target_sources(solk_host_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Vst3StateExport.cpp)
+target_compile_definitions(solk_host_tests PRIVATE SOLK_EXCHANGE_DIR="${SOLK_EXCHANGE_DIR}")
+set_tests_properties(host PROPERTIES FIXTURES_SETUP vst3_state)
+
+# Qtractor's scanner prints CLAP|name|audio ins:outs|midi ins:outs|params in:out|flags|file|index|id.
+add_test(NAME clap_qtractor_scan
+    COMMAND sh -c "printf 'CLAP:%s\\n' \"$0\" | /usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan"
+            $<TARGET_FILE:SOLK_CLAP>)
+set_tests_properties(clap_qtractor_scan PROPERTIES
+    ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home"
+    PASS_REGULAR_EXPRESSION "CLAP\\|SOLK\\|2:2\\|1:0\\|15:0\\|GUI,[^|]*\\|[^|]*SOLK\\.clap\\|0\\|")

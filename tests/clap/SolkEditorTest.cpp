@@ -1,0 +1,80 @@
+// The editor embedded in an X11 window of the test's own; the test runs on a private display with a
+// window manager (with-x-display.sh).
+#include "SolkInstance.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace
+{
+int childWindows(Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(display, False);
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return -1;
+    if (children != nullptr)
+        XFree(children);
+    return static_cast<int>(count);
+}
+} // namespace
+
+TEST(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 600, 0, 0, 0);
+    XMapWindow(display, parent);
+    XSync(display, False);
+
+    {
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+        ASSERT_NE(gui, nullptr);
+        EXPECT_TRUE(gui->isApiSupported(solk.plugin, clapabi::windowApiX11, false));
+        EXPECT_FALSE(gui->isApiSupported(solk.plugin, "win32", false));
+        EXPECT_FALSE(gui->create(solk.plugin, "cocoa", false));
+
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+            EXPECT_TRUE(gui->setScale(solk.plugin, 1.0));
+            clapabi::Window window{};
+            window.api = clapabi::windowApiX11;
+            window.x11 = parent;
+            ASSERT_TRUE(gui->setParent(solk.plugin, &window));
+            ASSERT_TRUE(gui->show(solk.plugin));
+            solk.host.pump(200);
+            EXPECT_EQ(childWindows(display, parent), 1);
+
+            std::uint32_t width = 0, height = 0;
+            ASSERT_TRUE(gui->getSize(solk.plugin, &width, &height));
+            EXPECT_GT(width, 100u);
+            EXPECT_GT(height, 20u);
+            if (gui->canResize(solk.plugin))
+            {
+                std::uint32_t w = width + 100, h = height + 50;
+                ASSERT_TRUE(gui->adjustSize(solk.plugin, &w, &h));
+                ASSERT_TRUE(gui->setSize(solk.plugin, w, h));
+                solk.host.pump(50);
+                std::uint32_t newWidth = 0, newHeight = 0;
+                ASSERT_TRUE(gui->getSize(solk.plugin, &newWidth, &newHeight));
+                EXPECT_EQ(newWidth, w);
+                EXPECT_EQ(newHeight, h);
+            }
+
+            EXPECT_TRUE(gui->hide(solk.plugin));
+            gui->destroy(solk.plugin);
+            solk.host.pump(50);
+            EXPECT_EQ(childWindows(display, parent), 0);
+        }
+    }
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}

@@ -1,0 +1,166 @@
+#include "SolkInstance.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+// A host's stream: reads hand out at most chunk bytes; misbehaviours on request.
+struct ByteStream
+{
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+    std::size_t chunk = 1 << 20;
+    bool endless = false;    // never reaches its end
+    bool overclaims = false; // claims more than was asked for
+    bool fails = false;
+
+    clapabi::InputStream input()
+    {
+        return {this,
+                [](const clapabi::InputStream* s, void* buffer, std::uint64_t size) -> std::int64_t
+                {
+                    auto& self = *static_cast<ByteStream*>(s->ctx);
+                    if (self.fails)
+                        return -1;
+                    if (self.overclaims)
+                        return static_cast<std::int64_t>(size + 100);
+                    if (self.endless)
+                    {
+                        std::memset(buffer, 'x', static_cast<std::size_t>(size));
+                        return static_cast<std::int64_t>(size);
+                    }
+                    const auto n = std::min<std::size_t>(
+                        {static_cast<std::size_t>(size), self.chunk, self.bytes.size() - self.position});
+                    std::memcpy(buffer, self.bytes.data() + self.position, n);
+                    self.position += n;
+                    return static_cast<std::int64_t>(n);
+                }};
+    }
+
+    clapabi::OutputStream output()
+    {
+        return {this,
+                [](const clapabi::OutputStream* s, const void* buffer, std::uint64_t size) -> std::int64_t
+                {
+                    auto& self = *static_cast<ByteStream*>(s->ctx);
+                    if (self.fails)
+                        return 0;
+                    const auto n = std::min<std::size_t>(static_cast<std::size_t>(size), self.chunk);
+                    const auto* b = static_cast<const std::uint8_t*>(buffer);
+                    self.bytes.insert(self.bytes.end(), b, b + n);
+                    return static_cast<std::int64_t>(n);
+                }};
+    }
+};
+
+const clapabi::PluginState& stateOf(const SolkInstance& solk)
+{
+    return *extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState);
+}
+
+std::vector<std::pair<std::string, std::string>> readTexts(const std::string& path)
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line))
+    {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos)
+            texts.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    return texts;
+}
+} // namespace
+
+TEST(SolkClapState, RestoresTheVst3ModulesStateAndRoundTrips)
+{
+    const std::string folder = SOLK_EXCHANGE_DIR;
+    std::ifstream blobFile(folder + "/vst3-state.bin", std::ios::binary);
+    ASSERT_TRUE(blobFile) << "the host test writes the VST3 state first";
+    ByteStream vst3;
+    vst3.bytes.assign(std::istreambuf_iterator<char>(blobFile), {});
+    vst3.chunk = 100; // the host hands the state out in pieces
+    const auto texts = readTexts(folder + "/vst3-texts.txt");
+    ASSERT_GE(texts.size(), 15u);
+
+    ByteStream saved;
+    saved.chunk = 7; // and takes it in pieces
+    {
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        auto input = vst3.input();
+        ASSERT_TRUE(stateOf(solk).load(solk.plugin, &input));
+        for (std::size_t i = 0; i < 15; ++i)
+            EXPECT_EQ(solk.currentText(texts[i].first), texts[i].second) << texts[i].first;
+        EXPECT_EQ(solk.currentText("Output"), "+6.0 dB");
+        auto output = saved.output();
+        ASSERT_TRUE(stateOf(solk).save(solk.plugin, &output));
+    }
+    SolkInstance fresh;
+    ASSERT_TRUE(fresh.ok());
+    auto input = saved.input();
+    ASSERT_TRUE(stateOf(fresh).load(fresh.plugin, &input));
+    for (std::size_t i = 0; i < 15; ++i)
+        EXPECT_EQ(fresh.currentText(texts[i].first), texts[i].second) << texts[i].first;
+}
+
+TEST(SolkClapState, BadStreamsAreRefusedAndChangeNothing)
+{
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    solk.flushValue("Output", 3.0);
+    const struct
+    {
+        const char* what;
+        bool endless, overclaims, fails;
+    } cases[] = {
+        {"endless", true, false, false},
+        {"overclaims", false, true, false},
+        {"fails", false, false, true},
+        {"empty", false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        ByteStream stream;
+        stream.endless = c.endless;
+        stream.overclaims = c.overclaims;
+        stream.fails = c.fails;
+        auto input = stream.input();
+        EXPECT_FALSE(stateOf(solk).load(solk.plugin, &input)) << c.what;
+        EXPECT_EQ(solk.currentText("Output"), "+3.0 dB") << c.what;
+    }
+
+    ByteStream refusing;
+    refusing.fails = true; // takes no bytes: saving must stop, not spin
+    auto output = refusing.output();
+    EXPECT_FALSE(stateOf(solk).save(solk.plugin, &output));
+}
+
+TEST(SolkClapState, LoadingTellsTheHostTheNewValues)
+{
+    ByteStream saved;
+    {
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        solk.flushValue("Mix", 25.0);
+        auto output = saved.output();
+        ASSERT_TRUE(stateOf(solk).save(solk.plugin, &output));
+    }
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    auto input = saved.input();
+    ASSERT_TRUE(stateOf(solk).load(solk.plugin, &input));
+    EXPECT_GT(solk.host.flushRequests, 0);
+    EventSink sink;
+    solk.params->flush(solk.plugin, nullptr, sink.output());
+    const auto mixId = solk.info("Mix").id;
+    const auto mix = std::find_if(sink.events.begin(), sink.events.end(),
+                                  [&](const EventSink::Event& e) { return e.paramId == mixId; });
+    ASSERT_NE(mix, sink.events.end());
+    EXPECT_EQ(mix->type, clapabi::eventParamValue);
+    EXPECT_DOUBLE_EQ(mix->value, 25.0);
+}

@@ -1,0 +1,195 @@
+#include "wrappers/clap/ClapEditor.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace solkclap
+{
+
+// Holds the editor and follows its size; tells the host when the editor resizes itself.
+class EditorHost::Frame : public juce::Component
+{
+  public:
+    Frame(juce::AudioProcessorEditor* editorToHold, const clapabi::Host& h) : editor(editorToHold), host(h)
+    {
+        setOpaque(true);
+        addAndMakeVisible(*editor);
+        fitToEditor();
+    }
+
+    ~Frame() override
+    {
+        if (editor != nullptr)
+            editor->processor.editorBeingDeleted(editor.get());
+    }
+
+    juce::AudioProcessorEditor& getEditor() { return *editor; }
+
+    juce::Rectangle<int> editorArea() const { return getLocalArea(editor.get(), editor->getLocalBounds()); }
+
+    void fitToEditor()
+    {
+        const juce::ScopedValueSetter<bool> guard(fitting, true);
+        setSize(editorArea().getWidth(), editorArea().getHeight());
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+
+    void childBoundsChanged(juce::Component*) override
+    {
+        if (fitting)
+            return;
+        fitToEditor();
+        if (auto* gui = static_cast<const clapabi::HostGui*>(
+                host.getExtension != nullptr ? host.getExtension(&host, clapabi::extGui) : nullptr))
+            if (gui->requestResize != nullptr)
+                gui->requestResize(&host, static_cast<std::uint32_t>(getWidth()),
+                                   static_cast<std::uint32_t>(getHeight()));
+    }
+
+  private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    const clapabi::Host& host;
+    bool fitting = false;
+};
+
+EditorHost::EditorHost(juce::AudioProcessor& p, const clapabi::Host& h) : processor(p), host(h) {}
+
+EditorHost::~EditorHost()
+{
+    destroy();
+}
+
+bool EditorHost::isApiSupported(const char* api, bool isFloating)
+{
+    return api != nullptr && std::strcmp(api, clapabi::windowApiX11) == 0 && !isFloating;
+}
+
+bool EditorHost::create(const char* api, bool isFloating)
+{
+    if (!isApiSupported(api, isFloating) || frame != nullptr || !processor.hasEditor())
+        return false;
+    auto* editor = processor.createEditorIfNeeded();
+    if (editor == nullptr)
+        return false;
+    editor->setScaleFactor(static_cast<float>(scale));
+    frame = std::make_unique<Frame>(editor, host);
+    return true;
+}
+
+void EditorHost::destroy()
+{
+    if (frame == nullptr)
+        return;
+    frame->removeFromDesktop();
+    frame.reset();
+}
+
+bool EditorHost::setScale(double newScale)
+{
+    if (!(newScale > 0.0) || !std::isfinite(newScale))
+        return false;
+    scale = newScale;
+    if (frame != nullptr)
+    {
+        frame->getEditor().setScaleFactor(static_cast<float>(scale));
+        frame->fitToEditor();
+    }
+    return true;
+}
+
+bool EditorHost::getSize(std::uint32_t& width, std::uint32_t& height) const
+{
+    if (frame == nullptr)
+        return false;
+    width = static_cast<std::uint32_t>(frame->getWidth());
+    height = static_cast<std::uint32_t>(frame->getHeight());
+    return true;
+}
+
+bool EditorHost::canResize() const
+{
+    return frame != nullptr && frame->getEditor().isResizable();
+}
+
+bool EditorHost::getResizeHints(clapabi::GuiResizeHints& hints) const
+{
+    if (!canResize())
+        return false;
+    hints = {};
+    hints.canResizeHorizontally = true;
+    hints.canResizeVertically = true;
+    const auto* constrainer = frame->getEditor().getConstrainer();
+    const double aspect = constrainer != nullptr ? constrainer->getFixedAspectRatio() : 0.0;
+    hints.preserveAspectRatio = aspect > 0.0;
+    if (hints.preserveAspectRatio)
+    {
+        constexpr std::uint32_t kAspectDenominator = 10000;
+        hints.aspectRatioWidth = static_cast<std::uint32_t>(std::lround(aspect * kAspectDenominator));
+        hints.aspectRatioHeight = kAspectDenominator;
+    }
+    return true;
+}
+
+juce::Rectangle<int> EditorHost::constrainedEditorSize(std::uint32_t width, std::uint32_t height) const
+{
+    auto& editor = frame->getEditor();
+    // The editor's size times its scale is the host's size.
+    juce::Rectangle<int> wanted(juce::roundToInt(width / scale), juce::roundToInt(height / scale));
+    if (auto* constrainer = editor.getConstrainer())
+    {
+        const auto current = editor.getLocalBounds();
+        constrainer->checkBounds(wanted, current, {0, 0, 1 << 15, 1 << 15}, false, false, true, true);
+    }
+    return wanted;
+}
+
+bool EditorHost::adjustSize(std::uint32_t& width, std::uint32_t& height) const
+{
+    if (!canResize())
+        return false;
+    const auto size = constrainedEditorSize(width, height);
+    width = static_cast<std::uint32_t>(juce::roundToInt(size.getWidth() * scale));
+    height = static_cast<std::uint32_t>(juce::roundToInt(size.getHeight() * scale));
+    return true;
+}
+
+bool EditorHost::setSize(std::uint32_t width, std::uint32_t height)
+{
+    if (frame == nullptr)
+        return false;
+    if (!canResize())
+        return width == static_cast<std::uint32_t>(frame->getWidth()) &&
+               height == static_cast<std::uint32_t>(frame->getHeight());
+    const auto size = constrainedEditorSize(width, height);
+    frame->getEditor().setSize(size.getWidth(), size.getHeight());
+    return true;
+}
+
+bool EditorHost::setParent(const clapabi::Window& window)
+{
+    if (frame == nullptr || window.api == nullptr || std::strcmp(window.api, clapabi::windowApiX11) != 0 ||
+        window.x11 == 0)
+        return false;
+    frame->addToDesktop(0, reinterpret_cast<void*>(window.x11));
+    frame->setVisible(true);
+    return true;
+}
+
+bool EditorHost::show()
+{
+    if (frame == nullptr)
+        return false;
+    frame->setVisible(true);
+    return true;
+}
+
+bool EditorHost::hide()
+{
+    if (frame == nullptr)
+        return false;
+    frame->setVisible(false);
+    return true;
+}
+
+} // namespace solkclap

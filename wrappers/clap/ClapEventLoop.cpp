@@ -1,0 +1,119 @@
+#include "wrappers/clap/ClapEventLoop.h"
+
+#include <juce_events/juce_events.h>
+
+#include <mutex>
+
+namespace juce
+{
+// The framework's Linux run loop: dispatches one batch of ready messages and file-descriptor callbacks.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace solkclap::EventLoop
+{
+namespace
+{
+// Bounds one dispatch call, so that a message that keeps posting itself cannot hold the host's thread.
+constexpr int kMaxMessagesPerDispatch = 256;
+constexpr int kThreadStopTimeoutMs = 4000;
+
+class OwnMessageThread : public juce::Thread
+{
+  public:
+    OwnMessageThread() : juce::Thread("SOLK CLAP message thread") {}
+
+    void start()
+    {
+        startThread();
+        started.wait(10000);
+    }
+
+    void stop()
+    {
+        signalThreadShouldExit();
+        juce::MessageManager::callAsync([] {}); // wakes the blocking dispatch below
+        stopThread(kThreadStopTimeoutMs);
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    }
+
+  private:
+    void run() override
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        started.signal();
+        while (!threadShouldExit())
+            juce::dispatchNextMessageOnSystemQueue(false);
+    }
+
+    juce::WaitableEvent started;
+};
+
+std::mutex lifetimeMutex;
+int users = 0;
+std::unique_ptr<OwnMessageThread> ownThread;
+} // namespace
+
+void acquire()
+{
+    const std::lock_guard<std::mutex> lock(lifetimeMutex);
+    if (users++ == 0)
+        juce::initialiseJuce_GUI();
+}
+
+void release()
+{
+    const std::lock_guard<std::mutex> lock(lifetimeMutex);
+    if (--users > 0)
+        return;
+    if (ownThread != nullptr)
+    {
+        ownThread->stop();
+        ownThread.reset();
+    }
+    juce::shutdownJuce_GUI();
+}
+
+void startOwnThread()
+{
+    const std::lock_guard<std::mutex> lock(lifetimeMutex);
+    if (ownThread != nullptr)
+        return;
+    ownThread = std::make_unique<OwnMessageThread>();
+    ownThread->start();
+}
+
+bool runsOwnThread()
+{
+    const std::lock_guard<std::mutex> lock(lifetimeMutex);
+    return ownThread != nullptr;
+}
+
+void dispatchPending()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || !manager->isThisTheMessageThread())
+        return;
+    for (int i = 0; i < kMaxMessagesPerDispatch; ++i)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            break;
+}
+
+void callOnMessageThread(const std::function<void()>& fn)
+{
+    auto* manager = juce::MessageManager::getInstance();
+    if (manager->isThisTheMessageThread())
+    {
+        fn();
+        return;
+    }
+    manager->callFunctionOnMessageThread(
+        [](void* context) -> void*
+        {
+            (*static_cast<const std::function<void()>*>(context))();
+            return nullptr;
+        },
+        const_cast<std::function<void()>*>(&fn));
+}
+
+} // namespace solkclap::EventLoop

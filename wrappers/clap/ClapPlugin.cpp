@@ -1,0 +1,399 @@
+#include "wrappers/clap/ClapPlugin.h"
+
+#include "wrappers/clap/ClapEventLoop.h"
+#include "wrappers/clap/ClapExtensions.h"
+#include "wrappers/clap/ClapStateStreams.h"
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <cstring>
+
+namespace solkclap
+{
+namespace
+{
+constexpr std::uint32_t kRunLoopTimerMs = 10;
+
+int midiMessageLength(std::uint8_t status)
+{
+    if (status < 0x80 || status >= 0xF0)
+        return 0; // running status and system messages are not passed on
+    const auto kind = status & 0xF0;
+    return kind == 0xC0 || kind == 0xD0 ? 2 : 3;
+}
+
+template <typename Event> Event makeEvent(clapabi::EventType type)
+{
+    Event event{};
+    event.header.size = sizeof(Event);
+    event.header.time = 0;
+    event.header.spaceId = clapabi::coreEventSpace;
+    event.header.type = type;
+    event.header.flags = 0;
+    return event;
+}
+} // namespace
+
+ClapPlugin::ClapPlugin(const clapabi::PluginDescriptor& descriptor, const clapabi::Host& h,
+                       std::unique_ptr<juce::AudioProcessor> p)
+    : host(h), processor(std::move(p))
+{
+    record.desc = &descriptor;
+    record.pluginData = this;
+    bindPluginRecord(record);
+    parameterMap = std::make_unique<ParameterMap>(*processor);
+    ports = std::make_unique<AudioPorts>(*processor);
+    editorHost = std::make_unique<EditorHost>(*processor, host);
+}
+
+ClapPlugin::~ClapPlugin()
+{
+    processor->removeListener(this);
+    detachRunLoop();
+    editorHost.reset();
+    if (active.load())
+        processor->releaseResources();
+    processor.reset();
+}
+
+bool ClapPlugin::init()
+{
+    hostParams = hostExtension<clapabi::HostParams>(clapabi::extParams);
+    hostLatency = hostExtension<clapabi::HostLatency>(clapabi::extLatency);
+    hostState = hostExtension<clapabi::HostState>(clapabi::extState);
+    if (!ports->applyDefault())
+        return false;
+    processor->addListener(this);
+    attachRunLoop();
+    return true;
+}
+
+void ClapPlugin::attachRunLoop()
+{
+    hostTimers = hostExtension<clapabi::HostTimerSupport>(clapabi::extTimerSupport);
+    hostFds = hostExtension<clapabi::HostPosixFdSupport>(clapabi::extPosixFdSupport);
+    if (hostTimers != nullptr && (hostTimers->registerTimer == nullptr ||
+                                  !hostTimers->registerTimer(&host, kRunLoopTimerMs, &timerId)))
+    {
+        hostTimers = nullptr;
+        timerId = clapabi::invalidId;
+    }
+    if (hostFds != nullptr && (hostFds->registerFd == nullptr || hostFds->unregisterFd == nullptr))
+        hostFds = nullptr;
+    registerFds();
+    if (hostTimers == nullptr && hostFds == nullptr)
+        EventLoop::startOwnThread();
+}
+
+void ClapPlugin::detachRunLoop()
+{
+    if (hostTimers != nullptr && timerId != clapabi::invalidId && hostTimers->unregisterTimer != nullptr)
+        hostTimers->unregisterTimer(&host, timerId);
+    timerId = clapabi::invalidId;
+    if (hostFds != nullptr)
+        for (int fd : registeredFds)
+            hostFds->unregisterFd(&host, fd);
+    registeredFds.clear();
+}
+
+// The framework's descriptors change as it opens connections (the X display when an editor opens).
+void ClapPlugin::registerFds()
+{
+    if (hostFds == nullptr)
+        return;
+    const auto current = juce::LinuxEventLoopInternal::getRegisteredFds();
+    const std::set<int> wanted(current.begin(), current.end());
+    for (auto it = registeredFds.begin(); it != registeredFds.end();)
+    {
+        if (wanted.count(*it) == 0)
+        {
+            hostFds->unregisterFd(&host, *it);
+            it = registeredFds.erase(it);
+        }
+        else
+            ++it;
+    }
+    for (int fd : wanted)
+        if (registeredFds.count(fd) == 0 &&
+            hostFds->registerFd(&host, fd, clapabi::fdRead | clapabi::fdError))
+            registeredFds.insert(fd);
+}
+
+void ClapPlugin::onTimer()
+{
+    EventLoop::dispatchPending();
+    registerFds();
+}
+
+void ClapPlugin::onFd()
+{
+    EventLoop::dispatchPending();
+    registerFds();
+}
+
+bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
+{
+    if (active.load() || !(sampleRate > 0.0) || frames == 0 || frames > (1u << 20))
+        return false;
+    const int blockSize = static_cast<int>(frames);
+    activating = true;
+    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+    activating = false;
+
+    maxFrames = frames;
+    scratch.setSize(kMaxChannels, blockSize, false, true, false);
+    midi.ensureSize(kMidiBytes);
+    active = true;
+    return true;
+}
+
+void ClapPlugin::deactivate()
+{
+    if (!active.exchange(false))
+        return;
+    processor->releaseResources();
+}
+
+void ClapPlugin::reset()
+{
+    processor->reset();
+}
+
+clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p)
+{
+    if (!active.load() || p.framesCount > maxFrames)
+        return clapabi::processError;
+    audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    midi.clear();
+    midiEventsThisBlock = 0;
+    readInputEvents(p.inEvents, p.framesCount, true);
+    if (p.framesCount > 0)
+        processor->processBlock(bindAudio(p), midi);
+    sendQueuedChanges(p.outEvents);
+    return clapabi::processContinue;
+}
+
+// The framework's buffer: the main channels processed in place in the host's output, then the sidechain
+// channels copied into scratch (the processor may write to any channel it is given).
+juce::AudioBuffer<float>& ClapPlugin::bindAudio(const clapabi::Process& p)
+{
+    const int frames = static_cast<int>(p.framesCount);
+    const auto bytes = sizeof(float) * static_cast<size_t>(frames);
+    auto hostChannel = [](const clapabi::AudioBuffer* buffers, std::uint32_t bufferCount, std::uint32_t port,
+                          int channel) -> float*
+    {
+        if (buffers == nullptr || port >= bufferCount || buffers[port].data32 == nullptr ||
+            static_cast<std::uint32_t>(channel) >= buffers[port].channelCount)
+            return nullptr;
+        return buffers[port].data32[channel];
+    };
+
+    const int mainChannels = std::min(processor->getMainBusNumOutputChannels(), kMaxChannels / 2);
+    const int sidechainChannels = processor->getBusCount(true) > 1
+                                      ? std::min(processor->getChannelCountOfBus(true, 1), kMaxChannels / 2)
+                                      : 0;
+    float* channels[kMaxChannels] = {};
+    int scratchChannel = 0;
+
+    for (int c = 0; c < mainChannels; ++c)
+    {
+        float* out = hostChannel(p.audioOutputs, p.audioOutputsCount, 0, c);
+        if (out == nullptr)
+            out = scratch.getWritePointer(scratchChannel++);
+        const float* in = hostChannel(p.audioInputs, p.audioInputsCount, 0, c);
+        if (in == nullptr)
+            std::memset(out, 0, bytes);
+        else if (in != out)
+            std::memmove(out, in, bytes);
+        channels[c] = out;
+    }
+    for (int c = 0; c < sidechainChannels; ++c)
+    {
+        float* copy = scratch.getWritePointer(scratchChannel++);
+        const float* in = hostChannel(p.audioInputs, p.audioInputsCount, 1, c);
+        if (in == nullptr)
+            std::memset(copy, 0, bytes);
+        else
+            std::memcpy(copy, in, bytes);
+        channels[mainChannels + c] = copy;
+    }
+    // Host output channels that the processor does not write.
+    for (std::uint32_t port = 0; p.audioOutputs != nullptr && port < p.audioOutputsCount; ++port)
+        for (std::uint32_t c = port == 0 ? static_cast<std::uint32_t>(mainChannels) : 0;
+             c < p.audioOutputs[port].channelCount; ++c)
+            if (auto* out = hostChannel(p.audioOutputs, p.audioOutputsCount, port, static_cast<int>(c)))
+                std::memset(out, 0, bytes);
+
+    hostBlock.setDataToReferTo(channels, mainChannels + sidechainChannels, frames);
+    return hostBlock;
+}
+
+void ClapPlugin::readInputEvents(const clapabi::InputEvents* in, std::uint32_t frames, bool withMidi)
+{
+    if (in == nullptr || in->size == nullptr || in->get == nullptr)
+        return;
+    const std::uint32_t count = in->size(in);
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const auto* header = in->get(in, i);
+        if (header == nullptr || header->spaceId != clapabi::coreEventSpace)
+            continue;
+        if (header->type == clapabi::eventParamValue && header->size >= sizeof(clapabi::ParamValueEvent))
+            applyHostValue(*reinterpret_cast<const clapabi::ParamValueEvent*>(header));
+        else if (withMidi && header->type == clapabi::eventMidi && header->size >= sizeof(clapabi::MidiEvent))
+            addMidi(*reinterpret_cast<const clapabi::MidiEvent*>(header), frames);
+    }
+}
+
+void ClapPlugin::applyHostValue(const clapabi::ParamValueEvent& event)
+{
+    auto* parameter = parameterMap->find(event.paramId);
+    if (parameter == nullptr || !std::isfinite(event.value))
+        return;
+    const float normalised = parameterMap->normalisedValue(*parameter, event.value);
+    if (normalised == parameter->getValue())
+        return;
+    // The framework tells its listeners (the parameter state's atomics among them) without sending the
+    // change back to the host.
+    parameterFromHost.store(parameter->getParameterIndex());
+    parameter->setValue(normalised);
+    parameter->sendValueChangedMessageToListeners(normalised);
+    parameterFromHost.store(-1);
+}
+
+void ClapPlugin::addMidi(const clapabi::MidiEvent& event, std::uint32_t frames)
+{
+    const int length = midiMessageLength(event.data[0]);
+    if (length == 0 || midiEventsThisBlock >= kMaxMidiEventsPerBlock)
+        return;
+    const auto time = static_cast<int>(std::min(event.header.time, frames > 0 ? frames - 1 : 0u));
+    midi.addEvent(event.data, length, time);
+    ++midiEventsThisBlock;
+}
+
+void ClapPlugin::flush(const clapabi::InputEvents* in, const clapabi::OutputEvents* out)
+{
+    readInputEvents(in, 0, false);
+    sendQueuedChanges(out);
+}
+
+void ClapPlugin::sendQueuedChanges(const clapabi::OutputEvents* out)
+{
+    if (out == nullptr || out->tryPush == nullptr)
+        return;
+    ParameterOutbox::Change change;
+    while (outbox.pop(change))
+    {
+        const auto id = parameterMap->idAt(change.index);
+        if (change.kind == ParameterOutbox::Kind::value)
+        {
+            auto event = makeEvent<clapabi::ParamValueEvent>(clapabi::eventParamValue);
+            event.paramId = id;
+            event.noteId = -1;
+            event.portIndex = event.channel = event.key = -1;
+            auto* parameter = processor->getParameters()[change.index];
+            event.value = parameterMap->plainValue(*parameter, change.normalised);
+            out->tryPush(out, &event.header);
+        }
+        else
+        {
+            auto event = makeEvent<clapabi::ParamGestureEvent>(
+                change.kind == ParameterOutbox::Kind::gestureBegin ? clapabi::eventParamGestureBegin
+                                                                   : clapabi::eventParamGestureEnd);
+            event.paramId = id;
+            out->tryPush(out, &event.header);
+        }
+    }
+}
+
+void ClapPlugin::queueChange(ParameterOutbox::Kind kind, int index, float normalised)
+{
+    if (index < 0 || index == parameterFromHost.load())
+        return;
+    outbox.push({kind, index, normalised});
+    // Within process() or flush() the queue goes out at the end of the call.
+    if (std::this_thread::get_id() != audioThread.load(std::memory_order_relaxed) && hostParams != nullptr &&
+        hostParams->requestFlush != nullptr)
+        hostParams->requestFlush(&host);
+}
+
+void ClapPlugin::audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value)
+{
+    queueChange(ParameterOutbox::Kind::value, index, value);
+}
+
+void ClapPlugin::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index)
+{
+    queueChange(ParameterOutbox::Kind::gestureBegin, index, 0.0f);
+}
+
+void ClapPlugin::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index)
+{
+    queueChange(ParameterOutbox::Kind::gestureEnd, index, 0.0f);
+}
+
+void ClapPlugin::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details)
+{
+    if (details.latencyChanged)
+    {
+        // While activating the host reads the latency when activate() returns; once active the new
+        // latency needs a restart.
+        if (activating.load())
+        {
+            if (hostLatency != nullptr && hostLatency->changed != nullptr)
+                hostLatency->changed(&host);
+        }
+        else if (active.load() && host.requestRestart != nullptr)
+            host.requestRestart(&host);
+    }
+    if (details.nonParameterStateChanged && hostState != nullptr && !markDirtyPending.exchange(true) &&
+        host.requestCallback != nullptr)
+        host.requestCallback(&host);
+}
+
+void ClapPlugin::onMainThread()
+{
+    if (markDirtyPending.exchange(false) && hostState != nullptr && hostState->markDirty != nullptr)
+        hostState->markDirty(&host);
+}
+
+bool ClapPlugin::parameterValue(clapabi::Id id, double& value) const
+{
+    auto* parameter = parameterMap->find(id);
+    if (parameter == nullptr)
+        return false;
+    value = parameterMap->plainValue(*parameter, parameter->getValue());
+    return true;
+}
+
+bool ClapPlugin::saveState(const clapabi::OutputStream& stream)
+{
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    return writeWholeStream(stream, state.getData(), state.getSize());
+}
+
+bool ClapPlugin::loadState(const clapabi::InputStream& stream)
+{
+    juce::MemoryBlock state;
+    if (!readWholeStream(stream, state) || state.getSize() == 0)
+        return false;
+    processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    return true;
+}
+
+std::uint32_t ClapPlugin::latency() const
+{
+    return static_cast<std::uint32_t>(std::max(0, processor->getLatencySamples()));
+}
+
+bool ClapPlugin::setRenderMode(std::int32_t mode)
+{
+    if (mode != clapabi::renderRealtime && mode != clapabi::renderOffline)
+        return false;
+    processor->setNonRealtime(mode == clapabi::renderOffline);
+    return true;
+}
+
+} // namespace solkclap

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "wrappers/clap/ClapAbi.h"
+#include "wrappers/clap/ClapAudioPorts.h"
+#include "wrappers/clap/ClapEditor.h"
+#include "wrappers/clap/ClapParameterOutbox.h"
+#include "wrappers/clap/ClapParameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace solkclap
+{
+
+// One CLAP plug-in instance around the framework's audio processor, which it owns. The host reaches it
+// through the clapabi::Plugin record and the extension tables (ClapExtensions.cpp).
+class ClapPlugin final : private juce::AudioProcessorListener
+{
+  public:
+    ClapPlugin(const clapabi::PluginDescriptor& descriptor, const clapabi::Host& host,
+               std::unique_ptr<juce::AudioProcessor> processor);
+    ~ClapPlugin() override;
+
+    static ClapPlugin& from(const clapabi::Plugin* plugin)
+    {
+        return *static_cast<ClapPlugin*>(plugin->pluginData);
+    }
+    const clapabi::Plugin* clapPlugin() const { return &record; }
+
+    // Core
+    bool init();
+    bool activate(double sampleRate, std::uint32_t maxFrames);
+    void deactivate();
+    void reset();
+    clapabi::ProcessStatus process(const clapabi::Process& process);
+    void onMainThread();
+
+    // Extensions
+    AudioPorts& audioPorts() { return *ports; }
+    const ParameterMap& parameters() const { return *parameterMap; }
+    bool parameterValue(clapabi::Id id, double& value) const;
+    void flush(const clapabi::InputEvents* in, const clapabi::OutputEvents* out);
+    bool saveState(const clapabi::OutputStream& stream);
+    bool loadState(const clapabi::InputStream& stream);
+    std::uint32_t latency() const;
+    bool setRenderMode(std::int32_t mode);
+    EditorHost& editor() { return *editorHost; }
+    void onTimer();
+    void onFd();
+    bool isActive() const { return active.load(); }
+
+  private:
+    // The audio thread's view of one host block, built without allocating.
+    static constexpr int kMaxChannels = 8;
+    static constexpr int kMidiBytes = 16 * 1024;
+    static constexpr int kMaxMidiEventsPerBlock = kMidiBytes / 16;
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override;
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
+
+    void queueChange(ParameterOutbox::Kind kind, int index, float normalised);
+    void readInputEvents(const clapabi::InputEvents* in, std::uint32_t frames, bool withMidi);
+    void applyHostValue(const clapabi::ParamValueEvent& event);
+    void addMidi(const clapabi::MidiEvent& event, std::uint32_t frames);
+    void sendQueuedChanges(const clapabi::OutputEvents* out);
+    juce::AudioBuffer<float>& bindAudio(const clapabi::Process& process);
+    void attachRunLoop();
+    void detachRunLoop();
+    void registerFds();
+
+    template <typename Extension> const Extension* hostExtension(const char* id) const
+    {
+        return host.getExtension != nullptr ? static_cast<const Extension*>(host.getExtension(&host, id))
+                                            : nullptr;
+    }
+
+    clapabi::Plugin record{};
+    const clapabi::Host& host;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<ParameterMap> parameterMap;
+    std::unique_ptr<AudioPorts> ports;
+    std::unique_ptr<EditorHost> editorHost;
+    ParameterOutbox outbox;
+
+    const clapabi::HostParams* hostParams = nullptr;
+    const clapabi::HostLatency* hostLatency = nullptr;
+    const clapabi::HostState* hostState = nullptr;
+    const clapabi::HostTimerSupport* hostTimers = nullptr;
+    const clapabi::HostPosixFdSupport* hostFds = nullptr;
+    clapabi::Id timerId = clapabi::invalidId;
+    std::set<int> registeredFds;
+
+    std::atomic<bool> active{false};
+    std::atomic<bool> activating{false};
+    std::atomic<bool> markDirtyPending{false};
+    std::atomic<int> parameterFromHost{-1}; // the parameter whose host value is being applied
+    std::atomic<std::thread::id> audioThread{};
+
+    std::uint32_t maxFrames = 0;
+    juce::AudioBuffer<float> scratch;   // sidechain copies and stand-ins for missing host channels
+    juce::AudioBuffer<float> hostBlock; // refers to the host's channels
+    juce::MidiBuffer midi;
+    int midiEventsThisBlock = 0;
+};
+
+} // namespace solkclap

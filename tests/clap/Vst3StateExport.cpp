@@ -5,6 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+namespace
+{
+// The framework's VST3 component appends its private data to the processor's state (a zero int64, the data,
+// its size as int64 and "JUCEPrivateData") and strips it again on restore; the processor's state is what
+// comes before it.
+juce::MemoryBlock processorStateOf(const juce::MemoryBlock& componentState)
+{
+    static constexpr char kMagic[] = "JUCEPrivateData";
+    const size_t magicSize = std::strlen(kMagic);
+    const size_t size = componentState.getSize();
+    const auto* bytes = static_cast<const char*>(componentState.getData());
+    if (size < magicSize + 16 || std::memcmp(bytes + size - magicSize, kMagic, magicSize) != 0)
+        return componentState;
+    const auto privateSize =
+        static_cast<size_t>(juce::ByteOrder::littleEndianInt64(bytes + size - magicSize - 8));
+    const size_t trailer = privateSize + 16 + magicSize;
+    return trailer <= size ? juce::MemoryBlock(bytes, size - trailer) : componentState;
+}
+} // namespace
+
 TEST(Vst3StateForClap, SavesStateAndParameterTexts)
 {
     auto plugin = HostedPlugin::load();
@@ -29,6 +51,7 @@ TEST(Vst3StateForClap, SavesStateAndParameterTexts)
     const auto* component = wrapped->getChildByName("IComponent");
     ASSERT_NE(component, nullptr);
     ASSERT_TRUE(state.fromBase64Encoding(component->getAllSubText()));
+    state = processorStateOf(state);
     ASSERT_GT(state.getSize(), 0u);
 
     const juce::File folder(SOLK_EXCHANGE_DIR);

@@ -1,0 +1,98 @@
+#include "services/Log.h"
+
+#include "services/LogFileLock.h"
+#include "services/Settings.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orbel
+{
+
+std::mutex logMutex;
+
+namespace
+{
+constexpr int oldestGeneration = 2;
+
+juce::String logLine(const juce::String& message)
+{
+    const auto text = message.replaceCharacters("\r\n", "  ");
+    return juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M:%S ") + text + "\n";
+}
+
+void rotate(const juce::File& folder)
+{
+    folder.getChildFile(rotatedLogFileName(oldestGeneration)).deleteFile();
+
+    for (int generation = oldestGeneration - 1; generation >= 1; --generation)
+        folder.getChildFile(rotatedLogFileName(generation))
+            .moveFileTo(folder.getChildFile(rotatedLogFileName(generation + 1)));
+
+    logFile().moveFileTo(folder.getChildFile(rotatedLogFileName(1)));
+}
+
+// One write call in append mode, so that a line from another writer can never land inside this one.
+void appendBytes(const juce::File& file, const char* bytes, size_t size)
+{
+    const int fd =
+        ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+
+    while (size > 0)
+    {
+        const auto written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        bytes += written;
+        size -= (size_t)written;
+    }
+
+    ::close(fd);
+}
+} // namespace
+
+juce::File logsFolder()
+{
+    return settings::defaultFolder().getChildFile("logs");
+}
+
+juce::File logFile()
+{
+    return logsFolder().getChildFile("solk.log");
+}
+
+juce::String rotatedLogFileName(int generation)
+{
+    const juce::String name = "solk.log";
+    const auto lastDot = name.lastIndexOfChar('.');
+    return name.substring(0, lastDot) + "." + juce::String(generation) + name.substring(lastDot);
+}
+
+void appendLogLine(const juce::String& message)
+{
+    const auto line = logLine(message);
+    const auto bytes = line.toRawUTF8();
+    const auto size = line.getNumBytesAsUTF8();
+
+    const std::lock_guard<std::mutex> lock(logMutex);
+
+    const auto folder = logsFolder();
+    if (!folder.createDirectory())
+        return;
+
+    LogFileLock fileLock(folder.getChildFile(".solk.log.lock"));
+    const bool mayRotate = fileLock.lock();
+
+    const auto file = logFile();
+    if (mayRotate && file.getSize() + (juce::int64)size > logSizeLimit)
+        rotate(folder);
+
+    appendBytes(file, bytes, size);
+}
+
+} // namespace orbel

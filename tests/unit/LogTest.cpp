@@ -1,0 +1,198 @@
+#include "services/Log.h"
+#include "services/LogFileLock.h"
+
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace orbel
+{
+
+namespace
+{
+constexpr int timePrefixBytes = 20;
+
+class LogFiles : public testing::Test
+{
+  protected:
+    juce::File generation(int n) const
+    {
+        return n == 0 ? logFile() : logsFolder().getChildFile(rotatedLogFileName(n));
+    }
+
+    void fill(int n, juce::int64 bytes, char c) const
+    {
+        logsFolder().createDirectory();
+        const auto filler =
+            juce::String::repeatedString(juce::String::charToString(c), (int)bytes - 1) + "\n";
+        generation(n).replaceWithText(filler, false, false, "\n");
+    }
+
+    std::vector<std::string> linesOf(int n) const
+    {
+        juce::StringArray lines;
+        lines.addLines(generation(n).loadFileAsString());
+        lines.removeEmptyStrings(false);
+        std::vector<std::string> result;
+        for (const auto& line : lines)
+            result.push_back(line.toStdString());
+        return result;
+    }
+
+    TemporaryHome home;
+};
+
+bool isLogLine(const std::string& line, const std::string& text)
+{
+    static const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )");
+    return line.size() == timePrefixBytes + text.size() &&
+           std::regex_match(line.substr(0, timePrefixBytes), stamp) && line.substr(timePrefixBytes) == text;
+}
+} // namespace
+
+TEST_F(LogFiles, FirstLineCreatesTheFolderAndTheFile)
+{
+    ASSERT_FALSE(logsFolder().exists());
+
+    appendLogLine("Editor opened");
+
+    ASSERT_TRUE(logFile().existsAsFile());
+    EXPECT_EQ(logFile().getFileName(), "solk.log");
+    EXPECT_EQ(logsFolder().getFileName(), "logs");
+    const auto lines = linesOf(0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(isLogLine(lines[0], "Editor opened")) << lines[0];
+    EXPECT_EQ(logFile().getSize(), timePrefixBytes + 13 + 1);
+}
+
+TEST_F(LogFiles, LineBreaksBecomeSpacesAndNoCarriageReturnIsWritten)
+{
+    appendLogLine("a\r\nb\nc\rd");
+    appendLogLine(juce::String::fromUTF8("caf\xc3\xa9"));
+
+    const auto bytes = logFile().loadFileAsString().toStdString();
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    const auto lines = linesOf(0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(isLogLine(lines[0], "a  b c d")) << lines[0];
+    EXPECT_TRUE(isLogLine(lines[1], "caf\xc3\xa9")) << lines[1];
+}
+
+TEST_F(LogFiles, RotatesOnlyWhenTheLineWouldPassOneMebibyte)
+{
+    struct Case
+    {
+        juce::int64 existing;
+        const char* message;
+        bool rotates;
+    };
+    const Case cases[] = {
+        {logSizeLimit - timePrefixBytes - 1, "", false},     // exactly 1 048 576 after the line
+        {logSizeLimit - timePrefixBytes, "", true},          // 1 048 556: one byte over
+        {logSizeLimit - timePrefixBytes - 5, "abcd", false}, // exactly at the limit
+        {logSizeLimit - timePrefixBytes - 5, "abcde", true}, // one byte more
+        {logSizeLimit + 10, "", true},                       // already over
+    };
+
+    for (const auto& c : cases)
+    {
+        logsFolder().deleteRecursively();
+        fill(0, c.existing, 'x');
+        fill(1, 10, '1');
+        fill(2, 10, '2');
+
+        appendLogLine(c.message);
+
+        const auto lineBytes = timePrefixBytes + (juce::int64)strlen(c.message) + 1;
+        if (c.rotates)
+        {
+            EXPECT_EQ(logFile().getSize(), lineBytes) << c.existing << " " << c.message;
+            EXPECT_EQ(generation(1).getSize(), c.existing);
+            EXPECT_EQ(generation(2).loadFileAsString(), juce::String::repeatedString("1", 9) + "\n");
+        }
+        else
+        {
+            EXPECT_EQ(logFile().getSize(), c.existing + lineBytes) << c.existing << " " << c.message;
+            EXPECT_EQ(generation(1).loadFileAsString(), juce::String::repeatedString("1", 9) + "\n");
+        }
+    }
+}
+
+TEST_F(LogFiles, RotationWithoutOlderGenerations)
+{
+    fill(0, logSizeLimit, 'x');
+
+    appendLogLine("first of the new file");
+
+    EXPECT_EQ(generation(1).getSize(), logSizeLimit);
+    EXPECT_FALSE(generation(2).exists());
+    ASSERT_EQ(linesOf(0).size(), 1u);
+}
+
+TEST(LogFileNames, RotatedGenerationsInsertTheirNumber)
+{
+    EXPECT_EQ(rotatedLogFileName(1), "solk.1.log");
+    EXPECT_EQ(rotatedLogFileName(2), "solk.2.log");
+}
+
+TEST_F(LogFiles, LockExcludesASecondHolderInTheSameProcess)
+{
+    // Two modules loaded in one host each open the lock file themselves.
+    logsFolder().createDirectory();
+    const auto lockFile = logsFolder().getChildFile(".solk.log.lock");
+    LogFileLock first(lockFile), second(lockFile);
+
+    ASSERT_TRUE(first.lock());
+    EXPECT_FALSE(second.tryLock());
+    first.unlock();
+    EXPECT_TRUE(second.tryLock());
+}
+
+TEST_F(LogFiles, TwoProcessesAppendingAcrossARotationLoseAndTearNoLine)
+{
+    constexpr int linesEach = 300;
+    const std::string padding(40, '.');
+    fill(0, logSizeLimit - 4000, 'x');
+
+    const auto writeLines = [&](char writer)
+    {
+        for (int i = 0; i < linesEach; ++i)
+            appendLogLine(juce::String::charToString(writer) + juce::String(i) + padding);
+    };
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        writeLines('B');
+        _exit(0);
+    }
+    writeLines('A');
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+
+    std::set<std::string> seen;
+    for (const int n : {0, 1})
+        for (const auto& line : linesOf(n))
+        {
+            if (line[0] == 'x')
+                continue;
+            const auto text = line.substr(timePrefixBytes);
+            EXPECT_TRUE(isLogLine(line, text) && text.size() > padding.size() &&
+                        text.compare(text.size() - padding.size(), padding.size(), padding) == 0)
+                << line;
+            seen.insert(text.substr(0, text.size() - padding.size()));
+        }
+
+    EXPECT_EQ(seen.size(), 2u * linesEach);
+    EXPECT_GT(generation(1).getSize(), 0) << "the run crossed a rotation";
+    EXPECT_LE(logFile().getSize(), logSizeLimit);
+}
+
+} // namespace orbel

@@ -11,7 +11,6 @@ namespace solk
 
 namespace
 {
-constexpr int32_t kSubBlock = 16;
 constexpr int32_t kSlamMode = 4;
 
 void copyCoefficients(const Biquad& from, Biquad& to)
@@ -123,11 +122,11 @@ void CompressorEngine::processCore(int32_t numChannels, int32_t numSamples, bool
     const bool link = twoTogether && params.stereoMode == 0;
     const bool weighting = twoTogether && params.stereoMode != 0;
 
-    for (int32_t start = 0; start < numSamples; start += kSubBlock)
+    for (int32_t start = 0; start < numSamples; start += core::kCoreSubBlock)
     {
         beginSubBlock(targets, run);
         const bool needsSmoothing = !controlsOnTarget(targets);
-        const int32_t end = std::min(start + kSubBlock, numSamples);
+        const int32_t end = std::min(start + core::kCoreSubBlock, numSamples);
         for (int32_t i = start; i < end; ++i)
         {
             const bool fading = slotFade < 1.0f;

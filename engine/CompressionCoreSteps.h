@@ -16,6 +16,8 @@ namespace core
 {
 
 constexpr float kDbToLog2 = 0.1660964f;
+// Attack and release follow, and the ballistics are recomputed, once per this many samples.
+constexpr int32_t kCoreSubBlock = 16;
 
 // What the colour stage needs from the smoothed controls for one sample.
 struct ColourDrive

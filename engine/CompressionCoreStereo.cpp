@@ -12,8 +12,6 @@ namespace solk
 namespace
 {
 
-constexpr int32_t kSubBlock = 16;
-
 float lane0(__m128 v)
 {
     return _mm_cvtss_f32(v);
@@ -35,6 +33,15 @@ void copyShaperConstants(const AdaaTanhShaper& from, AdaaTanhShaper& to)
 }
 
 } // namespace
+
+// One span's intermediate values, per channel and sample.
+struct CompressorEngine::StereoSpan
+{
+    float x1[2][core::kCoreSubBlock];
+    float h[2][core::kCoreSubBlock];
+    float gr[2][core::kCoreSubBlock];
+    float makeup[core::kCoreSubBlock];
+};
 
 // What the two-channel core holds in registers-friendly form for the length of one call.
 struct CompressorEngine::StereoCoreContext
@@ -70,12 +77,12 @@ void CompressorEngine::processCoreStereo(int32_t numSamples, bool useSidechain, 
     context.main = main;
     context.sidechain = sidechain;
 
-    for (int32_t start = 0; start < numSamples; start += kSubBlock)
+    for (int32_t start = 0; start < numSamples; start += core::kCoreSubBlock)
     {
         beginSubBlock(targets, run);
         for (int32_t slot = 0; slot < 2; ++slot)
             context.coefficients[slot] = broadcastBallistics(slots[slot].ballistics);
-        const int32_t end = std::min(start + kSubBlock, numSamples);
+        const int32_t end = std::min(start + core::kCoreSubBlock, numSamples);
         if (controlsOnTarget(targets))
         {
             runStereoSpan(context, run, start, end);
@@ -98,38 +105,39 @@ void CompressorEngine::processCoreStereo(int32_t numSamples, bool useSidechain, 
     chunkMaxGrDb = context.largestGr;
 }
 
-// Samples start to end (at most one sub-block) with the controls held: input, detection and colour each run
-// over the whole span in turn. Every state is still stepped in sample order, so the result is that of a
-// sample-by-sample loop, but the short loops let the processor overlap the samples' long dependency chains.
+// Samples start to end (at most one sub-block) with the controls held: each step runs over the whole span
+// before the next. Every state is still stepped in sample order, so the result is that of a sample-by-sample
+// loop, but the short loops let the processor overlap the samples' long dependency chains.
 void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunValues& run, int32_t start,
                                      int32_t end)
 {
-    ChannelState& left = channels[0];
-    ChannelState& right = channels[1];
-    float* const* main = context.main;
     const int32_t length = end - start;
-    float x1[2][kSubBlock];
-    float h[2][kSubBlock];
-    float gr[2][kSubBlock];
-    float makeup[kSubBlock];
-
-    for (int32_t k = 0; k < length; ++k)
+    StereoSpan span;
+    for (int32_t c = 0; c < 2; ++c)
     {
-        const int32_t i = start + k;
-        x1[0][k] = core::clipInput(left.colour, main[0][i], colourAmountNow);
-        x1[1][k] = core::clipInput(right.colour, main[1][i], colourAmountNow);
-        const float s0 = context.useSidechain ? context.sidechain[0][i] : x1[0][k];
-        const float s1 = context.useSidechain ? context.sidechain[1][i] : x1[1][k];
-        h[0][k] = core::detectorSignal(left, s0, hpfAmountNow);
-        h[1][k] = core::detectorSignal(right, s1, hpfAmountNow);
+        ChannelState& channel = channels[c];
+        const float* in = context.main[c] + start;
+        for (int32_t k = 0; k < length; ++k)
+            span.x1[c][k] = core::clipInput(channel.colour, in[k], colourAmountNow);
+        const float* key = context.useSidechain ? context.sidechain[c] + start : span.x1[c];
+        for (int32_t k = 0; k < length; ++k)
+            span.h[c][k] = core::detectorSignal(channel, key[k], hpfAmountNow);
     }
+    detectStereoSpan(context, run, span, length);
+    colourStereoSpan(context, run, span, start, length);
+}
 
+// Gain reduction of the span from both channels' detector signals, linked or weighted, with the make-up heard
+// at each sample.
+void CompressorEngine::detectStereoSpan(StereoCoreContext& context, const CoreRunValues& run,
+                                        StereoSpan& span, int32_t length)
+{
     const bool link = params.stereoMode == 0;
     for (int32_t k = 0; k < length; ++k)
     {
         const bool fading = slotFade < 1.0f;
-        const float r0 = core::rectify(h[0][k]);
-        const float r1 = core::rectify(h[1][k]);
+        const float r0 = core::rectify(span.h[0][k]);
+        const float r1 = core::rectify(span.h[1][k]);
         const __m128 r = _mm_setr_ps(r0, r1, r0, r1);
         const RatioSlot& active = slots[activeSlot];
         __m128 grPair =
@@ -153,27 +161,33 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
             g0 = g0 * midWeightNow;
             g1 = g1 * sideWeightNow;
         }
-        gr[0][k] = g0;
-        gr[1][k] = g1;
-        makeup[k] = makeupFromDb + (makeupToDb - makeupFromDb) * slotFade;
+        span.gr[0][k] = g0;
+        span.gr[1][k] = g1;
+        span.makeup[k] = makeupFromDb + (makeupToDb - makeupFromDb) * slotFade;
         if (fading)
             slotFade = std::min(slotFade + slotFadeStep, 1.0f);
     }
+}
 
+// Gain, colour and output of the span.
+void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRunValues& run,
+                                        StereoSpan& span, int32_t start, int32_t length)
+{
     const core::ColourDrive drive{run.driveGain,   run.releaseFactor, run.slamWeight, shelfAmountNow,
                                   colourAmountNow, onePole150HzCoef,  onePole20msCoef};
-    float x2[2][kSubBlock];
-    core::ShaperInput in[2][kSubBlock];
-    for (int32_t k = 0; k < length; ++k)
-        for (int32_t c = 0; c < 2; ++c)
-        {
-            ColourState& colour = channels[c].colour;
-            x2[c][k] = core::applyGain(colour, x1[c][k], gr[c][k], makeup[k]);
-            in[c][k] = core::shaperInput(colour, x2[c][k], gr[c][k], drive);
-        }
+    float x2[2][core::kCoreSubBlock];
+    core::ShaperInput in[2][core::kCoreSubBlock];
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        ColourState& colour = channels[c].colour;
+        for (int32_t k = 0; k < length; ++k)
+            x2[c][k] = core::applyGain(colour, span.x1[c][k], span.gr[c][k], span.makeup[k]);
+        for (int32_t k = 0; k < length; ++k)
+            in[c][k] = core::shaperInput(colour, x2[c][k], span.gr[c][k], drive);
+    }
 
-    float residue[2][kSubBlock];
-    const AdaaTanhShaper& shaper = left.colour.shaper;
+    float residue[2][core::kCoreSubBlock];
+    const AdaaTanhShaper& shaper = channels[0].colour.shaper;
     for (int32_t k = 0; k < length; ++k)
     {
         const __m128 pair = shaper.process4(in[0][k].v, in[1][k].v, context.lanes);
@@ -182,14 +196,17 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
     }
 
     const bool listen = appliedScListen != 0;
-    for (int32_t k = 0; k < length; ++k)
-        for (int32_t c = 0; c < 2; ++c)
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        ColourState& colour = channels[c].colour;
+        float* out = context.main[c] + start;
+        for (int32_t k = 0; k < length; ++k)
         {
-            const float x5 =
-                core::finishColour(channels[c].colour, x2[c][k], residue[c][k], in[c][k].driveScale, drive);
-            main[c][start + k] = listen ? h[c][k] : x5;
-            context.largestGr = std::max(context.largestGr, gr[c][k]);
+            const float x5 = core::finishColour(colour, x2[c][k], residue[c][k], in[c][k].driveScale, drive);
+            out[k] = listen ? span.h[c][k] : x5;
+            context.largestGr = std::max(context.largestGr, span.gr[c][k]);
         }
+    }
 }
 
 } // namespace solk

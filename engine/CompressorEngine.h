@@ -92,7 +92,12 @@ class CompressorEngine
     void processCoreStereo(int32_t numSamples, bool useSidechain, float* const* main,
                            const float* const* sidechain);
     struct StereoCoreContext;
+    struct StereoSpan;
     void runStereoSpan(StereoCoreContext& context, const CoreRunValues& run, int32_t start, int32_t end);
+    void detectStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
+                          int32_t length);
+    void colourStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
+                          int32_t start, int32_t length);
     CoreTargets coreTargets() const;
     CoreRunValues coreRunValues() const;
     void beginSubBlock(const CoreTargets& targets, CoreRunValues& run);

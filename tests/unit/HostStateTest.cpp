@@ -1,7 +1,12 @@
 #include "processor/HostStateFormat.h"
+#include "support/StateBlob.h"
 #include "unit/PlatformTestAccess.h"
 
 #include <thread>
+
+using stateblob::blobOf;
+using stateblob::stateWith;
+using stateblob::xmlOf;
 
 #include <gtest/gtest.h>
 
@@ -11,28 +16,10 @@ using statetest::setPlain;
 
 namespace
 {
-juce::String xmlOf(const juce::MemoryBlock& blob)
-{
-    return juce::String::fromUTF8(static_cast<const char*>(blob.getData()) + 8,
-                                  static_cast<int>(blob.getSize()) - 9);
-}
-
 juce::MemoryBlock saved(SolkProcessor& p)
 {
     juce::MemoryBlock blob;
     p.getStateInformation(blob);
-    return blob;
-}
-
-juce::MemoryBlock blobOf(const juce::String& xml)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out(blob, false);
-    out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(xml.getNumBytesAsUTF8()));
-    out << xml;
-    out.writeByte(0);
-    out.flush();
     return blob;
 }
 
@@ -41,20 +28,6 @@ void restore(SolkProcessor& p, const juce::MemoryBlock& blob)
     p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
 }
 
-juce::String stateWith(const juce::String& attributes, const juce::String& children)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOLK stateVersion=\"1\" " + attributes + ">" +
-           children + "<MIDI/></SOLK>";
-}
-
-constexpr const char* kFreshState =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <SOLK stateVersion=\"1\" presetName=\"Init\" "
-    "presetBank=\"factory\"><PARAM id=\"input\" value=\"5.0\"/><PARAM id=\"ratio\" value=\"1.0\"/>"
-    "<PARAM id=\"punch\" value=\"50.0\"/><PARAM id=\"release\" value=\"50.0\"/><PARAM id=\"output\" "
-    "value=\"0.0\"/><PARAM id=\"mix\" value=\"100.0\"/><PARAM id=\"colour\" value=\"1.0\"/><PARAM "
-    "id=\"autogain\" value=\"1.0\"/><PARAM id=\"schpf\" value=\"3.0\"/><PARAM id=\"scsource\" value=\"0.0\"/>"
-    "<PARAM id=\"stmode\" value=\"0.0\"/><PARAM id=\"os\" value=\"1.0\"/><PARAM id=\"bypass\" value=\"0.0\"/>"
-    "<PARAM id=\"delta\" value=\"0.0\"/><PARAM id=\"sclisten\" value=\"0.0\"/><MIDI/></SOLK>";
 } // namespace
 
 TEST(HostState, BlobOfAFreshInstance)
@@ -66,7 +39,7 @@ TEST(HostState, BlobOfAFreshInstance)
     EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes), 0x21324356u);
     EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), blob.getSize() - 9);
     EXPECT_EQ(bytes[blob.getSize() - 1], 0);
-    EXPECT_EQ(xmlOf(blob), kFreshState);
+    EXPECT_EQ(xmlOf(blob), stateblob::freshState);
 }
 
 TEST(HostState, BlobAfterChangesCarriesIdentityScaleAndMappings)

@@ -252,36 +252,81 @@ TEST(CompressorEngineFlow, ExternalSidechainDrivesTheGain)
     }
 }
 
-TEST(CompressorEngineFlow, FactorChangeFadesOutHoldsAndFadesIn)
+// A constant 0.5 at mix 0 (and the same level through sidechain listen) shows the reconfiguration fade alone:
+// 5 ms down, the change at the next chunk start, a hold of the new latency + 96 samples for a structural
+// change, 5 ms up.
+TEST(CompressorEngineFlow, ReconfigurationFadesOutHoldsAndFadesIn)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(DspParams&);
+        int32_t factorAfter;
+        long hold;
+    };
+    const Case cases[] = {
+        {"2x to 4x", [](DspParams& p) { p.oversampling = 4; }, 4, 74 + 96},
+        {"mid/side on", [](DspParams& p) { p.stereoMode = 1; }, 2, 5 + 96},
+        {"listen on", [](DspParams& p) { p.scListen = 1; }, 2, 0},
+    };
+    constexpr int32_t kBlock = 64;
+    for (const Case& c : cases)
+    {
+        DspParams p = neutralParams(2);
+        p.mix = 0.0f;
+        p.scHpfHz = 0.0f;
+        CompressorEngine engine = preparedEngine(p, kBlock);
+        StereoRun warm;
+        warm.left.assign(4800, 0.5f);
+        warm.right = warm.left;
+        warm.process(engine, p, kBlock);
+        ASSERT_NEAR(warm.left.back(), 0.5f, 1e-4f) << c.name;
+
+        c.change(p);
+        StereoRun run = warm;
+        std::fill(run.left.begin(), run.left.end(), 0.5f);
+        std::fill(run.right.begin(), run.right.end(), 0.5f);
+        run.process(engine, p, kBlock);
+        EXPECT_EQ(engine.getOversamplingFactor(), c.factorAfter) << c.name;
+
+        const auto& out = run.left;
+        const long firstSilent = std::find(out.begin(), out.end(), 0.0f) - out.begin();
+        const long afterSilence =
+            std::find_if(out.begin() + firstSilent, out.end(), [](float x) { return x != 0.0f; }) -
+            out.begin();
+        EXPECT_NEAR(static_cast<double>(firstSilent), 240.0, 2.0) << c.name; // 5 ms at 48 kHz
+        EXPECT_GE(afterSilence - firstSilent, c.hold) << c.name;
+        EXPECT_LE(afterSilence - firstSilent, c.hold + kBlock + 2) << c.name; // waits for the next chunk
+        for (long i = 1; i < firstSilent; ++i)
+            ASSERT_LT(out[static_cast<size_t>(i)], out[static_cast<size_t>(i - 1)]) << c.name << " " << i;
+        for (long i = afterSilence + 1; i < afterSilence + 239; ++i)
+            ASSERT_GT(out[static_cast<size_t>(i)], out[static_cast<size_t>(i - 1)]) << c.name << " " << i;
+        EXPECT_NEAR(out[static_cast<size_t>(afterSilence + 260)], 0.5f, 1e-4f) << c.name;
+    }
+}
+
+TEST(CompressorEngineFlow, ChangeUndoneBeforeSilenceFadesBackWithoutApplying)
 {
     DspParams p = neutralParams(2);
     p.mix = 0.0f;
     CompressorEngine engine = preparedEngine(p, 64);
-    StereoRun warm;
-    warm.left.assign(4800, 0.5f);
-    warm.right = warm.left;
-    warm.process(engine, p, 64);
-    ASSERT_NEAR(warm.left.back(), 0.5f, 1e-4f);
-
-    p.oversampling = 4;
     StereoRun run;
     run.left.assign(4800, 0.5f);
     run.right = run.left;
     run.process(engine, p, 64);
-    EXPECT_EQ(engine.getOversamplingFactor(), 4);
 
-    const auto firstSilent = std::find(run.left.begin(), run.left.end(), 0.0f) - run.left.begin();
-    const auto afterSilence =
-        std::find_if(run.left.begin() + firstSilent, run.left.end(), [](float x) { return x != 0.0f; }) -
-        run.left.begin();
-    EXPECT_NEAR(static_cast<double>(firstSilent), 240.0, 2.0); // 5 ms at 48 kHz
-    EXPECT_GE(afterSilence - firstSilent, 74 + 96);
-    EXPECT_LE(afterSilence - firstSilent, 74 + 96 + 64 + 2); // applied at the next chunk start
-    for (auto i = 1; i < firstSilent; ++i)
-        ASSERT_LT(run.left[static_cast<size_t>(i)], run.left[static_cast<size_t>(i - 1)]) << i;
-    for (auto i = afterSilence + 1; i < afterSilence + 239; ++i)
-        ASSERT_GT(run.left[static_cast<size_t>(i)], run.left[static_cast<size_t>(i - 1)]) << i;
-    EXPECT_EQ(run.left[static_cast<size_t>(afterSilence + 260)], 0.5f);
+    DspParams withDelta = p;
+    withDelta.delta = 1;
+    StereoRun blip;
+    blip.left.assign(64, 0.5f);
+    blip.right = blip.left;
+    blip.process(engine, withDelta, 64);
+    std::fill(run.left.begin(), run.left.end(), 0.5f);
+    std::fill(run.right.begin(), run.right.end(), 0.5f);
+    run.process(engine, p, 64);
+    EXPECT_LT(blip.left.back(), 0.8f * 0.5f);
+    EXPECT_EQ(std::count(run.left.begin(), run.left.end(), 0.0f), 0);
+    EXPECT_NEAR(run.left.back(), 0.5f, 1e-4f);
 }
 
 TEST(CompressorEngineFlow, UnsupportedFactorRequestDoesNotReconfigureEveryBlock)

@@ -165,8 +165,8 @@ EventList::EventList()
     { return static_cast<std::uint32_t>(static_cast<EventList*>(list->ctx)->events.size()); };
     in.get = [](const clapabi::InputEvents* list, std::uint32_t index)
     {
-        auto& events = static_cast<EventList*>(list->ctx)->events;
-        return index < events.size() ? reinterpret_cast<const clapabi::EventHeader*>(events[index].data())
+        const auto& stored = static_cast<EventList*>(list->ctx)->events;
+        return index < stored.size() ? reinterpret_cast<const clapabi::EventHeader*>(stored[index].data())
                                      : nullptr;
     };
 }

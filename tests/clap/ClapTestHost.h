@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,15 @@ class EventSink
         std::uint16_t type;
         clapabi::Id paramId;
         double value;
+
+        bool operator==(const Event& other) const
+        {
+            return type == other.type && paramId == other.paramId && value == other.value;
+        }
+        friend std::ostream& operator<<(std::ostream& os, const Event& e)
+        {
+            return os << "{type " << e.type << ", id " << e.paramId << ", " << e.value << "}";
+        }
     };
     std::vector<Event> events;
 

@@ -28,3 +28,19 @@ add_test(NAME clap_qtractor_scan
 set_tests_properties(clap_qtractor_scan PROPERTIES
     ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home"
     PASS_REGULAR_EXPRESSION "CLAP\\|SOLK\\|2:2\\|1:0\\|15:0\\|GUI,[^|]*\\|[^|]*SOLK\\.clap\\|0\\|")
+
+# process() under an allocator that counts: a program of its own, since it replaces malloc.
+add_executable(solk_clap_alloc_tests ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/alloc/ClapProcessAllocationTest.cpp)
+target_include_directories(solk_clap_alloc_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(solk_clap_alloc_tests PRIVATE SOLK_CLAP_PATH="$<TARGET_FILE:SOLK_CLAP>")
+target_link_libraries(solk_clap_alloc_tests PRIVATE GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
+add_dependencies(solk_clap_alloc_tests SOLK_CLAP)
+add_test(NAME clap_alloc COMMAND solk_clap_alloc_tests)
+set_tests_properties(clap_alloc PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+
+# The wrapper around a processor of the test's own, inside the framework's unit tests.
+file(GLOB SOLK_CLAP_WRAPPER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/wrappers/clap/*.cpp)
+target_sources(solk_tests PRIVATE ${SOLK_CLAP_WRAPPER_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/unit/ClapPluginGestureTest.cpp)
+target_link_libraries(solk_tests PRIVATE ${CMAKE_DL_LIBS})

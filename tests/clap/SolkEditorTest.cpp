@@ -41,6 +41,17 @@ TEST(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
         EXPECT_FALSE(gui->isApiSupported(solk.plugin, "win32", false));
         EXPECT_FALSE(gui->create(solk.plugin, "cocoa", false));
 
+        // The host's scale multiplies the editor's size.
+        ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+        std::uint32_t width = 0, height = 0, scaledWidth = 0, scaledHeight = 0;
+        ASSERT_TRUE(gui->getSize(solk.plugin, &width, &height));
+        ASSERT_TRUE(gui->setScale(solk.plugin, 1.5));
+        ASSERT_TRUE(gui->getSize(solk.plugin, &scaledWidth, &scaledHeight));
+        EXPECT_NEAR(scaledWidth, 1.5 * width, 1.0);
+        EXPECT_NEAR(scaledHeight, 1.5 * height, 1.0);
+        EXPECT_FALSE(gui->setScale(solk.plugin, 0.0));
+        gui->destroy(solk.plugin);
+
         for (int round = 0; round < 2; ++round)
         {
             ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));

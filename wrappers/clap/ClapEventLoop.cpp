@@ -51,6 +51,8 @@ class OwnMessageThread : public juce::Thread
 
 std::mutex lifetimeMutex;
 int users = 0;
+// Counted with the framework's other initialisers, so a process that already runs the framework keeps it.
+std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
 std::unique_ptr<OwnMessageThread> ownThread;
 } // namespace
 
@@ -58,7 +60,7 @@ void acquire()
 {
     const std::lock_guard<std::mutex> lock(lifetimeMutex);
     if (users++ == 0)
-        juce::initialiseJuce_GUI();
+        framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
 }
 
 void release()
@@ -71,7 +73,7 @@ void release()
         ownThread->stop();
         ownThread.reset();
     }
-    juce::shutdownJuce_GUI();
+    framework.reset();
 }
 
 void startOwnThread()

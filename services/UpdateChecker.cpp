@@ -1,0 +1,204 @@
+#include "services/UpdateChecker.h"
+
+#include "services/Settings.h"
+#include "services/SharedWorkers.h"
+#include "services/UpdateSignature.h"
+#include "services/UpdateSource.h"
+#include "services/UpdateVersion.h"
+
+namespace orbel::online
+{
+
+namespace
+{
+constexpr juce::int64 automaticCheckIntervalMs = 24 * 60 * 60 * 1000;
+constexpr int connectionTimeoutMs = 5000;
+constexpr int jobStartAttempts = 200;
+
+bool namesThisProduct(const juce::var& document)
+{
+    return document["product"].toString() == "SOLK";
+}
+
+void writeSetting(const juce::String& key, const juce::var& value)
+{
+    auto* file = settings::get();
+    file->setValue(key, value);
+    file->saveIfNeeded();
+}
+} // namespace
+
+UpdateChecker::~UpdateChecker()
+{
+    for (;;)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(requestMutex);
+            if (!jobActive)
+                return;
+        }
+        juce::Thread::sleep(1);
+    }
+}
+
+void UpdateChecker::checkIfDue()
+{
+    if (!isAutoCheckEnabled() || autoCheckStarted.exchange(true))
+        return;
+
+    {
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        if (jobActive)
+            return;
+        jobActive = true;
+    }
+
+    if (!startJob(true))
+    {
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        jobActive = false;
+    }
+}
+
+juce::uint64 UpdateChecker::requestCheck()
+{
+    juce::uint64 ticket = 0;
+    {
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        ticket = ++requested;
+        if (jobActive)
+            return ticket;
+        jobActive = true;
+    }
+
+    if (startJob(false))
+        return ticket;
+
+    const std::lock_guard<std::mutex> lock(requestMutex);
+    jobActive = false;
+    return 0;
+}
+
+// Called only when no job of this checker is active. A previous job may still be leaving its thread (it has
+// made its last use of this checker), so the slot can refuse for a moment; a few retries cover that.
+bool UpdateChecker::startJob(bool automatic)
+{
+    for (int attempt = 0; attempt < jobStartAttempts; ++attempt)
+    {
+        if (runJob(updateCheckSlot, [this, automatic] { serveChecks(automatic); }))
+            return true;
+        juce::Thread::sleep(1);
+    }
+    return false;
+}
+
+void UpdateChecker::serveChecks(bool automatic)
+{
+    if (automatic)
+        run(false);
+
+    for (;;)
+    {
+        juce::uint64 target = 0;
+        {
+            const std::lock_guard<std::mutex> lock(requestMutex);
+            target = requested;
+        }
+
+        if (answered.load() < target)
+        {
+            run(true);
+            answered = target;
+        }
+
+        sendChangeMessage();
+
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        if (requested <= answered.load())
+        {
+            jobActive = false;
+            return;
+        }
+    }
+}
+
+bool UpdateChecker::run(bool force)
+{
+    const auto now = juce::Time::currentTimeMillis();
+
+    if (!force)
+    {
+        const auto last = settings::get()->getValue("lastUpdateCheck", "0").getLargeIntValue();
+        if (now - last < automaticCheckIntervalMs)
+            return isUpdateAvailable();
+    }
+
+    writeSetting("lastUpdateCheck", juce::String(now));
+
+    const auto text = fetch ? fetch(updateDescriptionUrl(), {}, connectionTimeoutMs) : juce::String();
+    const auto document = verifySignedJson(text, updatePublicKey());
+
+    if (!document.isObject() || !namesThisProduct(document))
+    {
+        state = checkFailed;
+        return isUpdateAvailable();
+    }
+
+    const auto found = updateInfoFrom(document);
+    const bool newer = found.latest.isNotEmpty() && compareVersions(found.latest, currentVersion) > 0;
+    storeResult(found, newer);
+    state = newer ? updateAvailableState : upToDate;
+    return newer;
+}
+
+void UpdateChecker::storeResult(const UpdateInfo& found, bool newer)
+{
+    const std::lock_guard<std::mutex> lock(infoMutex);
+    updateAvailable = newer;
+    info = newer ? found : UpdateInfo{};
+}
+
+UpdateInfo UpdateChecker::getInfo() const
+{
+    const std::lock_guard<std::mutex> lock(infoMutex);
+    return info;
+}
+
+bool UpdateChecker::isUpdateAvailable() const
+{
+    const std::lock_guard<std::mutex> lock(infoMutex);
+    return updateAvailable;
+}
+
+bool UpdateChecker::shouldShowCriticalOnce()
+{
+    const auto current = getInfo();
+
+    if (!isUpdateAvailable() || !current.critical)
+        return false;
+
+    const auto key = "criticalShown_" + current.latest;
+    if (settings::get()->getBoolValue(key, false))
+        return false;
+
+    writeSetting(key, true);
+    return true;
+}
+
+bool UpdateChecker::isAutoCheckEnabled() const
+{
+    return settings::get()->getBoolValue("checkForUpdates", true);
+}
+
+void UpdateChecker::setAutoCheckEnabled(bool enabled)
+{
+    writeSetting("checkForUpdates", enabled);
+}
+
+UpdateChecker& updateChecker()
+{
+    static UpdateChecker checker;
+    return checker;
+}
+
+} // namespace orbel::online

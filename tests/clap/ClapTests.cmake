@@ -42,5 +42,5 @@ set_tests_properties(clap_alloc PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}
 # The wrapper around a processor of the test's own, inside the framework's unit tests.
 file(GLOB SOLK_CLAP_WRAPPER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/wrappers/clap/*.cpp)
 target_sources(solk_tests PRIVATE ${SOLK_CLAP_WRAPPER_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/unit/ClapPluginGestureTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/unit/ClapPluginGestureTest.cpp ${CMAKE_CURRENT_LIST_DIR}/unit/ClapEditorSizeTest.cpp)
 target_link_libraries(solk_tests PRIVATE ${CMAKE_DL_LIBS})

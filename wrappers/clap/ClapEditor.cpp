@@ -10,7 +10,8 @@ namespace solkclap
 class EditorHost::Frame : public juce::Component
 {
   public:
-    Frame(juce::AudioProcessorEditor* editorToHold, const clapabi::Host& h) : editor(editorToHold), host(h)
+    Frame(juce::AudioProcessorEditor* editorToHold, const ResizeRequest& resized)
+        : editor(editorToHold), requestResize(resized)
     {
         setOpaque(true);
         addAndMakeVisible(*editor);
@@ -40,20 +41,20 @@ class EditorHost::Frame : public juce::Component
         if (fitting)
             return;
         fitToEditor();
-        if (auto* gui = static_cast<const clapabi::HostGui*>(
-                host.getExtension != nullptr ? host.getExtension(&host, clapabi::extGui) : nullptr))
-            if (gui->requestResize != nullptr)
-                gui->requestResize(&host, static_cast<std::uint32_t>(getWidth()),
-                                   static_cast<std::uint32_t>(getHeight()));
+        if (requestResize)
+            requestResize(static_cast<std::uint32_t>(getWidth()), static_cast<std::uint32_t>(getHeight()));
     }
 
   private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    const clapabi::Host& host;
+    const ResizeRequest& requestResize;
     bool fitting = false;
 };
 
-EditorHost::EditorHost(juce::AudioProcessor& p, const clapabi::Host& h) : processor(p), host(h) {}
+EditorHost::EditorHost(juce::AudioProcessor& p, ResizeRequest resized)
+    : processor(p), requestResize(std::move(resized))
+{
+}
 
 EditorHost::~EditorHost()
 {
@@ -73,7 +74,7 @@ bool EditorHost::create(const char* api, bool isFloating)
     if (editor == nullptr)
         return false;
     editor->setScaleFactor(static_cast<float>(scale));
-    frame = std::make_unique<Frame>(editor, host);
+    frame = std::make_unique<Frame>(editor, requestResize);
     return true;
 }
 

@@ -4,17 +4,20 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 namespace solkclap
 {
 
 // The processor's editor embedded in a host's X11 window. Sizes that cross the ABI are in the host's
-// pixels: the editor's own size times the host's scale. Call on the message thread.
+// pixels: the editor's own size times the host's scale. Call on the message thread. When the editor
+// resizes itself, the new size goes to requestResize.
 class EditorHost
 {
   public:
-    EditorHost(juce::AudioProcessor& processor, const clapabi::Host& host);
+    using ResizeRequest = std::function<void(std::uint32_t width, std::uint32_t height)>;
+    EditorHost(juce::AudioProcessor& processor, ResizeRequest requestResize);
     ~EditorHost();
 
     static bool isApiSupported(const char* api, bool isFloating);
@@ -37,7 +40,7 @@ class EditorHost
     juce::Rectangle<int> constrainedEditorSize(std::uint32_t width, std::uint32_t height) const;
 
     juce::AudioProcessor& processor;
-    const clapabi::Host& host;
+    ResizeRequest requestResize;
     std::unique_ptr<Frame> frame;
     double scale = 1.0;
 };

@@ -1,5 +1,5 @@
-// The C function tables that the host calls: each forwards to the ClapPlugin behind the record. Calls that
-// the ABI makes on the main thread reach the framework on its message thread.
+// The C function tables that the host calls: each forwards to the ClapPlugin behind the record. State and
+// editor calls reach the framework on its message thread.
 #include "wrappers/clap/ClapExtensions.h"
 
 #include "wrappers/clap/ClapEventLoop.h"
@@ -42,7 +42,7 @@ const clapabi::PluginAudioPortsConfig audioPortsConfig{
     [](const clapabi::Plugin* p, std::uint32_t index, clapabi::AudioPortsConfig* config)
     { return config != nullptr && self(p).audioPorts().getConfig(index, *config); },
     [](const clapabi::Plugin* p, clapabi::Id id)
-    { return !self(p).isActive() && onMessageThread([&] { return self(p).audioPorts().select(id); }); },
+    { return !self(p).isActive() && self(p).audioPorts().select(id); },
 };
 
 // Note ports: one MIDI input, so that control changes reach MIDI learn
@@ -182,19 +182,20 @@ const void* findExtension(const char* id)
 
 // Core -----------------------------------------------------------------------------------------------------
 
+// Called on the host's main thread, so that the host's own main-thread functions may be used from here.
 bool initPlugin(const clapabi::Plugin* p)
 {
-    return onMessageThread([&] { return self(p).init(); });
+    return self(p).init();
 }
 
 bool activatePlugin(const clapabi::Plugin* p, double sampleRate, std::uint32_t, std::uint32_t maxFrames)
 {
-    return onMessageThread([&] { return self(p).activate(sampleRate, maxFrames); });
+    return self(p).activate(sampleRate, maxFrames);
 }
 
 void deactivatePlugin(const clapabi::Plugin* p)
 {
-    onMessageThread([&] { self(p).deactivate(); });
+    self(p).deactivate();
 }
 
 clapabi::ProcessStatus processPlugin(const clapabi::Plugin* p, const clapabi::Process* process)

@@ -43,7 +43,8 @@ ClapPlugin::ClapPlugin(const clapabi::PluginDescriptor& descriptor, const clapab
     bindPluginRecord(record);
     parameterMap = std::make_unique<ParameterMap>(*processor);
     ports = std::make_unique<AudioPorts>(*processor);
-    editorHost = std::make_unique<EditorHost>(*processor, host);
+    editorHost = std::make_unique<EditorHost>(*processor, [this](std::uint32_t width, std::uint32_t height)
+                                              { requestHostResize(width, height); });
 }
 
 ClapPlugin::~ClapPlugin()
@@ -58,6 +59,8 @@ ClapPlugin::~ClapPlugin()
 
 bool ClapPlugin::init()
 {
+    mainThread = std::this_thread::get_id();
+    hostGui = hostExtension<clapabi::HostGui>(clapabi::extGui);
     hostParams = hostExtension<clapabi::HostParams>(clapabi::extParams);
     hostLatency = hostExtension<clapabi::HostLatency>(clapabi::extLatency);
     hostState = hostExtension<clapabi::HostState>(clapabi::extState);
@@ -352,10 +355,29 @@ void ClapPlugin::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetail
         host.requestCallback(&host);
 }
 
+// The framework's message thread is the host's main thread unless the module runs its own loop; calls the
+// host allows only on its main thread then wait for on_main_thread.
+void ClapPlugin::requestHostResize(std::uint32_t width, std::uint32_t height)
+{
+    if (hostGui == nullptr || hostGui->requestResize == nullptr || width == 0 || height == 0)
+        return;
+    if (std::this_thread::get_id() == mainThread)
+    {
+        hostGui->requestResize(&host, width, height);
+        return;
+    }
+    pendingResize.store(static_cast<std::uint64_t>(width) << 32 | height);
+    if (host.requestCallback != nullptr)
+        host.requestCallback(&host);
+}
+
 void ClapPlugin::onMainThread()
 {
     if (markDirtyPending.exchange(false) && hostState != nullptr && hostState->markDirty != nullptr)
         hostState->markDirty(&host);
+    if (const auto size = pendingResize.exchange(0); size != 0 && hostGui != nullptr)
+        hostGui->requestResize(&host, static_cast<std::uint32_t>(size >> 32),
+                               static_cast<std::uint32_t>(size & 0xFFFFFFFFu));
 }
 
 bool ClapPlugin::parameterValue(clapabi::Id id, double& value) const

@@ -70,6 +70,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     void addMidi(const clapabi::MidiEvent& event, std::uint32_t frames);
     void sendQueuedChanges(const clapabi::OutputEvents* out);
     juce::AudioBuffer<float>& bindAudio(const clapabi::Process& process);
+    void requestHostResize(std::uint32_t width, std::uint32_t height);
     void attachRunLoop();
     void detachRunLoop();
     void registerFds();
@@ -88,7 +89,9 @@ class ClapPlugin final : private juce::AudioProcessorListener
     std::unique_ptr<EditorHost> editorHost;
     ParameterOutbox outbox;
 
+    std::thread::id mainThread; // the thread that called init(), the host's main thread
     const clapabi::HostParams* hostParams = nullptr;
+    const clapabi::HostGui* hostGui = nullptr;
     const clapabi::HostLatency* hostLatency = nullptr;
     const clapabi::HostState* hostState = nullptr;
     const clapabi::HostTimerSupport* hostTimers = nullptr;
@@ -99,7 +102,8 @@ class ClapPlugin final : private juce::AudioProcessorListener
     std::atomic<bool> active{false};
     std::atomic<bool> activating{false};
     std::atomic<bool> markDirtyPending{false};
-    std::atomic<int> parameterFromHost{-1}; // the parameter whose host value is being applied
+    std::atomic<std::uint64_t> pendingResize{0}; // width << 32 | height; 0 = none
+    std::atomic<int> parameterFromHost{-1};      // the parameter whose host value is being applied
     std::atomic<std::thread::id> audioThread{};
 
     std::uint32_t maxFrames = 0;

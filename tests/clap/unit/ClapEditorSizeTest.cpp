@@ -1,0 +1,102 @@
+// Part of solk_tests: the editor host's sizes with an editor of fixed aspect and size limits, the kind the
+// product's editor has (1000 x 339 at scale 1, scale 0.75 to 2).
+#include "wrappers/clap/ClapEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr double kAspect = 1000.0 / 339.0;
+
+struct FixedAspectEditor : juce::AudioProcessorEditor
+{
+    explicit FixedAspectEditor(juce::AudioProcessor& p) : juce::AudioProcessorEditor(p)
+    {
+        setResizable(true, false);
+        setResizeLimits(750, 254, 2000, 678);
+        getConstrainer()->setFixedAspectRatio(kAspect);
+        setSize(1000, 339);
+    }
+};
+
+struct EditorOnlyProcessor : juce::AudioProcessor
+{
+    const juce::String getName() const override { return "editor only"; }
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return new FixedAspectEditor(*this); }
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+    void getStateInformation(juce::MemoryBlock&) override {}
+    void setStateInformation(const void*, int) override {}
+};
+
+struct FixedAspectEditorHost : testing::Test
+{
+    void SetUp() override { ASSERT_TRUE(editor.create(clapabi::windowApiX11, false)); }
+
+    std::pair<std::uint32_t, std::uint32_t> adjusted(std::uint32_t width, std::uint32_t height)
+    {
+        EXPECT_TRUE(editor.adjustSize(width, height));
+        return {width, height};
+    }
+
+    EditorOnlyProcessor processor;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
+    solkclap::EditorHost editor{processor, [this](std::uint32_t w, std::uint32_t h)
+                                { resizeRequests.emplace_back(w, h); }};
+};
+} // namespace
+
+TEST_F(FixedAspectEditorHost, HintsKeepTheAspect)
+{
+    EXPECT_TRUE(editor.canResize());
+    clapabi::GuiResizeHints hints{};
+    ASSERT_TRUE(editor.getResizeHints(hints));
+    EXPECT_TRUE(hints.preserveAspectRatio);
+    EXPECT_NEAR(static_cast<double>(hints.aspectRatioWidth) / hints.aspectRatioHeight, kAspect, 1e-3);
+}
+
+TEST_F(FixedAspectEditorHost, AdjustedSizesStayInsideTheLimitsAtEveryHostScale)
+{
+    const struct
+    {
+        double scale;
+        std::uint32_t width, height;
+        std::uint32_t minWidth, maxWidth;
+    } cases[] = {
+        {1.0, 3000, 100, 750, 2000},   {1.0, 10, 10, 750, 2000},      {1.0, 1200, 900, 750, 2000},
+        {2.0, 1000, 1000, 1500, 4000}, {1.5, 5000, 5000, 1125, 3000},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(editor.setScale(c.scale));
+        const auto [w, h] = adjusted(c.width, c.height);
+        EXPECT_GE(w, c.minWidth) << c.width << "x" << c.height << " at " << c.scale;
+        EXPECT_LE(w, c.maxWidth) << c.width << "x" << c.height << " at " << c.scale;
+        EXPECT_NEAR(static_cast<double>(w) / h, kAspect, 0.02) << c.width << "x" << c.height;
+
+        ASSERT_TRUE(editor.setSize(w, h));
+        std::uint32_t width = 0, height = 0;
+        ASSERT_TRUE(editor.getSize(width, height));
+        EXPECT_NEAR(width, w, 2.0);
+        EXPECT_NEAR(height, h, 2.0);
+    }
+}
+
+TEST_F(FixedAspectEditorHost, AnEditorThatResizesItselfAsksTheHost)
+{
+    ASSERT_TRUE(editor.setScale(2.0));
+    resizeRequests.clear();
+    processor.getActiveEditor()->setSize(1200, 407);
+    ASSERT_FALSE(resizeRequests.empty());
+    EXPECT_EQ(resizeRequests.back(), std::make_pair(2400u, 814u));
+}

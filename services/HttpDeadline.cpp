@@ -1,5 +1,7 @@
 #include "services/HttpDeadline.h"
 
+#include <system_error>
+
 namespace orbel::online
 {
 
@@ -11,8 +13,17 @@ constexpr auto exitPollInterval = std::chrono::milliseconds(50);
 HttpDeadline::HttpDeadline(juce::WebInputStream& streamToWatch, int deadlineMs) : stream(streamToWatch)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
-    watcher =
-        std::thread([this, reader = juce::Thread::getCurrentThread(), deadline] { watch(reader, deadline); });
+    try
+    {
+        watcher = std::thread([this, reader = juce::Thread::getCurrentThread(), deadline]
+                              { watch(reader, deadline); });
+    }
+    catch (const std::system_error&)
+    {
+        // Without a watcher nothing would bound the request, so it does not start.
+        cancelled = true;
+        stream.cancel();
+    }
 }
 
 HttpDeadline::~HttpDeadline()
@@ -22,7 +33,9 @@ HttpDeadline::~HttpDeadline()
         finished = true;
     }
     wake.notify_all();
-    watcher.join();
+
+    if (watcher.joinable())
+        watcher.join();
 }
 
 void HttpDeadline::watch(juce::Thread* reader, std::chrono::steady_clock::time_point deadline)

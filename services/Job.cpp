@@ -42,8 +42,12 @@ bool runJob(std::unique_ptr<Job>& slot, std::function<void()> work)
     auto previous = std::move(slot);
     slot = std::make_unique<Job>(std::move(work));
     previous.reset();
-    slot->startThread();
-    return true;
+
+    if (slot->startThread())
+        return true;
+
+    slot.reset();
+    return false;
 }
 
 bool isBusy(const std::unique_ptr<Job>& slot)

@@ -2,6 +2,7 @@
 
 #include "processor/AbSlot.h"
 #include "processor/MidiLearn.h"
+#include "processor/PresetFile.h"
 #include "processor/PresetValues.h"
 #include "processor/PresetInfo.h"
 #include "processor/StateChangeFader.h"
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace marqen
 {
@@ -89,9 +92,28 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void restoreState(const void* data, int sizeInBytes);
 
     // Preset operations (message thread)
+    struct StepEntry
+    {
+        bool isUser = false;
+        juce::String name;
+    };
     bool loadFactoryPreset(int index, bool remember);
     bool loadFactoryPresetByName(const juce::String& name);
     bool loadInitPreset();
+    bool loadPresetFromFile(const juce::File& file);
+    bool loadUserPreset(const juce::String& name);
+    void step(int direction);
+    std::optional<Target> stepTarget(int direction) const;
+    PresetData makeSaveRecord() const;
+    // Appends ".solk" to a name with another ending; overwriting a file other than the one chosen needs
+    // confirmOverwrite's consent.
+    bool saveToFile(const juce::File& file,
+                    const std::function<bool(const juce::File&)>& confirmOverwrite = {});
+    int saveUserPreset(const juce::String& name, const PresetMeta& meta, bool overwrite);
+    int resaveCurrentUserPreset();
+    bool updatePresetMeta(const juce::String& name, const PresetMeta& meta);
+    bool renameUserPreset(const juce::String& oldName, const juce::String& newName);
+    bool deleteUserPreset(const juce::String& name);
 
     juce::ChangeBroadcaster changes;
 
@@ -108,7 +130,7 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void closeOversizedTransaction();
     int programForIdentity(const juce::String& name, int source) const;
     void loadPendingProgram();
-    void rememberRecentPreset(bool isUser, const juce::String& name);
+    std::vector<StepEntry> stepList() const;
     void applyRestoredParameters(const juce::ValueTree& cleaned);
     void finishRestoreOnMessageThread();
     static bool onMessageThread();

@@ -91,3 +91,29 @@ TEST_F(WrappedProcessor, AFullQueueDropsTheNewestAndRecovers)
     punch->setValueNotifyingHost(0.25f);
     EXPECT_EQ(flushed(), (std::vector<E>{{clapabi::eventParamValue, idOf("punch"), 25.0}}));
 }
+
+TEST_F(WrappedProcessor, LearnedControlChangeReturnsToTheHostAsAGesture)
+{
+    ASSERT_TRUE(plugin->activate(48000.0, 64));
+    processor->platform.midiLearn.startLearn("mix");
+    AudioBlock block(64, 2, 2);
+    EventList events;
+    events.midi(0xB3, 21, 0, 5); // "mix" starts at 100 %
+    EventSink duringProcess;
+    const auto process = block.process(events.input(), duringProcess.output());
+    ASSERT_EQ(plugin->process(process), clapabi::processContinue);
+
+    // The state manager's timer applies the learned value on the message thread.
+    std::vector<E> sent;
+    for (int wait = 0; wait < 100 && sent.empty(); ++wait)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        sent = flushed();
+    }
+    const auto mix = idOf("mix");
+    EXPECT_EQ(sent, (std::vector<E>{{clapabi::eventParamGestureBegin, mix, 0.0},
+                                    {clapabi::eventParamValue, mix, 0.0},
+                                    {clapabi::eventParamGestureEnd, mix, 0.0}}));
+    EXPECT_EQ(processor->platform.midiLearn.ccForParameter("mix"), 21);
+    plugin->deactivate();
+}

@@ -12,20 +12,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.05
+# A display number far from :0: with DISPLAY unset the framework falls back to :0, so a short-lived server
+# there would be picked up by other programs' tests.
+display=""
+for n in $(seq 90 160); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    if kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        display=":$n"
+        break
+    fi
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
 done
-exec 3>&-
-if [ ! -s "$scratch/display" ]; then
+if [ -z "$display" ]; then
     echo "Xvfb did not start:" >&2
     cat "$scratch/xvfb.log" >&2
     exit 1
 fi
-export DISPLAY=":$(head -n1 "$scratch/display")"
+export DISPLAY="$display"
 
 XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" openbox --sm-disable >"$scratch/wm.log" 2>&1 &
 wm_pid=$!

@@ -120,9 +120,9 @@ const void* ClapTestHost::extension(const clapabi::Host* h, const char* id)
         return &hostState;
     if (offers.gui && std::strcmp(id, clapabi::extGui) == 0)
         return &hostGui;
-    if (offers.runLoop && std::strcmp(id, clapabi::extTimerSupport) == 0)
+    if (offers.timers && std::strcmp(id, clapabi::extTimerSupport) == 0)
         return &hostTimers;
-    if (offers.runLoop && std::strcmp(id, clapabi::extPosixFdSupport) == 0)
+    if (offers.fds && std::strcmp(id, clapabi::extPosixFdSupport) == 0)
         return &hostFds;
     return nullptr;
 }

@@ -33,7 +33,8 @@ class ClapModule
 // Host services a test can switch off, to see how the plug-in copes without them.
 struct HostOffers
 {
-    bool runLoop = true; // timer and file-descriptor support
+    bool timers = true;
+    bool fds = true;
     bool gui = true;
 };
 

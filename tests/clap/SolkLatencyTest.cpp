@@ -29,14 +29,20 @@ TEST(SolkClapLatency, FollowsTheOversamplingFactorAtActivation)
 }
 
 // A change of factor during playback: the engine switches behind its fade, the processor's timer reports
-// the latency and the plug-in asks the host for a restart, whether the host turns the message loop or the
-// plug-in runs it itself.
+// the latency and the plug-in asks the host for a restart, whether the host turns the message loop through
+// timers, through file descriptors alone, or the plug-in runs it itself.
 TEST(SolkClapLatency, ChangeDuringPlaybackRequestsARestart)
 {
-    for (const bool hostRunLoop : {true, false})
+    const struct
+    {
+        bool timers, fds;
+    } hosts[] = {{true, true}, {false, true}, {false, false}};
+    for (const auto& offered : hosts)
     {
         HostOffers offers;
-        offers.runLoop = hostRunLoop;
+        offers.timers = offered.timers;
+        offers.fds = offered.fds;
+        const bool hostRunLoop = offered.timers || offered.fds;
         SolkInstance solk(offers);
         ASSERT_TRUE(solk.ok());
         solk.flushValue("Oversampling", 0);
@@ -56,7 +62,8 @@ TEST(SolkClapLatency, ChangeDuringPlaybackRequestsARestart)
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        EXPECT_EQ(solk.host.restartRequests, 1) << "host run loop " << hostRunLoop;
+        EXPECT_EQ(solk.host.restartRequests, 1) << "timers " << offered.timers << ", fds " << offered.fds;
+        EXPECT_EQ(solk.host.fds.empty(), !offered.fds);
 
         // The host restarts the plug-in and reads the new latency.
         solk.plugin->stopProcessing(solk.plugin);

@@ -340,6 +340,34 @@ TEST(CompressorEngineFlow, UnsupportedFactorRequestDoesNotReconfigureEveryBlock)
         ASSERT_NE(run.left[i], 0.0f) << i;
 }
 
+// A new prepare (a new sample rate or block size) leaves nothing of the old stream behind.
+TEST(CompressorEngineFlow, PrepareAgainBehavesLikeAFreshEngine)
+{
+    DspParams first;
+    first.ratioMode = 3;
+    first.colour = 2;
+    first.oversampling = 4;
+    CompressorEngine used;
+    used.prepare(44100.0, 256);
+    used.setParameters(first);
+    StereoRun before = stereoSine(8000, 1.0f);
+    before.process(used, first, 256);
+    first.ratioMode = 0;
+    before.process(used, first, 256); // leaves a ratio crossfade and a colour history behind
+
+    DspParams p;
+    p.scHpfHz = 60.0f;
+    used.prepare(kRate, 512);
+    used.setParameters(p);
+    CompressorEngine fresh = preparedEngine(p);
+    StereoRun a = stereoSine(6000, 0.7f, 330.0);
+    StereoRun b = a;
+    a.process(used, p, 512);
+    b.process(fresh, p, 512);
+    for (size_t i = 0; i < a.left.size(); ++i)
+        ASSERT_EQ(a.left[i], b.left[i]) << i;
+}
+
 TEST(CompressorEngineFlow, BlockSizesDoNotChangeTheOutput)
 {
     DspParams p;

@@ -1,6 +1,7 @@
 #include "SolkInstance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,17 @@ TEST(SolkClap, PortsAsAHostSeesThem)
     ASSERT_TRUE(ports->get(solk.plugin, 1, true, &sidechain));
     EXPECT_EQ(sidechain.channelCount, 1u);
     EXPECT_FALSE(configs->select(solk.plugin, 77));
+
+    // A mono block in the mono configuration.
+    ASSERT_TRUE(solk.plugin->activate(solk.plugin, 48000.0, 1, 64));
+    EXPECT_FALSE(configs->select(solk.plugin, 0)) << "only while inactive";
+    AudioBlock block(64, 1, 1);
+    for (std::uint32_t i = 0; i < block.frames; ++i)
+        block.inputs[0][i] = 0.25f;
+    const auto process = block.process(nullptr, nullptr);
+    EXPECT_EQ(solk.plugin->process(solk.plugin, &process), clapabi::processContinue);
+    EXPECT_TRUE(std::isfinite(block.outputs[0][63]));
+    solk.plugin->deactivate(solk.plugin);
 
     const auto* notes = extensionOf<clapabi::PluginNotePorts>(solk.plugin, clapabi::extNotePorts);
     ASSERT_NE(notes, nullptr);

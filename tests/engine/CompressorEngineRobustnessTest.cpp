@@ -69,4 +69,25 @@ TEST(CompressorEngineRobustness, NoNanInfOrDenormalOutput)
             }
 }
 
+// A host that reports no usable sample rate gets a working engine at 48 kHz rather than infinite ramp steps;
+// a very low rate keeps the sidechain high-pass below its Nyquist frequency.
+TEST(CompressorEngineRobustness, UnusableSampleRatesStillGiveFiniteOutput)
+{
+    for (const double rate : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), 1000.0, 2000.0})
+    {
+        DspParams p;
+        p.oversampling = 1;
+        p.scHpfHz = 1000.0f;
+        CompressorEngine engine;
+        engine.prepare(rate, 64);
+        engine.setParameters(p);
+        StereoRun run;
+        run.left = sine(4096, 100.0, 48000.0, 0.9f);
+        run.right = run.left;
+        run.process(engine, p, 64);
+        EXPECT_TRUE(std::all_of(run.left.begin(), run.left.end(), isCleanSample)) << rate;
+        EXPECT_GT(engine.lastOutputPeak, 0.01f) << rate;
+    }
+}
+
 } // namespace solk

@@ -115,40 +115,66 @@ void Platform::restoreState(const void* data, int sizeInBytes)
         slots[0] = slots[1] = AbSlot{};
         lastHostState = tree.createCopy();
     }
-    applyRestoredParameters(tree);
+    if (onMessageThread())
+    {
+        installRestoredTree(tree);
+    }
+    else
+    {
+        // The parameter tree and the undo history belong to the message thread: off it only the parameter
+        // values change now, and the timer installs the tree.
+        setRestoredParameterValues(tree);
+        const juce::ScopedLock sl(lock);
+        pendingRestoredTree = tree;
+    }
     {
         const juce::ScopedLock sl(lock);
         identity = restoredIdentity;
     }
     currentProgram.exchange(programForIdentity(restoredIdentity.name, restoredIdentity.source));
     changes.sendChangeMessage();
-    if (onMessageThread())
-        finishRestoreOnMessageThread();
     processor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
 }
 
-void Platform::applyRestoredParameters(const juce::ValueTree& cleaned)
+void Platform::installPendingRestoredTree()
 {
+    const juce::ScopedLock serial(stateChangeLock);
+    juce::ValueTree tree;
+    {
+        const juce::ScopedLock sl(lock);
+        std::swap(tree, pendingRestoredTree);
+    }
+    if (tree.isValid())
+        installRestoredTree(tree);
+}
+
+void Platform::installRestoredTree(const juce::ValueTree& cleaned)
+{
+    {
+        const juce::ScopedLock sl(lock);
+        pendingRestoredTree = {};
+    }
     state.replaceState(cleaned.createCopy());
+    setRestoredParameterValues(cleaned);
+    state.copyState();
+    undoManager.clearUndoHistory();
+    // A change that waited for silence was dropped with the queue: let the output fade back in.
+    finishWait();
+}
+
+void Platform::setRestoredParameterValues(const juce::ValueTree& cleaned)
+{
     forEachRangedParameter(processor,
                            [&](juce::RangedAudioParameter& parameter)
                            {
                                const auto stored =
                                    cleaned.getChildWithProperty(kId, parameter.paramID).getProperty(kValue);
-                               if (stored.isVoid())
-                                   return;
-                               const float normalised = normalisedStoredValue(parameter, stored);
+                               const float normalised = stored.isVoid()
+                                                            ? parameter.getDefaultValue()
+                                                            : normalisedStoredValue(parameter, stored);
                                if (std::abs(normalised - parameter.getValue()) > 1.0e-6f)
                                    parameter.setValueNotifyingHost(normalised);
                            });
-}
-
-void Platform::finishRestoreOnMessageThread()
-{
-    state.copyState();
-    undoManager.clearUndoHistory();
-    // A change that waited for silence was dropped with the queue: let the output fade back in.
-    finishWait();
 }
 
 } // namespace marqen

@@ -100,6 +100,7 @@ void Platform::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, in
 void Platform::timerCallback()
 {
     const juce::ScopedLock serial(stateChangeLock);
+    installPendingRestoredTree();
     applyLearnedControllers();
     loadPendingProgram();
     closeOversizedTransaction();

@@ -131,8 +131,9 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     int programForIdentity(const juce::String& name, int source) const;
     void loadPendingProgram();
     std::vector<StepEntry> stepList() const;
-    void applyRestoredParameters(const juce::ValueTree& cleaned);
-    void finishRestoreOnMessageThread();
+    void installRestoredTree(const juce::ValueTree& cleaned);
+    void installPendingRestoredTree();
+    void setRestoredParameterValues(const juce::ValueTree& cleaned);
     static bool onMessageThread();
 
     juce::AudioProcessor& processor;
@@ -150,6 +151,8 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     PresetInfo identity;
     AbSlot slots[2];
     juce::ValueTree lastHostState;
+    // A state restored off the message thread, whose tree the message thread still has to install.
+    juce::ValueTree pendingRestoredTree;
     std::deque<std::function<void()>> deferred;
     // Serialises whole-state changes: running deferred operations, the timer's work and a host state restore,
     // which a host may call on another thread. A deferred operation can then never overwrite restored values.

@@ -93,6 +93,8 @@ void Platform::redo()
 
 void Platform::undoOrRedo(bool isUndo)
 {
+    // A restore made off the message thread clears the history first, so its values are never undone.
+    installPendingRestoredTree();
     markUndoBoundary();
     const auto name = isUndo ? undoManager.getUndoDescription() : undoManager.getRedoDescription();
     runOrDefer(

@@ -25,3 +25,11 @@ target_link_libraries(solk_host_tests PRIVATE
 add_dependencies(solk_host_tests SOLK_VST3)
 add_test(NAME host COMMAND solk_host_tests)
 set_tests_properties(host PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+
+# ThreadSanitizer run of the state manager, in a build directory of its own: the framework modules are
+# compiled instrumented there on the first run only.
+cmake_host_system_information(RESULT SOLK_TSAN_JOBS QUERY NUMBER_OF_LOGICAL_CORES)
+add_test(NAME state_tsan
+         COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/tsan -DBINARY=${CMAKE_BINARY_DIR}/tsan
+                 -DJOBS=${SOLK_TSAN_JOBS} -P ${CMAKE_CURRENT_SOURCE_DIR}/tsan/RunStateTsan.cmake)
+set_tests_properties(state_tsan PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home" TIMEOUT 1500)

@@ -29,7 +29,7 @@ void Platform::setCurrentProgram(int index)
     pendingProgram.exchange(index);
     // Any other thread (hosts send program changes from the audio thread too) only parks the program: the
     // timer loads it, and nothing is posted from here.
-    if (onMessageThread())
+    if (onKnownMessageThread())
         loadPendingProgram();
 }
 

@@ -4,7 +4,6 @@ namespace marqen
 {
 namespace
 {
-constexpr int kIdleTimerMs = 33;
 constexpr int kTransactionActionCap = 256;
 constexpr double kMinimumActivityWindowMs = 100.0;
 constexpr int kActivityWindowBlocks = 4;
@@ -20,9 +19,13 @@ bool Platform::onMessageThread()
 Platform::Platform(juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s, juce::UndoManager& u)
     : processor(p), state(s), undoManager(u), stateType(s.state.getType().toString()), midiLearn(p)
 {
+    if (onMessageThread())
+        messageThreadId.store(juce::Thread::getCurrentThreadId());
+    // Built now, so that a program change arriving on the audio thread never builds the table there.
+    factoryPresets();
     processor.addListener(this);
     undoManager.clearUndoHistory();
-    startTimer(kIdleTimerMs);
+    startTimer(idleTimerMs);
 }
 
 Platform::~Platform()
@@ -59,6 +62,11 @@ int Platform::programForIdentity(const juce::String& name, int source) const
     if (source != 0)
         return -1;
     return std::max(factoryPresetIndex(name), -1);
+}
+
+bool Platform::onKnownMessageThread() const noexcept
+{
+    return messageThreadId.load() == juce::Thread::getCurrentThreadId();
 }
 
 const char* Platform::sourceToText(int source)
@@ -99,6 +107,7 @@ void Platform::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, in
 
 void Platform::timerCallback()
 {
+    messageThreadId.store(juce::Thread::getCurrentThreadId());
     const juce::ScopedLock serial(stateChangeLock);
     installPendingRestoredTree();
     applyLearnedControllers();

@@ -119,6 +119,8 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
 
   private:
     friend struct PlatformTestAccess;
+    static constexpr int idleTimerMs = 33;
+    static constexpr int waitingTimerMs = 2; // while a change waits for silence
     class IdentityAction;
 
     void load(const Target& target);
@@ -135,6 +137,7 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void installPendingRestoredTree();
     void setRestoredParameterValues(const juce::ValueTree& cleaned);
     static bool onMessageThread();
+    bool onKnownMessageThread() const noexcept;
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& state;
@@ -161,6 +164,9 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     // -1 while the identity is no factory program; the host is told 0 then.
     std::atomic<int> currentProgram{0};
     std::atomic<int> pendingProgram{-1};
+    // The message thread as the timer last saw it: the framework's own test takes a lock, and hosts change
+    // programs from the audio thread too.
+    std::atomic<juce::Thread::ThreadID> messageThreadId{nullptr};
 
   public:
     std::atomic<float> uiScale{0.0f};

@@ -4,8 +4,6 @@ namespace marqen
 {
 namespace
 {
-constexpr int kIdleTimerMs = 33;
-constexpr int kWaitingTimerMs = 2;
 constexpr double kMinimumWaitMs = 200.0;
 constexpr double kWaitBlocks = 3.0;
 constexpr double kWaitExtraMs = 5.0;
@@ -66,7 +64,7 @@ void Platform::beginWaitForSilence()
     waitGeneration = fader.requestedGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
     waitingForSilence = true;
     waitStartMs = nowMs();
-    startTimer(kWaitingTimerMs);
+    startTimer(waitingTimerMs);
 }
 
 void Platform::endWaitIfDue()
@@ -105,7 +103,7 @@ void Platform::finishWait()
     // Published after the operations have set the parameters; the audio thread reads it at block start.
     fader.appliedGeneration.store(waitGeneration, std::memory_order_release);
     waitingForSilence = false;
-    startTimer(kIdleTimerMs);
+    startTimer(idleTimerMs);
 }
 
 void Platform::load(const Target& target)

@@ -31,6 +31,43 @@ bool isNumberText(const juce::String& text)
     return text.isNotEmpty() && text.containsOnly("0123456789.-+eE") && text.containsAnyOf("0123456789");
 }
 
+bool startsWith(juce::String::CharPointerType p, const char* prefix)
+{
+    const juce::CharPointer_ASCII start(prefix);
+    return juce::CharacterFunctions::compareUpTo(p, start, (int)start.length()) == 0;
+}
+
+// Moves p past the next occurrence of terminator; false when there is none.
+bool skipPast(juce::String::CharPointerType& p, const char* terminator)
+{
+    const juce::CharPointer_ASCII end(terminator);
+    const auto found = juce::CharacterFunctions::find(p, end);
+    if (found.isEmpty())
+        return false;
+    p = found + (int)end.length();
+    return true;
+}
+
+// Comments, CDATA sections and processing instructions may hold quotes and angle brackets of their own.
+enum class Markup
+{
+    tag,
+    skipped,
+    unterminated
+};
+
+// p is just past a "<": skips a comment, CDATA section or processing instruction that starts there.
+Markup skipMarkupWithoutTags(juce::String::CharPointerType& p)
+{
+    const char* terminator = startsWith(p, "!--")        ? "-->"
+                             : startsWith(p, "![CDATA[") ? "]]>"
+                             : *p == '?'                 ? "?>"
+                                                         : nullptr;
+    if (terminator == nullptr)
+        return Markup::tag;
+    return skipPast(p, terminator) ? Markup::skipped : Markup::unterminated;
+}
+
 // Checks the tag structure before the framework's recursive parser sees the text: every tag is closed,
 // every element ends, and elements nest no deeper than maxDepth. The parser itself accepts a document cut
 // off inside its root tag and would recurse once per level of any nesting.
@@ -41,8 +78,13 @@ bool hasSoundStructure(const juce::String& text, int maxDepth)
     {
         if (p.getAndAdvance() != '<')
             continue;
+        const auto markup = skipMarkupWithoutTags(p);
+        if (markup == Markup::unterminated)
+            return false;
+        if (markup == Markup::skipped)
+            continue;
         const auto kind = *p;
-        const bool isElement = kind != '?' && kind != '!';
+        const bool isElement = kind != '!';
         if (kind == '/')
             --depth;
         else if (isElement && ++depth > maxDepth)

@@ -95,6 +95,24 @@ TEST_F(PresetFileTest, AttributeTextsThatAreNoNumberAreSkipped)
     EXPECT_EQ(named.name, "");
 }
 
+// Comments and declarations may hold quotes and angle brackets that belong to no tag.
+TEST_F(PresetFileTest, HandMadeFilesWithCommentsAreRead)
+{
+    const char* documents[] = {
+        R"(<?xml version="1.0"?><!-- Tom's bass --><SOLKPRESET input="6.0"/>)",
+        R"(<!-- "quoted -- <SOLKPRESET/> --><SOLKPRESET input="6.0"/>)",
+        R"(<SOLKPRESET input="6.0"><!-- it's -> here --></SOLKPRESET>)",
+        R"(<?note it's > fine?><SOLKPRESET input="6.0"/>)",
+        R"(<SOLKPRESET input="6.0"><![CDATA[ it's <b> ]]></SOLKPRESET>)",
+    };
+    for (const auto* text : documents)
+    {
+        const auto read = readPresetFile(fileWith("Commented.solk", text));
+        EXPECT_TRUE(read.valid) << text;
+        EXPECT_EQ((double)read.values["input"], 6.0) << text;
+    }
+}
+
 TEST_F(PresetFileTest, RefusesWhatIsNoPreset)
 {
     const juce::String deep =
@@ -118,6 +136,7 @@ TEST_F(PresetFileTest, RefusesWhatIsNoPreset)
         {"truncated", fileWith("cut.solk", R"(<SOLKPRESET input="5.0" presetNa)")},
         {"unclosed root", fileWith("unclosed.solk", R"(<SOLKPRESET input="5.0")")},
         {"other root", fileWith("other.solk", R"(<PRESET input="5.0"/>)")},
+        {"open comment", fileWith("comment.solk", R"(<SOLKPRESET input="5.0"/><!-- it's)")},
         {"DOCTYPE", fileWith("doctype.solk", laughs)},
         {"nested deeply", fileWith("deep.solk", "<SOLKPRESET>" + deep + "</SOLKPRESET>")},
         {"oversized", fileWith("big.solk", oversized)},

@@ -13,7 +13,8 @@ namespace
 {
 constexpr juce::int64 automaticCheckIntervalMs = 24 * 60 * 60 * 1000;
 constexpr int connectionTimeoutMs = 5000;
-constexpr int jobStartAttempts = 200;
+// How long a request waits for the slot's previous job to leave its thread.
+constexpr juce::uint32 jobStartWaitMs = 2000;
 
 bool namesThisProduct(const juce::var& document)
 {
@@ -80,16 +81,18 @@ juce::uint64 UpdateChecker::requestCheck()
 }
 
 // Called only when no job of this checker is active. A previous job may still be leaving its thread (it has
-// made its last use of this checker), so the slot can refuse for a moment; a few retries cover that.
+// made its last use of this checker), so the slot can refuse for a moment, longer on a loaded machine.
 bool UpdateChecker::startJob(bool automatic)
 {
-    for (int attempt = 0; attempt < jobStartAttempts; ++attempt)
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + jobStartWaitMs;
+    for (;;)
     {
         if (runJob(updateCheckSlot, [this, automatic] { serveChecks(automatic); }))
             return true;
+        if (juce::Time::getMillisecondCounter() >= giveUpAt)
+            return false;
         juce::Thread::sleep(1);
     }
-    return false;
 }
 
 void UpdateChecker::serveChecks(bool automatic)

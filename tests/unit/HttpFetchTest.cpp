@@ -10,7 +10,9 @@ namespace orbel::online
 
 namespace
 {
-constexpr int timeoutMs = 1000;
+// Generous for answers that must arrive, on a loaded machine too; short where the deadline is the point.
+constexpr int timeoutMs = 5000;
+constexpr int shortTimeoutMs = 1000;
 
 LoopbackHttpServer::Handler answering(int status, std::string body)
 {
@@ -98,7 +100,7 @@ TEST(HttpFetch, BodiesOverTheCapAreRefused)
 TEST(HttpFetch, AnAnswerThatNeverEndsStopsAtTheDeadline)
 {
     LoopbackHttpServer server(endlessBody);
-    EXPECT_EQ(httpFetch(juce::URL(server.address()), {}, timeoutMs), "");
+    EXPECT_EQ(httpFetch(juce::URL(server.address()), {}, shortTimeoutMs), "");
 }
 
 TEST(HttpFetch, AJobAskedToExitEndsItsFetch)

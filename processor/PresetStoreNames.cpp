@@ -2,6 +2,8 @@
 
 #include "services/Settings.h"
 
+#include <filesystem>
+
 namespace marqen
 {
 namespace
@@ -37,6 +39,13 @@ bool isReservedDeviceName(const juce::String& name)
                                             "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
     return reserved.contains(name, true);
 }
+bool isSameFileOnDisk(const juce::File& a, const juce::File& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(a.getFullPathName().toStdString(), b.getFullPathName().toStdString(),
+                                       error) &&
+           !error;
+}
 } // namespace
 
 juce::File presetsFolder()
@@ -67,9 +76,12 @@ juce::File userPresetFile(const juce::String& name)
 
 bool isUserPresetFile(const juce::File& file)
 {
-    const auto fileName = file.getFileName();
-    return fileName.endsWith(presetExtension) &&
-           userPresetFile(fileName.dropLastCharacters(presetExtension.length())) == file;
+    if (!file.hasFileExtension(presetExtension)) // without regard to case
+        return false;
+    // Letter case counts only as far as the file system ignores it: a name that differs in case from the
+    // preset's own file must be that very file, or saving the preset would overwrite another one.
+    const auto own = userPresetFile(file.getFileNameWithoutExtension());
+    return own != juce::File() && (own == file || isSameFileOnDisk(own, file));
 }
 
 } // namespace marqen

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace marqen;
 
 namespace
@@ -87,6 +89,26 @@ TEST_F(PresetStoreTest, NamesThatCouldLeaveThePresetsFolderHaveNoFile)
     EXPECT_FALSE(isUserPresetFile(folder.getChildFile("Bass.xml")));
     EXPECT_FALSE(isUserPresetFile(folder.getChildFile("sub/Bass.solk")));
     EXPECT_FALSE(isUserPresetFile(folder.getSiblingFile("presets").getChildFile("Bass.solk")));
+}
+
+TEST_F(PresetStoreTest, TheExtensionIsMatchedWithoutRegardToCaseButNeverNamesAnotherFile)
+{
+    const auto folder = presetsFolder();
+    ASSERT_TRUE(folder.createDirectory());
+    for (const char* name : {"Bass.solk", "Other.solk", "Other.SOLK", "Lone.Solk"})
+        ASSERT_TRUE(folder.getChildFile(name).replaceWithText("<SOLKPRESET/>"));
+    // Two names of one file, as a file system that ignores case gives them.
+    std::filesystem::create_hard_link(folder.getChildFile("Bass.solk").getFullPathName().toStdString(),
+                                      folder.getChildFile("Bass.SOLK").getFullPathName().toStdString());
+
+    const std::pair<const char*, bool> cases[] = {
+        {"Bass.solk", true},
+        {"Bass.SOLK", true},   // the preset "Bass" itself
+        {"Other.SOLK", false}, // the preset "Other" is Other.solk, another file
+        {"Lone.Solk", false},  // saving the preset "Lone" would write Lone.solk
+    };
+    for (const auto& [name, isUser] : cases)
+        EXPECT_EQ(isUserPresetFile(folder.getChildFile(name)), isUser) << name;
 }
 
 TEST_F(PresetStoreTest, SavingUsesTheLegalNameAndRespectsExistingFiles)

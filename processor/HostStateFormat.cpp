@@ -1,49 +1,14 @@
 #include "processor/HostStateFormat.h"
 
+#include "processor/XmlTextCheck.h"
+
 namespace marqen::hoststate
 {
 namespace
 {
 constexpr juce::uint32 kMagic = 0x21324356;
 constexpr int kHeaderBytes = 8;
-
-size_t endOfTag(const char* text, size_t length, size_t start)
-{
-    char quote = 0;
-    for (size_t i = start; i < length; ++i)
-    {
-        const char c = text[i];
-        if (quote != 0)
-            quote = c == quote ? 0 : quote;
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '>')
-            return i;
-    }
-    return length;
-}
 } // namespace
-
-int elementDepth(const char* text, size_t length)
-{
-    int depth = 0, deepest = 0;
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (text[i] != '<' || i + 1 >= length)
-            continue;
-        const char next = text[i + 1];
-        if (next == '/')
-            --depth;
-        else if (next != '?' && next != '!')
-        {
-            const size_t end = endOfTag(text, length, i + 1);
-            if (end < length && text[end - 1] != '/')
-                deepest = std::max(deepest, ++depth);
-            i = end;
-        }
-    }
-    return deepest;
-}
 
 juce::ValueTree readBlob(const void* data, int sizeInBytes, const juce::String& rootType)
 {
@@ -57,10 +22,10 @@ juce::ValueTree readBlob(const void* data, int sizeInBytes, const juce::String& 
     const int trailing = sizeInBytes - kHeaderBytes - length;
     if (length < 1 || trailing < 0 || trailing > 1)
         return {};
-    const char* text = bytes + kHeaderBytes;
-    if (elementDepth(text, static_cast<size_t>(length)) > maxNesting)
+    const auto text = juce::String::fromUTF8(bytes + kHeaderBytes, length);
+    if (!isBoundedXmlText(text, maxNesting))
         return {};
-    const auto xml = juce::parseXML(juce::String::fromUTF8(text, length));
+    const auto xml = juce::parseXML(text);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(rootType))
         return {};
     return juce::ValueTree::fromXml(*xml);

@@ -1,5 +1,7 @@
 #include "processor/MidiLearn.h"
 
+#include "processor/FloatEquality.h"
+
 #include <cmath>
 
 namespace marqen
@@ -10,14 +12,6 @@ const juce::Identifier midiType{"MIDI"};
 const juce::Identifier ccType{"CC"};
 const juce::Identifier ccProperty{"cc"};
 const juce::Identifier paramProperty{"param"};
-
-bool sameNormalisedValue(float a, float b)
-{
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return a == b;
-    const float difference = std::abs(a - b);
-    return difference <= 1.1754944e-38f || difference <= 1.1920929e-7f * std::max(std::abs(a), std::abs(b));
-}
 
 float legalNormalisedValue(juce::AudioProcessorParameter& parameter, float value)
 {
@@ -140,7 +134,7 @@ int MidiLearn::applyPending()
         auto& parameter = *parameters[index];
         const float target =
             legalNormalisedValue(parameter, pendingValue[(size_t)cc].load(std::memory_order_relaxed));
-        if (sameNormalisedValue(target, parameter.getValue()))
+        if (approximatelyEqualFloat(target, parameter.getValue()))
             continue;
         parameter.beginChangeGesture();
         parameter.setValueNotifyingHost(target);

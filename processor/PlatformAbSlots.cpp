@@ -1,3 +1,4 @@
+#include "processor/FloatEquality.h"
 #include "processor/Platform.h"
 
 namespace marqen
@@ -14,16 +15,6 @@ bool isClickFreeTransaction(const juce::String& name)
     return name.startsWith("Preset: ") || name.startsWith("A/B: ");
 }
 
-// The framework's float comparison: within the smallest normal float, or within epsilon of the larger
-// magnitude; values that are not finite only equal themselves.
-bool nearlyEqual(float a, float b)
-{
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return a == b;
-    const float difference = std::abs(a - b);
-    return difference <= std::numeric_limits<float>::min() ||
-           difference <= std::numeric_limits<float>::epsilon() * std::max(std::abs(a), std::abs(b));
-}
 } // namespace
 
 AbSlot Platform::captureSlot() const
@@ -119,7 +110,7 @@ void Platform::resyncTreeFromParameters()
         const auto& range = ranged->getNormalisableRange();
         const float plain =
             range.snapToLegalValue(range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, ranged->getValue())));
-        if (!nearlyEqual(static_cast<float>(child.getProperty("value")), plain))
+        if (!approximatelyEqualFloat(static_cast<float>(child.getProperty("value")), plain))
             child.setProperty("value", static_cast<double>(plain), nullptr);
     }
 }

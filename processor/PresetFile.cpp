@@ -1,6 +1,7 @@
 #include "processor/PresetFile.h"
 
 #include "processor/PresetValues.h"
+#include "processor/XmlTextCheck.h"
 
 #if !JUCE_WINDOWS
 #include <cstdio>
@@ -31,87 +32,6 @@ bool isNumberText(const juce::String& text)
     return text.isNotEmpty() && text.containsOnly("0123456789.-+eE") && text.containsAnyOf("0123456789");
 }
 
-bool startsWith(juce::String::CharPointerType p, const char* prefix)
-{
-    const juce::CharPointer_ASCII start(prefix);
-    return juce::CharacterFunctions::compareUpTo(p, start, (int)start.length()) == 0;
-}
-
-// Moves p past the next occurrence of terminator; false when there is none.
-bool skipPast(juce::String::CharPointerType& p, const char* terminator)
-{
-    const juce::CharPointer_ASCII end(terminator);
-    const auto found = juce::CharacterFunctions::find(p, end);
-    if (found.isEmpty())
-        return false;
-    p = found + (int)end.length();
-    return true;
-}
-
-// Comments, CDATA sections and processing instructions may hold quotes and angle brackets of their own.
-enum class Markup
-{
-    tag,
-    skipped,
-    unterminated
-};
-
-// p is just past a "<": skips a comment, CDATA section or processing instruction that starts there.
-Markup skipMarkupWithoutTags(juce::String::CharPointerType& p)
-{
-    const char* terminator = startsWith(p, "!--")        ? "-->"
-                             : startsWith(p, "![CDATA[") ? "]]>"
-                             : *p == '?'                 ? "?>"
-                                                         : nullptr;
-    if (terminator == nullptr)
-        return Markup::tag;
-    return skipPast(p, terminator) ? Markup::skipped : Markup::unterminated;
-}
-
-// Checks the tag structure before the framework's recursive parser sees the text: every tag is closed,
-// every element ends, and elements nest no deeper than maxDepth. The parser itself accepts a document cut
-// off inside its root tag and would recurse once per level of any nesting.
-bool hasSoundStructure(const juce::String& text, int maxDepth)
-{
-    int depth = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        if (p.getAndAdvance() != '<')
-            continue;
-        const auto markup = skipMarkupWithoutTags(p);
-        if (markup == Markup::unterminated)
-            return false;
-        if (markup == Markup::skipped)
-            continue;
-        const auto kind = *p;
-        const bool isElement = kind != '!';
-        if (kind == '/')
-            --depth;
-        else if (isElement && ++depth > maxDepth)
-            return false;
-
-        juce::juce_wchar quote = 0, previous = 0;
-        for (;; ++p) // to the end of the tag, skipping quoted attribute values
-        {
-            if (p.isEmpty())
-                return false;
-            const auto c = *p;
-            if (quote != 0)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                break;
-            previous = c;
-        }
-        if (isElement && kind != '/' && previous == '/')
-            --depth;
-        if (depth < 0)
-            return false;
-    }
-    return depth == 0;
-}
-
 std::optional<juce::String> readLimitedText(const juce::File& file)
 {
     if (file.getFullPathName().isEmpty() || !file.existsAsFile() || file.getSize() > maxPresetFileBytes)
@@ -128,7 +48,7 @@ std::optional<juce::String> readLimitedText(const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parsePresetDocument(const juce::String& text)
 {
-    if (text.containsIgnoreCase("<!DOCTYPE") || !hasSoundStructure(text, maxElementDepth))
+    if (!isBoundedXmlText(text, maxElementDepth))
         return nullptr;
     juce::XmlDocument document(text);
     auto root = document.getDocumentElement();

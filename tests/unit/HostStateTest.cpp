@@ -110,6 +110,8 @@ TEST(HostState, MalformedAndForeignBlobsChangeNothing)
         {"not XML", blobOf("no xml at all")},
         {"foreign root", blobOf("<OTHER><PARAM id=\"mix\" value=\"10\"/></OTHER>")},
         {"deep nesting", blobOf(stateWith("", deep + "<PARAM id=\"mix\" value=\"10\"/>"))},
+        {"document type", blobOf(stateWith("", "<PARAM id=\"mix\" value=\"&ten;\"/>")
+                                     .replace("<SOLK", "<!DOCTYPE SOLK [<!ENTITY ten \"10\">]><SOLK"))},
         {"too large", huge},
     };
     for (const auto& [name, blob] : cases)

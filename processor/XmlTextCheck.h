@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace marqen
+{
+
+// Checks XML text from outside before the framework's recursive parser sees it: no document type declaration
+// (the parser expands its entities without limit), every tag closed, every element ended, and elements
+// nested no deeper than maxDepth. The parser itself accepts a document cut off inside its root tag and
+// recurses once per level of any nesting.
+bool isBoundedXmlText(const juce::String& text, int maxDepth);
+
+} // namespace marqen

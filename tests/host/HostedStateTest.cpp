@@ -145,8 +145,9 @@ TEST(HostedStateChangeFade, ExactCountsAndNoStepUnderALoudSignal)
         for (int b = 0; b < 8; ++b)
             twins.processBlock();
         ASSERT_EQ(twins.changedOut, twins.referenceOut);
+        // Straight on with the blocks: a pause here longer than the plug-in's activity window would let it
+        // apply the change without a fade.
         twins.changed->setCurrentProgram(1);
-        HostedPlugin::pumpMessages(20);
         for (int b = 0; b < 40; ++b)
             twins.processBlock();
 

@@ -67,28 +67,39 @@ TEST(DeferredChange, AppliedAtOnceWithoutRecentAudioOrWithoutChanges)
     EXPECT_EQ(plainOf(run.state, "input"), 7.0f);
 }
 
-TEST(DeferredChange, WaitEndsWhenTheAudioStopsOrTimesOut)
+TEST(DeferredChange, WaitEndsWhenTheAudioStops)
 {
-    for (const bool audioStops : {true, false})
+    RunningProcessor run;
+    run.processBlocks(2);
+    PlatformTestAccess::load(run.platform, targetWith("Later", {{"mix", 20.0}}));
+    PlatformTestAccess::pretendLastBlockWas(run.platform, 150.0);
+    run.platform.timerCallback();
+    EXPECT_EQ(plainOf(run.state, "mix"), 20.0f);
+    EXPECT_FALSE(run.platform.isWaitingForSilence());
+}
+
+// The "not yet" times leave a margin below the time-out, so a slow machine cannot end the wait early.
+TEST(DeferredChange, WaitTimesOutAfter200MsOrThreeLongBlocks)
+{
+    const struct
     {
-        RunningProcessor run;
+        int blockSamples;
+        double notYetMs, dueMs;
+    } cases[] = {{64, 150.0, 201.0}, {4800, 250.0, 306.0}}; // 4800 samples: 100 ms blocks, 305 ms
+    for (const auto& c : cases)
+    {
+        RunningProcessor run(48000.0, c.blockSamples);
         run.processBlocks(2);
         PlatformTestAccess::load(run.platform, targetWith("Later", {{"mix", 20.0}}));
         // Blocks keep coming but the fade never runs (as with an output bus without channels).
         juce::MidiBuffer midi;
         run.platform.onAudioBlock(run.buffer, midi, false);
-        if (audioStops)
-            PlatformTestAccess::pretendLastBlockWas(run.platform, 150.0);
-        else
-            PlatformTestAccess::pretendWaitBegan(run.platform, 190.0);
+        PlatformTestAccess::pretendWaitBegan(run.platform, c.notYetMs);
         run.platform.timerCallback();
-        EXPECT_EQ(plainOf(run.state, "mix"), audioStops ? 20.0f : 100.0f);
-        if (!audioStops)
-        {
-            PlatformTestAccess::pretendWaitBegan(run.platform, 201.0);
-            run.platform.timerCallback();
-            EXPECT_EQ(plainOf(run.state, "mix"), 20.0f);
-        }
+        EXPECT_EQ(plainOf(run.state, "mix"), 100.0f) << c.blockSamples;
+        PlatformTestAccess::pretendWaitBegan(run.platform, c.dueMs);
+        run.platform.timerCallback();
+        EXPECT_EQ(plainOf(run.state, "mix"), 20.0f) << c.blockSamples;
         EXPECT_FALSE(run.platform.isWaitingForSilence());
     }
 }

@@ -90,14 +90,17 @@ TEST(Platform, AudioCountsAsActiveOnlyWhileUnbypassedBlocksArrive)
     run.processBlocks(1);
     EXPECT_TRUE(run.platform.isAudioActive());
 
-    PlatformTestAccess::pretendLastBlockWas(run.platform, 99.0);
+    // Times inside a window keep a margin, so a slow machine cannot make them look stopped.
+    PlatformTestAccess::pretendLastBlockWas(run.platform, 60.0);
     EXPECT_TRUE(run.platform.isAudioActive());
     PlatformTestAccess::pretendLastBlockWas(run.platform, 101.0);
     EXPECT_FALSE(run.platform.isAudioActive());
 
     run.process(4800); // 100 ms blocks: four of them make the window
-    PlatformTestAccess::pretendLastBlockWas(run.platform, 390.0);
+    PlatformTestAccess::pretendLastBlockWas(run.platform, 350.0);
     EXPECT_TRUE(run.platform.isAudioActive());
+    PlatformTestAccess::pretendLastBlockWas(run.platform, 401.0);
+    EXPECT_FALSE(run.platform.isAudioActive());
 
     juce::MidiBuffer midi;
     run.processor.processBlockBypassed(run.buffer, midi);

@@ -1,5 +1,6 @@
 #include "processor/HostStateFormat.h"
 #include "processor/Platform.h"
+#include "processor/RangedParameters.h"
 
 namespace marqen
 {
@@ -8,13 +9,6 @@ namespace
 const juce::Identifier kParam{"PARAM"}, kMidi{"MIDI"}, kId{"id"}, kValue{"value"};
 const juce::Identifier kStateVersion{"stateVersion"}, kPresetName{"presetName"}, kPresetBank{"presetBank"},
     kUiSize{"uiSize"};
-
-template <typename Visit> void forEachRangedParameter(juce::AudioProcessor& processor, Visit visit)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            visit(*ranged);
-}
 
 float normalisedStoredValue(const juce::RangedAudioParameter& parameter, const juce::var& stored)
 {

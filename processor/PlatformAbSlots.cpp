@@ -1,5 +1,6 @@
 #include "processor/FloatEquality.h"
 #include "processor/Platform.h"
+#include "processor/RangedParameters.h"
 
 namespace marqen
 {
@@ -99,20 +100,19 @@ void Platform::undoOrRedo(bool isUndo)
 
 void Platform::resyncTreeFromParameters()
 {
-    for (auto* parameter : processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        if (ranged == nullptr)
-            continue;
-        auto child = state.state.getChildWithProperty("id", ranged->paramID);
-        if (!child.isValid() || !child.hasProperty("value"))
-            continue;
-        const auto& range = ranged->getNormalisableRange();
-        const float plain =
-            range.snapToLegalValue(range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, ranged->getValue())));
-        if (!approximatelyEqualFloat(static_cast<float>(child.getProperty("value")), plain))
-            child.setProperty("value", static_cast<double>(plain), nullptr);
-    }
+    forEachRangedParameter(
+        processor,
+        [this](juce::RangedAudioParameter& parameter)
+        {
+            auto child = state.state.getChildWithProperty("id", parameter.paramID);
+            if (!child.isValid() || !child.hasProperty("value"))
+                return;
+            const auto& range = parameter.getNormalisableRange();
+            const float plain =
+                range.snapToLegalValue(range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, parameter.getValue())));
+            if (!approximatelyEqualFloat(static_cast<float>(child.getProperty("value")), plain))
+                child.setProperty("value", static_cast<double>(plain), nullptr);
+        });
 }
 
 } // namespace marqen

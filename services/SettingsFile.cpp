@@ -69,9 +69,11 @@ SharedSettingsFile::DiskStamp SharedSettingsFile::stampOnDisk() const
 #endif
 }
 
-juce::StringPairArray SharedSettingsFile::readFromDisk() const
+std::optional<juce::StringPairArray> SharedSettingsFile::readFromDisk() const
 {
     juce::PropertiesFile onDisk(getFile(), readOnlyOptions);
+    if (!onDisk.isValidFile())
+        return std::nullopt;
     return onDisk.getAllProperties();
 }
 
@@ -100,7 +102,9 @@ juce::StringPairArray SharedSettingsFile::mergedWithLocalChanges(const juce::Str
 // Caller holds the object's lock and the writers' lock.
 void SharedSettingsFile::synchronise()
 {
-    const auto onDisk = readFromDisk();
+    // A file that cannot be read is no other writer's removal of every key: this object's last view of it
+    // stands in, and the next write puts the whole file back.
+    const auto onDisk = readFromDisk().value_or(lastSynchronised);
     const auto merged = mergedWithLocalChanges(onDisk);
     getAllProperties() = merged;
 

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <optional>
 
 namespace orbel::settings
 {
@@ -39,7 +40,8 @@ class SharedSettingsFile : public juce::PropertiesFile
     };
 
     DiskStamp stampOnDisk() const;
-    juce::StringPairArray readFromDisk() const;
+    // Nothing when the file exists but cannot be read.
+    std::optional<juce::StringPairArray> readFromDisk() const;
     juce::StringPairArray mergedWithLocalChanges(const juce::StringPairArray& onDisk);
     void synchronise();
 

@@ -140,3 +140,26 @@ TEST_F(SettingsFileTest, ConcurrentListUpdatesLoseNothing)
         EXPECT_TRUE(entries.contains("U:b" + juce::String(i))) << i;
     }
 }
+
+// A file that cannot be read at the moment of a change is no writer's removal of every key.
+TEST_F(SettingsFileTest, AnUnreadableFileLosesNoKeyOnTheNextChange)
+{
+    auto* settings = orbel::settings::get();
+    settings->setValue("favourites", "U:Bass");
+    settings->setValue("hiddenPresets", "Kick Glow");
+
+    const auto file = orbel::settings::settingsFile();
+    for (const juce::String damaged : {"", "<PROPERTIES><VALUE name=\"favourites\" val=\"U:B"})
+    {
+        file.replaceWithText(damaged);
+        settings->setValue("tooltips", damaged.isEmpty());
+
+        EXPECT_EQ(valueOnDisk("favourites"), "U:Bass") << damaged;
+        EXPECT_EQ(valueOnDisk("hiddenPresets"), "Kick Glow") << damaged;
+        EXPECT_EQ(valueOnDisk("tooltips"), damaged.isEmpty() ? "1" : "0") << damaged;
+    }
+
+    file.deleteFile();
+    settings->setValue("checkForUpdates", false);
+    EXPECT_EQ(valueOnDisk("favourites"), "<absent>") << "a deleted file is a reset";
+}

@@ -86,10 +86,12 @@ juce::NamedValueSet captureValues(juce::AudioProcessorValueTreeState& state)
 void captureParameterValues(juce::AudioProcessorValueTreeState& state, juce::NamedValueSet& out,
                             const juce::NamedValueSet& input)
 {
-    forEachStoredParameter(state,
-                           [&](juce::RangedAudioParameter& parameter) {
-                               out.set(parameter.getParameterID(), (double)presetValueFor(parameter, input));
-                           });
+    // Built apart, so that out may be input itself and keeps nothing it held before.
+    juce::NamedValueSet complete;
+    forEachStoredParameter(
+        state, [&](juce::RangedAudioParameter& parameter)
+        { complete.set(parameter.getParameterID(), (double)presetValueFor(parameter, input)); });
+    out = std::move(complete);
 }
 
 int applyPresetValues(juce::AudioProcessorValueTreeState& state, const juce::NamedValueSet& values)

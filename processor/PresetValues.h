@@ -19,7 +19,8 @@ float presetValueFor(const juce::RangedAudioParameter& parameter, const juce::Na
 juce::NamedValueSet captureValues(juce::AudioProcessorValueTreeState& state);
 void captureParameterState(juce::AudioProcessorValueTreeState& state, juce::NamedValueSet& values);
 
-// Fills out with every stored parameter's value as input gives it: a complete, clamped copy.
+// Replaces out by every stored parameter's value as input gives it, in parameter order: a complete, clamped
+// copy. out may be input itself.
 void captureParameterValues(juce::AudioProcessorValueTreeState& state, juce::NamedValueSet& out,
                             const juce::NamedValueSet& input);
 

@@ -155,6 +155,14 @@ TEST_F(PresetValuesTest, CaptureHoldsTheTwelveStoredParametersInOrder)
         const auto& p = parameter(id);
         EXPECT_FLOAT_EQ((float)(double)completed[id], p.convertFrom0to1(p.getDefaultValue())) << id;
     }
+
+    // What the output held before goes; the input may be the output itself.
+    juce::NamedValueSet partial;
+    partial.set("unknown", 1.0);
+    partial.set("mix", 20.0);
+    captureParameterValues(state, partial, partial);
+    EXPECT_EQ(namesOf(partial), storedIds);
+    EXPECT_DOUBLE_EQ((double)partial["mix"], 20.0);
 }
 
 TEST_F(PresetValuesTest, AFactoryPresetAppliesAndCapturesBackToItsRow)

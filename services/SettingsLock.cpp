@@ -34,7 +34,7 @@ FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
     if (descriptor < 0)
         return;
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+    const auto start = juce::Time::getMillisecondCounter();
     for (;;)
     {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
@@ -44,7 +44,8 @@ FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
             return;
-        if (juce::Time::getMillisecondCounter() >= deadline)
+        const juce::uint32 elapsed = juce::Time::getMillisecondCounter() - start; // unsigned: wraps safely
+        if (elapsed >= (juce::uint32)timeoutMs)
             return;
         juce::Thread::sleep(2);
     }

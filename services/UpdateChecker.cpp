@@ -84,12 +84,13 @@ juce::uint64 UpdateChecker::requestCheck()
 // made its last use of this checker), so the slot can refuse for a moment, longer on a loaded machine.
 bool UpdateChecker::startJob(bool automatic)
 {
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + jobStartWaitMs;
+    const auto start = juce::Time::getMillisecondCounter();
     for (;;)
     {
         if (runJob(updateCheckSlot, [this, automatic] { serveChecks(automatic); }))
             return true;
-        if (juce::Time::getMillisecondCounter() >= giveUpAt)
+        const juce::uint32 elapsed = juce::Time::getMillisecondCounter() - start; // unsigned: wraps safely
+        if (elapsed >= jobStartWaitMs)
             return false;
         juce::Thread::sleep(1);
     }

@@ -55,6 +55,19 @@ TEST_F(SettingsFileTest, EveryChangeIsOnDiskWhenSetValueReturns)
     EXPECT_EQ(valueOnDisk("tooltips"), "<absent>");
 }
 
+// The framework's shutdown deletes the object; a module that starts the framework again opens the file anew.
+TEST_F(SettingsFileTest, AfterShutdownTheNextUseOpensTheFileAgain)
+{
+    orbel::settings::get()->setValue("hiddenPresets", "Kick Glow");
+    juce::DeletedAtShutdown::deleteAll();
+
+    auto* reopened = orbel::settings::get();
+    EXPECT_EQ(reopened->getValue("hiddenPresets"), "Kick Glow");
+    reopened->setValue("tooltips", false);
+    EXPECT_EQ(valueOnDisk("tooltips"), "0");
+    EXPECT_EQ(orbel::settings::get(), reopened);
+}
+
 TEST_F(SettingsFileTest, KeysAreCaseSensitive)
 {
     auto* settings = orbel::settings::get();

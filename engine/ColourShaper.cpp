@@ -109,6 +109,13 @@ float lane(__m128 v, int index)
     _mm_store_ps(values, v);
     return values[index];
 }
+
+// (first, v0, v1, v2): each lane sees the value of the lane before it.
+__m128 laggedByOne(__m128 v, float first)
+{
+    const __m128 shifted = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4));
+    return _mm_move_ss(shifted, _mm_set_ss(first));
+}
 } // namespace
 
 ShaperSettings colourShaperSettings(int32_t colourMode)
@@ -175,73 +182,63 @@ double AdaaTanhShaper::antiderivative(double z) const
     return (logCosh / drive - tanhBias * z) * norm - 0.5 * z * z;
 }
 
-__m128 AdaaTanhShaper::process4(double v0, double v1, AdaaTanhLanes& lanes) const
+// Four consecutive samples of this channel in the lanes: each lane's previous input and tanh are the lane
+// before it, so the lanes give exactly what four calls of process give.
+void AdaaTanhShaper::processSpan(const double* v, float* residue, int32_t count)
 {
-    const float f0 = static_cast<float>(v0);
-    const float f1 = static_cast<float>(v1);
-    const __m128 vf = _mm_setr_ps(f0, f1, f0, f1);
+    for (int32_t start = 0; start < count; start += 4)
+        processFour(v + start, residue + start, std::min<int32_t>(count - start, 4));
+}
+
+void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t count)
+{
+    alignas(16) double inputs[4] = {v[0], v[0], v[0], v[0]};
+    for (int32_t k = 1; k < count; ++k)
+        inputs[k] = v[k];
+    const __m128 vf = _mm_movelh_ps(_mm_cvtpd_ps(_mm_load_pd(inputs)), _mm_cvtpd_ps(_mm_load_pd(inputs + 2)));
     const __m128 driveV = _mm_set1_ps(drive);
     const __m128 biasV = _mm_set1_ps(bias);
     const __m128 u = _mm_add_ps(_mm_mul_ps(driveV, vf), biasV);
     const __m128 tanhNow = fastTanhx4(u);
+    const __m128 p = laggedByOne(vf, previousInput);
 
-    __m128 residue;
+    __m128 result;
     if (adaa == 0)
-    {
-        residue = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(norm), _mm_sub_ps(tanhNow, _mm_set1_ps(tanhBias))), vf);
-    }
+        result = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(norm), _mm_sub_ps(tanhNow, _mm_set1_ps(tanhBias))), vf);
     else
     {
-        residue = narrowRangeResidue4(*this, vf, lanes.previousInput, lanes.previousTanh);
+        result = narrowRangeResidue4(*this, vf, p, laggedByOne(tanhNow, previousTanh));
         const __m128 limit = _mm_set1_ps(kNarrowRangeLimit);
-        const __m128 previousArgument = _mm_add_ps(_mm_mul_ps(driveV, lanes.previousInput), biasV);
+        const __m128 previousArgument = _mm_add_ps(_mm_mul_ps(driveV, p), biasV);
         const int wide = _mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(absolute(u), limit),
                                                    _mm_cmpgt_ps(absolute(previousArgument), limit))) &
-                         0x3;
+                         ((1 << count) - 1);
         if (wide != 0)
-        {
-            alignas(16) float results[4];
-            _mm_store_ps(results, residue);
-            const double inputs[2] = {v0, v1};
-            for (int element = 0; element < 2; ++element)
-            {
-                if ((wide & (1 << element)) == 0)
-                    continue;
-                AdaaTanhShaper single = *this;
-                single.previousInput = lane(lanes.previousInput, element);
-                single.previousTanh = lane(lanes.previousTanh, element);
-                results[element] = static_cast<float>(single.process(inputs[element]));
-            }
-            results[2] = results[0];
-            results[3] = results[1];
-            residue = _mm_load_ps(results);
-        }
+            result = withWideRangeLanes(result, wide, inputs, p);
     }
-    lanes.previousTanh = tanhNow;
-    lanes.previousInput = vf;
-    return residue;
+    alignas(16) float out[4];
+    _mm_store_ps(out, result);
+    for (int32_t k = 0; k < count; ++k)
+        residue[k] = out[k];
+    previousInput = lane(vf, count - 1);
+    previousTanh = lane(tanhNow, count - 1);
 }
 
-void AdaaTanhLanes::load(const AdaaTanhShaper& channel0, const AdaaTanhShaper& channel1)
+// The rare lanes whose interval leaves the narrow range take the scalar double-precision path.
+__m128 AdaaTanhShaper::withWideRangeLanes(__m128 result, int wide, const double* inputs,
+                                          __m128 previous) const
 {
-    previousInput = _mm_setr_ps(channel0.previousInput, channel1.previousInput, channel0.previousInput,
-                                channel1.previousInput);
-    previousTanh = _mm_setr_ps(channel0.previousTanh, channel1.previousTanh, channel0.previousTanh,
-                               channel1.previousTanh);
-}
-
-void AdaaTanhLanes::store(AdaaTanhShaper& channel0, AdaaTanhShaper& channel1) const
-{
-    channel0.previousInput = lane(previousInput, 0);
-    channel1.previousInput = lane(previousInput, 1);
-    channel0.previousTanh = lane(previousTanh, 0);
-    channel1.previousTanh = lane(previousTanh, 1);
-}
-
-void AdaaTanhLanes::retune(const AdaaTanhShaper& shaper)
-{
-    previousTanh = fastTanhx4(
-        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(shaper.drive), previousInput), _mm_set1_ps(shaper.bias)));
+    alignas(16) float results[4];
+    _mm_store_ps(results, result);
+    for (int element = 0; element < 4; ++element)
+    {
+        if ((wide & (1 << element)) == 0)
+            continue;
+        AdaaTanhShaper single = *this;
+        single.previousInput = lane(previous, element);
+        results[element] = static_cast<float>(single.wideRangeResidue(inputs[element]));
+    }
+    return _mm_load_ps(results);
 }
 
 } // namespace solk

@@ -22,16 +22,6 @@ float lane1(__m128 v)
     return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
-// The shaper's constant fields are shared: channel 1 follows channel 0.
-void copyShaperConstants(const AdaaTanhShaper& from, AdaaTanhShaper& to)
-{
-    to.drive = from.drive;
-    to.bias = from.bias;
-    to.tanhBias = from.tanhBias;
-    to.norm = from.norm;
-    to.adaa = from.adaa;
-}
-
 } // namespace
 
 // One span's intermediate values, per channel and sample.
@@ -48,7 +38,6 @@ struct CompressorEngine::StereoCoreContext
 {
     DetectorState4 detectors[2];
     BallisticsCoefficients4 coefficients[2];
-    AdaaTanhLanes lanes;
     float largestGr;
     bool useSidechain;
     float* const* main;
@@ -65,13 +54,9 @@ void CompressorEngine::processCoreStereo(int32_t numSamples, bool useSidechain, 
         return;
     const CoreTargets targets = coreTargets();
     CoreRunValues run = coreRunValues();
-    ChannelState& left = channels[0];
-    ChannelState& right = channels[1];
-
     StereoCoreContext context;
     for (int32_t slot = 0; slot < 2; ++slot)
         context.detectors[slot] = loadDetectorPair(slotEnvelopes[slot][0], slotEnvelopes[slot][1]);
-    context.lanes.load(left.colour.shaper, right.colour.shaper);
     context.largestGr = chunkMaxGrDb;
     context.useSidechain = useSidechain;
     context.main = main;
@@ -90,18 +75,13 @@ void CompressorEngine::processCoreStereo(int32_t numSamples, bool useSidechain, 
         }
         for (int32_t i = start; i < end; ++i)
         {
-            // A new shaper set-up depends on each channel's previous input, which the lanes hold.
-            context.lanes.store(left.colour.shaper, right.colour.shaper);
             smoothControls(targets, run);
-            context.lanes.load(left.colour.shaper, right.colour.shaper);
             runStereoSpan(context, run, i, i + 1);
         }
     }
 
     for (int32_t slot = 0; slot < 2; ++slot)
         storeDetectorPair(context.detectors[slot], slotEnvelopes[slot][0], slotEnvelopes[slot][1]);
-    context.lanes.store(left.colour.shaper, right.colour.shaper);
-    copyShaperConstants(left.colour.shaper, right.colour.shaper);
     chunkMaxGrDb = context.largestGr;
 }
 
@@ -187,12 +167,12 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
     }
 
     float residue[2][core::kCoreSubBlock];
-    const AdaaTanhShaper& shaper = channels[0].colour.shaper;
-    for (int32_t k = 0; k < length; ++k)
+    for (int32_t c = 0; c < 2; ++c)
     {
-        const __m128 pair = shaper.process4(in[0][k].v, in[1][k].v, context.lanes);
-        residue[0][k] = lane0(pair);
-        residue[1][k] = lane1(pair);
+        double v[core::kCoreSubBlock];
+        for (int32_t k = 0; k < length; ++k)
+            v[k] = in[c][k].v;
+        channels[c].colour.shaper.processSpan(v, residue[c], length);
     }
 
     const bool listen = appliedScListen != 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -153,42 +154,39 @@ TEST(ColourShaper, AntiAliasingSuppressesFoldedHarmonics)
     EXPECT_GT(suppressionDb, 10.0);
 }
 
-TEST(ColourShaper, FourLanesMatchTwoScalarShapers)
+TEST(ColourShaper, SpansMatchTheScalarShaper)
 {
     for (int mode : {0, 1, 2})
     {
-        AdaaTanhShaper left = shaperFor(mode), right = shaperFor(mode);
-        AdaaTanhLanes lanes;
-        lanes.load(left, right);
-        AdaaTanhShaper scalarLeft = left, scalarRight = right;
-        for (int i = 0; i < 3000; ++i)
+        AdaaTanhShaper spans = shaperFor(mode);
+        AdaaTanhShaper scalar = spans;
+        int i = 0;
+        for (int span = 0; i < 3000; ++span)
         {
-            // Slow and fast parts, steps, and bursts that leave the narrow range.
-            const double burst = (i / 250) % 3 == 2 ? 60.0 : 1.0;
-            const double v0 = burst * (0.4 * std::sin(0.003 * i) + 0.3 * std::sin(1.9 * i));
-            const double v1 = (i % 97 < 3) ? v0 : 6.0 * std::sin(0.02 * i) * ((i / 40) % 2 ? 1.0 : 0.0);
-            if (i % 500 == 499)
+            // Lengths that fill four lanes, leave some empty, and a lone sample.
+            const int length = std::min(3000 - i, 1 + (span * 7) % 16);
+            double v[16];
+            for (int k = 0; k < length; ++k, ++i)
             {
-                // The drive and bias move while the lanes hold the histories.
+                // Slow and fast parts, steps, and bursts that leave the narrow range.
+                const double burst = (i / 250) % 3 == 2 ? 60.0 : 1.0;
+                v[k] = (i % 97 < 3) ? 5.0 : burst * (0.4 * std::sin(0.003 * i) + 0.3 * std::sin(1.9 * i));
+            }
+            if (span % 40 == 39)
+            {
                 const float drive = 0.05f + 0.0001f * static_cast<float>(i),
                             bias = 0.1f - 0.00002f * static_cast<float>(i);
-                left.setup(drive, bias);
-                lanes.retune(left);
-                scalarLeft.setup(drive, bias);
-                scalarRight.setup(drive, bias);
+                spans.setup(drive, bias);
+                scalar.setup(drive, bias);
             }
-            alignas(16) float four[4];
-            _mm_store_ps(four, left.process4(v0, v1, lanes));
-            const float expected0 = static_cast<float>(scalarLeft.process(v0));
-            const float expected1 = static_cast<float>(scalarRight.process(v1));
-            ASSERT_EQ(four[0], expected0) << "mode " << mode << " sample " << i;
-            ASSERT_EQ(four[1], expected1) << "mode " << mode << " sample " << i;
-            ASSERT_EQ(four[2], four[0]);
-            ASSERT_EQ(four[3], four[1]);
+            float residue[16];
+            spans.processSpan(v, residue, length);
+            for (int k = 0; k < length; ++k)
+                ASSERT_EQ(residue[k], static_cast<float>(scalar.process(v[k])))
+                    << "mode " << mode << " span " << span << " lane " << k;
+            ASSERT_EQ(spans.previousInput, scalar.previousInput);
+            ASSERT_EQ(spans.previousTanh, scalar.previousTanh);
         }
-        lanes.store(left, right);
-        EXPECT_EQ(left.previousTanh, scalarLeft.previousTanh);
-        EXPECT_EQ(right.previousInput, scalarRight.previousInput);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace solk
 {
 
@@ -11,6 +13,8 @@ struct CubicClipper
     float previous = 0.0f;
 
     float process(float x);
+    // count consecutive samples, four at a time in SIMD lanes; the same residues as count calls of process.
+    void processSpan(const float* x, float* residue, int32_t count);
 };
 
 } // namespace solk

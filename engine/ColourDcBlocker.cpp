@@ -12,12 +12,4 @@ void DcBlocker::setCorner(double cornerHz, double rate)
     coef = static_cast<float>(1.0 - 2.0 * 3.14159265358979323846 * cornerHz / rate);
 }
 
-float DcBlocker::step(float d)
-{
-    const float y = flushToZero(coef * previousOutput + (d - previousInput), kDcBlockerFlushLevel);
-    previousInput = d;
-    previousOutput = y;
-    return y;
-}
-
 } // namespace solk

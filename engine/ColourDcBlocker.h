@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StateFlush.h"
+
 namespace solk
 {
 
@@ -18,7 +20,13 @@ struct DcBlocker
         previousInput = 0.0f;
         previousOutput = 0.0f;
     }
-    float step(float d);
+    float step(float d)
+    {
+        const float y = flushToZero(coef * previousOutput + (d - previousInput), kDcBlockerFlushLevel);
+        previousInput = d;
+        previousOutput = y;
+        return y;
+    }
 };
 
 } // namespace solk

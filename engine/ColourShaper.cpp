@@ -1,6 +1,7 @@
 #include "engine/ColourShaper.h"
 
 #include "engine/FastMath.h"
+#include "engine/FourLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,12 @@ namespace solk
 
 namespace
 {
+
+using lanes::absolute;
+using lanes::laggedByOne;
+using lanes::lane;
+using lanes::select;
+
 constexpr float kMinimumDrive = 1e-4f;
 constexpr float kAdaaDriveThreshold = 0.05f;
 // Beyond this tanh argument fastTanh is too coarse for the interval mean; the library path takes over.
@@ -54,16 +61,6 @@ float narrowRangeResidue(const AdaaTanhShaper& s, float vf, float p, float r)
     return s.norm * (mean - s.tanhBias) - (vf + p) * 0.5f;
 }
 
-__m128 absolute(__m128 x)
-{
-    return _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
-}
-
-__m128 select(__m128 mask, __m128 whenTrue, __m128 whenFalse)
-{
-    return _mm_or_ps(_mm_and_ps(mask, whenTrue), _mm_andnot_ps(mask, whenFalse));
-}
-
 __m128 narrowRangeResidue4(const AdaaTanhShaper& s, __m128 vf, __m128 p, __m128 r)
 {
     const __m128 drive = _mm_set1_ps(s.drive);
@@ -103,19 +100,6 @@ __m128 narrowRangeResidue4(const AdaaTanhShaper& s, __m128 vf, __m128 p, __m128 
     return select(_mm_cmplt_ps(width, _mm_set1_ps(kMidpointWidth)), midpointResidue, intervalResidue);
 }
 
-float lane(__m128 v, int index)
-{
-    alignas(16) float values[4];
-    _mm_store_ps(values, v);
-    return values[index];
-}
-
-// (first, v0, v1, v2): each lane sees the value of the lane before it.
-__m128 laggedByOne(__m128 v, float first)
-{
-    const __m128 shifted = _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4));
-    return _mm_move_ss(shifted, _mm_set_ss(first));
-}
 } // namespace
 
 ShaperSettings colourShaperSettings(int32_t colourMode)
@@ -192,10 +176,7 @@ void AdaaTanhShaper::processSpan(const double* v, float* residue, int32_t count)
 
 void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t count)
 {
-    alignas(16) double inputs[4] = {v[0], v[0], v[0], v[0]};
-    for (int32_t k = 1; k < count; ++k)
-        inputs[k] = v[k];
-    const __m128 vf = _mm_movelh_ps(_mm_cvtpd_ps(_mm_load_pd(inputs)), _mm_cvtpd_ps(_mm_load_pd(inputs + 2)));
+    const __m128 vf = lanes::narrowFour(v, count);
     const __m128 driveV = _mm_set1_ps(drive);
     const __m128 biasV = _mm_set1_ps(bias);
     const __m128 u = _mm_add_ps(_mm_mul_ps(driveV, vf), biasV);
@@ -214,12 +195,9 @@ void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t count)
                                                    _mm_cmpgt_ps(absolute(previousArgument), limit))) &
                          ((1 << count) - 1);
         if (wide != 0)
-            result = withWideRangeLanes(result, wide, inputs, p);
+            result = withWideRangeLanes(result, wide, v, p);
     }
-    alignas(16) float out[4];
-    _mm_store_ps(out, result);
-    for (int32_t k = 0; k < count; ++k)
-        residue[k] = out[k];
+    lanes::storeFirst(result, residue, count);
     previousInput = lane(vf, count - 1);
     previousTanh = lane(tanhNow, count - 1);
 }

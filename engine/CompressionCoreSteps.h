@@ -2,6 +2,7 @@
 
 #include "engine/ChannelState.h"
 #include "engine/FastMath.h"
+#include "engine/FourLanes.h"
 #include "engine/StateFlush.h"
 
 #include <algorithm>
@@ -44,12 +45,17 @@ inline float clipInput(ColourState& colour, float x, float colourAmount)
 }
 
 // The filter runs on every sample while it is designed, so fading it in or out never starts it cold.
-inline float detectorSignal(ChannelState& channel, float s, float hpfAmount)
+inline float detectorSignal(Biquad& hpf, bool hpfEnabled, float s, float hpfAmount)
 {
-    float h = channel.hpfEnabled != 0 ? channel.hpf.process(s) : s;
+    float h = hpfEnabled ? hpf.process(s) : s;
     if (hpfAmount < 1.0f)
         h = s + (h - s) * hpfAmount;
     return h;
+}
+
+inline float detectorSignal(ChannelState& channel, float s, float hpfAmount)
+{
+    return detectorSignal(channel.hpf, channel.hpfEnabled != 0, s, hpfAmount);
 }
 
 // Negative half-waves count 94 %.
@@ -71,6 +77,17 @@ inline float applyGain(ColourState& colour, float x1, float gr, float makeup)
             xg = x1 * fastExp2(-e * kDbToLog2);
     }
     return x1 + colour.gainDcBlocker.step(xg - x1);
+}
+
+// applyGain's change xg - x1 for four consecutive samples of one channel, before the DC blocker.
+inline __m128 gainChangeFour(__m128 x1, __m128 gr, __m128 makeup)
+{
+    const __m128 u = _mm_min_ps(_mm_div_ps(gr, _mm_set1_ps(3.0f)), _mm_set1_ps(1.0f));
+    const __m128 e = _mm_sub_ps(gr, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), u), u), makeup));
+    const __m128 gain = fastExp2x4(_mm_mul_ps(_mm_xor_ps(e, _mm_set1_ps(-0.0f)), _mm_set1_ps(kDbToLog2)));
+    const __m128 reduced = _mm_and_ps(_mm_cmpgt_ps(gr, _mm_setzero_ps()), _mm_cmpneq_ps(e, _mm_setzero_ps()));
+    const __m128 xg = _mm_or_ps(_mm_and_ps(reduced, _mm_mul_ps(x1, gain)), _mm_andnot_ps(reduced, x1));
+    return _mm_sub_ps(xg, x1);
 }
 
 // Level follower, drive scale and pre-emphasis in front of the shaper; the drive follows the previous
@@ -101,9 +118,9 @@ inline float ceilingResidue(float t)
     return (t < 0.0f ? -bent : bent) - t;
 }
 
-// De-emphasis, DC blocking and clipping after the shaper; returns the finished sample.
-inline float finishColour(ColourState& colour, float x2, float residue, float driveScale,
-                          const ColourDrive& drive)
+// De-emphasis, DC blocking and the H3 ceiling after the shaper; returns the sample before the output clipper.
+inline float colourBeforeClip(ColourState& colour, float x2, float residue, float driveScale,
+                              const ColourDrive& drive)
 {
     float cr = residue / driveScale;
     if (drive.shelfAmount > 0.0f)
@@ -111,6 +128,14 @@ inline float finishColour(ColourState& colour, float x2, float residue, float dr
     float x4 = x2 + drive.colourAmount * colour.colourDcBlocker.step(cr);
     if (drive.shelfAmount > 0.0f)
         x4 = x4 + ceilingResidue(x4 * driveScale) * drive.shelfAmount / driveScale;
+    return x4;
+}
+
+// De-emphasis, DC blocking and clipping after the shaper; returns the finished sample.
+inline float finishColour(ColourState& colour, float x2, float residue, float driveScale,
+                          const ColourDrive& drive)
+{
+    const float x4 = colourBeforeClip(colour, x2, residue, driveScale, drive);
     return x4 + drive.colourAmount * colour.outputClipper.process(x4);
 }
 

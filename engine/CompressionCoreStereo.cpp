@@ -12,6 +12,9 @@ namespace solk
 namespace
 {
 
+constexpr int32_t kSpan = core::kCoreSubBlock;
+static_assert(kSpan == kDetectorSpan, "the detector runs whole core spans");
+
 float lane0(__m128 v)
 {
     return _mm_cvtss_f32(v);
@@ -24,16 +27,22 @@ float lane1(__m128 v)
 
 } // namespace
 
-// One span's intermediate values, per channel and sample.
+// One span's intermediate values, per channel and sample. Lanes past the span's end hold zeros, so the
+// four-wide steps may run over whole vectors.
 struct CompressorEngine::StereoSpan
 {
-    float x1[2][core::kCoreSubBlock];
-    float h[2][core::kCoreSubBlock];
-    float gr[2][core::kCoreSubBlock];
-    float makeup[core::kCoreSubBlock];
+    alignas(16) float x1[2][kSpan];
+    alignas(16) float h[2][kSpan];
+    alignas(16) float gr[2][kSpan];
+    alignas(16) float makeup[kSpan];
+    alignas(16) float x2[2][kSpan];
+    alignas(16) float driveScale[2][kSpan];
+    alignas(16) double v[2][kSpan];
+    alignas(16) float residue[2][kSpan];
+    alignas(16) float x4[2][kSpan];
 };
 
-// What the two-channel core holds in registers-friendly form for the length of one call.
+// What the two-channel core holds for the length of one call.
 struct CompressorEngine::StereoCoreContext
 {
     DetectorState4 detectors[2];
@@ -44,9 +53,9 @@ struct CompressorEngine::StereoCoreContext
     const float* const* sidechain;
 };
 
-// Both channels of a stereo or mid/side pair in one pass: the detectors and the shaper run on the lanes
-// (channel 0, channel 1, channel 0, channel 1); everything else uses the generic core's steps, so the result
-// equals processCore with pair = true.
+// Both channels of a stereo or mid/side pair in one pass, with the generic core's steps, so the result equals
+// processCore with pair = true. The steps without memory run four samples of a channel at a time; the
+// recursive ones run both channels side by side.
 void CompressorEngine::processCoreStereo(int32_t numSamples, bool useSidechain, float* const* main,
                                          const float* const* sidechain)
 {
@@ -87,24 +96,44 @@ void CompressorEngine::processCoreStereo(int32_t numSamples, bool useSidechain, 
 
 // Samples start to end (at most one sub-block) with the controls held: each step runs over the whole span
 // before the next. Every state is still stepped in sample order, so the result is that of a sample-by-sample
-// loop, but the short loops let the processor overlap the samples' long dependency chains.
+// loop.
 void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunValues& run, int32_t start,
                                      int32_t end)
 {
     const int32_t length = end - start;
     StereoSpan span;
+    if (length < kSpan)
+        span = StereoSpan{};
     for (int32_t c = 0; c < 2; ++c)
     {
-        ChannelState& channel = channels[c];
         const float* in = context.main[c] + start;
+        float clipped[kSpan];
+        channels[c].colour.inputClipper.processSpan(in, clipped, length);
         for (int32_t k = 0; k < length; ++k)
-            span.x1[c][k] = core::clipInput(channel.colour, in[k], colourAmountNow);
-        const float* key = context.useSidechain ? context.sidechain[c] + start : span.x1[c];
-        for (int32_t k = 0; k < length; ++k)
-            span.h[c][k] = core::detectorSignal(channel, key[k], hpfAmountNow);
+            span.x1[c][k] = in[k] + colourAmountNow * clipped[k];
     }
+    const float* key[2] = {span.x1[0], span.x1[1]};
+    if (context.useSidechain)
+        for (int32_t c = 0; c < 2; ++c)
+            key[c] = context.sidechain[c] + start;
+    detectorSignals(key, span, length);
     detectStereoSpan(context, run, span, length);
     colourStereoSpan(context, run, span, start, length);
+}
+
+// The sidechain high-pass of both channels side by side, its states held locally.
+void CompressorEngine::detectorSignals(const float* const* key, StereoSpan& span, int32_t length)
+{
+    Biquad hpf[2] = {channels[0].hpf, channels[1].hpf};
+    const bool enabled[2] = {channels[0].hpfEnabled != 0, channels[1].hpfEnabled != 0};
+    for (int32_t k = 0; k < length; ++k)
+        for (int32_t c = 0; c < 2; ++c)
+            span.h[c][k] = core::detectorSignal(hpf[c], enabled[c], key[c][k], hpfAmountNow);
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        channels[c].hpf.z1 = hpf[c].z1;
+        channels[c].hpf.z2 = hpf[c].z2;
+    }
 }
 
 // Gain reduction of the span from both channels' detector signals, linked or weighted, with the make-up heard
@@ -112,7 +141,41 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
 void CompressorEngine::detectStereoSpan(StereoCoreContext& context, const CoreRunValues& run,
                                         StereoSpan& span, int32_t length)
 {
-    const bool link = params.stereoMode == 0;
+    if (slotFade < 1.0f)
+    {
+        detectFadingStereoSpan(context, run, span, length);
+        return;
+    }
+    alignas(16) float r[2][kSpan];
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t k = 0; k < length; ++k)
+            r[c][k] = core::rectify(span.h[c][k]);
+    const RatioSlot& active = slots[activeSlot];
+    runDetectorSpan(context.detectors[activeSlot], r, length, active.preset, context.coefficients[activeSlot],
+                    active.ballistics.holdRatio > 0.0f, gainCurves, active.mode, run.blend, span.gr);
+    const float makeup = makeupFromDb + (makeupToDb - makeupFromDb) * slotFade;
+    for (int32_t k = 0; k < length; ++k)
+    {
+        linkOrWeigh(span.gr[0][k], span.gr[1][k]);
+        span.makeup[k] = makeup;
+    }
+}
+
+void CompressorEngine::linkOrWeigh(float& g0, float& g1) const
+{
+    if (params.stereoMode == 0)
+        g0 = g1 = std::max(g0, g1);
+    else
+    {
+        g0 = g0 * midWeightNow;
+        g1 = g1 * sideWeightNow;
+    }
+}
+
+// While a ratio change crossfades, both slots run and the fade advances every sample.
+void CompressorEngine::detectFadingStereoSpan(StereoCoreContext& context, const CoreRunValues& run,
+                                              StereoSpan& span, int32_t length)
+{
     for (int32_t k = 0; k < length; ++k)
     {
         const bool fading = slotFade < 1.0f;
@@ -134,13 +197,7 @@ void CompressorEngine::detectStereoSpan(StereoCoreContext& context, const CoreRu
         }
         float g0 = lane0(grPair);
         float g1 = lane1(grPair);
-        if (link)
-            g0 = g1 = std::max(g0, g1);
-        else
-        {
-            g0 = g0 * midWeightNow;
-            g1 = g1 * sideWeightNow;
-        }
+        linkOrWeigh(g0, g1);
         span.gr[0][k] = g0;
         span.gr[1][k] = g1;
         span.makeup[k] = makeupFromDb + (makeupToDb - makeupFromDb) * slotFade;
@@ -155,34 +212,36 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
 {
     const core::ColourDrive drive{run.driveGain,   run.releaseFactor, run.slamWeight, shelfAmountNow,
                                   colourAmountNow, onePole150HzCoef,  onePole20msCoef};
-    float x2[2][core::kCoreSubBlock];
-    core::ShaperInput in[2][core::kCoreSubBlock];
+    ColourState* colour[2] = {&channels[0].colour, &channels[1].colour};
+    alignas(16) float change[2][kSpan];
     for (int32_t c = 0; c < 2; ++c)
-    {
-        ColourState& colour = channels[c].colour;
-        for (int32_t k = 0; k < length; ++k)
-            x2[c][k] = core::applyGain(colour, span.x1[c][k], span.gr[c][k], span.makeup[k]);
-        for (int32_t k = 0; k < length; ++k)
-            in[c][k] = core::shaperInput(colour, x2[c][k], span.gr[c][k], drive);
-    }
-
-    float residue[2][core::kCoreSubBlock];
+        for (int32_t k = 0; k < length; k += 4)
+            _mm_store_ps(change[c] + k,
+                         core::gainChangeFour(_mm_load_ps(span.x1[c] + k), _mm_load_ps(span.gr[c] + k),
+                                              _mm_load_ps(span.makeup + k)));
+    for (int32_t k = 0; k < length; ++k)
+        for (int32_t c = 0; c < 2; ++c)
+        {
+            span.x2[c][k] = span.x1[c][k] + colour[c]->gainDcBlocker.step(change[c][k]);
+            const core::ShaperInput in = core::shaperInput(*colour[c], span.x2[c][k], span.gr[c][k], drive);
+            span.v[c][k] = in.v;
+            span.driveScale[c][k] = in.driveScale;
+        }
     for (int32_t c = 0; c < 2; ++c)
-    {
-        double v[core::kCoreSubBlock];
-        for (int32_t k = 0; k < length; ++k)
-            v[k] = in[c][k].v;
-        channels[c].colour.shaper.processSpan(v, residue[c], length);
-    }
-
+        colour[c]->shaper.processSpan(span.v[c], span.residue[c], length);
+    for (int32_t k = 0; k < length; ++k)
+        for (int32_t c = 0; c < 2; ++c)
+            span.x4[c][k] = core::colourBeforeClip(*colour[c], span.x2[c][k], span.residue[c][k],
+                                                   span.driveScale[c][k], drive);
     const bool listen = appliedScListen != 0;
     for (int32_t c = 0; c < 2; ++c)
     {
-        ColourState& colour = channels[c].colour;
+        float clipped[kSpan];
+        colour[c]->outputClipper.processSpan(span.x4[c], clipped, length);
         float* out = context.main[c] + start;
         for (int32_t k = 0; k < length; ++k)
         {
-            const float x5 = core::finishColour(colour, x2[c][k], residue[c][k], in[c][k].driveScale, drive);
+            const float x5 = span.x4[c][k] + drive.colourAmount * clipped[k];
             out[k] = listen ? span.h[c][k] : x5;
             context.largestGr = std::max(context.largestGr, span.gr[c][k]);
         }

@@ -94,8 +94,12 @@ class CompressorEngine
     struct StereoCoreContext;
     struct StereoSpan;
     void runStereoSpan(StereoCoreContext& context, const CoreRunValues& run, int32_t start, int32_t end);
+    void detectorSignals(const float* const* key, StereoSpan& span, int32_t length);
     void detectStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                           int32_t length);
+    void detectFadingStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
+                                int32_t length);
+    void linkOrWeigh(float& g0, float& g1) const;
     void colourStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                           int32_t start, int32_t length);
     CoreTargets coreTargets() const;

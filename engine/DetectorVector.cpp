@@ -84,6 +84,43 @@ __m128 blendAverages(__m128 target, __m128 out, const BallisticsCoefficients4& k
     return follow(out, averaged, k.avgBlend);
 }
 
+__m128 followTarget(__m128 target, const DetectorPreset& flags, const BallisticsCoefficients4& k, bool hold,
+                    DetectorState4& st)
+{
+    followEnvelope(target, k, st);
+    __m128 out = st.envelope;
+    if (hold)
+        out = holdFloor(k, st);
+    if (flags.averaging != 0)
+        out = blendAverages(target, out, k, st);
+    st.output = out;
+    return out;
+}
+
+// Detected levels in dB of both channels, four samples to a vector.
+void levelsDb(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,
+              const DetectorPreset& flags, const BallisticsCoefficients4& k,
+              float (&levelDb)[2][kDetectorSpan])
+{
+    alignas(16) float level[2][kDetectorSpan] = {};
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < count; ++i)
+            level[c][i] = r[c][i];
+    if (flags.rms != 0)
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const __m128 root = detectedLevel(_mm_setr_ps(r[0][i], r[1][i], r[0][i], r[1][i]), flags, k, st);
+            level[0][i] = lane(root, 0);
+            level[1][i] = lane(root, 1);
+        }
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < count; i += 4)
+        {
+            const __m128 floored = _mm_max_ps(_mm_load_ps(level[c] + i), _mm_set1_ps(kLevelFloor));
+            _mm_store_ps(levelDb[c] + i, _mm_mul_ps(fastLog2x4(floored), _mm_set1_ps(kDbPerOctave)));
+        }
+}
+
 __m128 pairLanes(float channel0, float channel1)
 {
     return _mm_setr_ps(channel0, channel1, channel0, channel1);
@@ -134,15 +171,27 @@ __m128 runDetector4(DetectorState4& st, __m128 r, const DetectorPreset& flags,
     const __m128 level = _mm_max_ps(detectedLevel(r, flags, k, st), _mm_set1_ps(kLevelFloor));
     const __m128 levelDb = _mm_mul_ps(fastLog2x4(level), _mm_set1_ps(kDbPerOctave));
     const __m128 target = staticTarget(levelDb, curves, mode, blend);
+    return followTarget(target, flags, k, hold, st);
+}
 
-    followEnvelope(target, k, st);
-    __m128 out = st.envelope;
-    if (hold)
-        out = holdFloor(k, st);
-    if (flags.averaging != 0)
-        out = blendAverages(target, out, k, st);
-    st.output = out;
-    return out;
+void runDetectorSpan(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,
+                     const DetectorPreset& flags, const BallisticsCoefficients4& k, bool hold,
+                     const GainCurveSet& curves, int32_t mode, float blend, float (&gr)[2][kDetectorSpan])
+{
+    DetectorState4 local = st;
+    alignas(16) float levelDb[2][kDetectorSpan];
+    levelsDb(local, r, count, flags, k, levelDb);
+    float target[2][kDetectorSpan];
+    for (int32_t c = 0; c < 2; ++c)
+        curveGainReductionsDb(curves, mode, levelDb[c], target[c], count, blend);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const __m128 out = followTarget(_mm_setr_ps(target[0][i], target[1][i], target[0][i], target[1][i]),
+                                        flags, k, hold, local);
+        gr[0][i] = _mm_cvtss_f32(out);
+        gr[1][i] = lane(out, 1);
+    }
+    st = local;
 }
 
 } // namespace solk

@@ -50,4 +50,13 @@ __m128 runDetector4(DetectorState4& st, __m128 r, const DetectorPreset& flags,
                     const BallisticsCoefficients4& k, bool hold, const GainCurveSet& curves, int32_t mode,
                     float blend);
 
+// One slot's detector over a span of up to kDetectorSpan samples of both channels, the same as runDetector4
+// sample after sample. The levels and the gain computer, which have no memory, run across time first; the
+// ballistics then follow sample by sample. r holds the rectified detector samples, gr receives the gain
+// reduction of each channel.
+constexpr int32_t kDetectorSpan = 16;
+void runDetectorSpan(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,
+                     const DetectorPreset& flags, const BallisticsCoefficients4& k, bool hold,
+                     const GainCurveSet& curves, int32_t mode, float blend, float (&gr)[2][kDetectorSpan]);
+
 } // namespace solk

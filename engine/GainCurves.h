@@ -77,6 +77,28 @@ inline float curveGainReductionDb(const GainCurveSet& curves, int32_t mode, floa
     }
 }
 
+// curveGainReductionDb for count levels, with the mode's curve chosen once.
+inline void curveGainReductionsDb(const GainCurveSet& curves, int32_t mode, const float* xDb, float* out,
+                                  int32_t count, float blend)
+{
+    if (mode == 0)
+    {
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const float a = lookupDbTable(curves.kneeA, xDb[k]);
+            const float b = lookupDbTable(curves.kneeB, xDb[k]);
+            out[k] = a + (b - a) * blend;
+        }
+        return;
+    }
+    const GainCurve& curve = mode == 2   ? curves.curve2
+                             : mode == 3 ? curves.curve3
+                             : mode == 4 ? curves.curve4
+                                         : curves.curve1;
+    for (int32_t k = 0; k < count; ++k)
+        out[k] = lookupDbTable(curve, xDb[k]);
+}
+
 // The make-up of a ratio mode; a mode outside 0..4 reads as mode 1 (the curve it falls back to), whose
 // make-up is 0.
 inline float modeMakeupFor(const ModeMakeupTable& modeMakeupDb, int32_t mode)

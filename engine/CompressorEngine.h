@@ -83,8 +83,12 @@ class CompressorEngine
     void upsampleProgram(int32_t numChannels, int32_t numSamples, float** program);
     void downsampleProgram(int32_t numChannels, int32_t numSamples);
     float autoGainTarget() const;
-    void alignDry(int32_t numChannels, int32_t i, float* dry);
+    void alignDry(int32_t numChannels, int32_t numSamples);
     void writeOutput(float* const* audio, int32_t numChannels, int32_t numSamples, bool bypass);
+    bool outputSettled(float bypassTarget, float gainTarget) const;
+    void writeSettledOutput(float* const* audio, int32_t numChannels, int32_t numSamples);
+    void writeMovingOutput(float* const* audio, int32_t numChannels, int32_t numSamples, float bypassTarget,
+                           float gainTarget);
 
     // Per-sample compression core.
     void processCore(int32_t numChannels, int32_t numSamples, bool pair, bool useSidechain,

@@ -180,26 +180,69 @@ float CompressorEngine::autoGainTarget() const
     return std::clamp(g - (2.0f - d) * d * makeupToDb - params.inputGainDb, -30.0f, 30.0f);
 }
 
-// The dry sample with the wet path's latency (and, at 2x, its phase).
-void CompressorEngine::alignDry(int32_t numChannels, int32_t i, float* dry)
+// Gives the chunk's dry signal, in place, the wet path's latency (and, at 2x, its phase).
+void CompressorEngine::alignDry(int32_t numChannels, int32_t numSamples)
 {
-    for (int32_t c = 0; c < numChannels; ++c)
-        dry[c] = channels[c].dryBuffer[static_cast<size_t>(i)];
     if (numChannels == 2 && oversamplingFactor == 2)
     {
-        stereoDryHalfband.interpolateAndDecimate(dry[0], dry[1]);
+        stereoDryHalfband.interpolateAndDecimate(channels[0].dryBuffer.data(), channels[1].dryBuffer.data(),
+                                                 numSamples);
         return;
     }
     for (int32_t c = 0; c < numChannels; ++c)
-        dry[c] = channels[c].dryDelay.process(dry[c]);
+        channels[c].dryDelay.processInPlace(channels[c].dryBuffer.data(), numSamples);
 }
 
 void CompressorEngine::writeOutput(float* const* audio, int32_t numChannels, int32_t numSamples, bool bypass)
 {
-    const bool deltaOut = appliedDelta != 0 && appliedScListen == 0;
-    const bool listen = appliedScListen != 0;
+    alignDry(numChannels, numSamples);
     const float bypassTarget = bypass ? 1.0f : 0.0f;
     const float gainTarget = autoGainTarget();
+    if (outputSettled(bypassTarget, gainTarget))
+        writeSettledOutput(audio, numChannels, numSamples);
+    else
+        writeMovingOutput(audio, numChannels, numSamples, bypassTarget, gainTarget);
+}
+
+// True when no gain, mix, bypass or reconfiguration ramp would move during the chunk.
+bool CompressorEngine::outputSettled(float bypassTarget, float gainTarget) const
+{
+    return outputGainDbNow == params.outputGainDb && autoGainDbNow == gainTarget && mixNow == params.mix &&
+           bypassMix == bypassTarget && reconfigPending == 0 && reconfigHold <= 0 && !(reconfigGain < 1.0f);
+}
+
+// What writeMovingOutput computes when nothing moves, without the per-sample smoothing.
+void CompressorEngine::writeSettledOutput(float* const* audio, int32_t numChannels, int32_t numSamples)
+{
+    const float outputGain = dbToGain(autoGainDbNow + outputGainDbNow);
+    const float inputGainInverse = dbToGain(-inputGainDbNow);
+    const float dryShare = 1.0f - mixNow;
+    const float wetShare = 1.0f - bypassMix;
+    for (int32_t c = 0; c < numChannels; ++c)
+    {
+        const float* wet = channels[c].wetBuffer.data();
+        const float* dry = channels[c].dryBuffer.data();
+        float* out = audio[c];
+        if (appliedScListen != 0)
+            for (int32_t i = 0; i < numSamples; ++i)
+                out[i] = (wetShare * wet[i] + bypassMix * dry[i]) * reconfigGain;
+        else if (appliedDelta != 0)
+            for (int32_t i = 0; i < numSamples; ++i)
+                out[i] =
+                    (wetShare * (dry[i] - wet[i] * inputGainInverse) + bypassMix * dry[i]) * reconfigGain;
+        else
+            for (int32_t i = 0; i < numSamples; ++i)
+                out[i] =
+                    (wetShare * (wet[i] * outputGain * mixNow + dryShare * dry[i]) + bypassMix * dry[i]) *
+                    reconfigGain;
+    }
+}
+
+void CompressorEngine::writeMovingOutput(float* const* audio, int32_t numChannels, int32_t numSamples,
+                                         float bypassTarget, float gainTarget)
+{
+    const bool deltaOut = appliedDelta != 0 && appliedScListen == 0;
+    const bool listen = appliedScListen != 0;
     const float inputGainInverse = dbToGain(-inputGainDbNow);
     float outputGain = dbToGain(autoGainDbNow + outputGainDbNow);
 
@@ -221,19 +264,18 @@ void CompressorEngine::writeOutput(float* const* audio, int32_t numChannels, int
         else if (reconfigGain < 1.0f)
             reconfigGain = std::min(reconfigGain + reconfigStep, 1.0f);
 
-        float dry[2] = {};
-        alignDry(numChannels, i, dry);
         for (int32_t c = 0; c < numChannels; ++c)
         {
             const float w = channels[c].wetBuffer[static_cast<size_t>(i)];
+            const float dry = channels[c].dryBuffer[static_cast<size_t>(i)];
             float s;
             if (deltaOut)
-                s = dry[c] - w * inputGainInverse;
+                s = dry - w * inputGainInverse;
             else if (listen)
                 s = w;
             else
-                s = w * outputGain * mixNow + (1.0f - mixNow) * dry[c];
-            audio[c][i] = ((1.0f - bypassMix) * s + bypassMix * dry[c]) * reconfigGain;
+                s = w * outputGain * mixNow + (1.0f - mixNow) * dry;
+            audio[c][i] = ((1.0f - bypassMix) * s + bypassMix * dry) * reconfigGain;
         }
     }
 }

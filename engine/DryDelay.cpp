@@ -48,4 +48,12 @@ float DryDelay::process(float x)
     return buffer[static_cast<size_t>(readPosition)];
 }
 
+void DryDelay::processInPlace(float* x, int32_t n)
+{
+    if (factor != 2 && (delay == 0 || buffer.empty()))
+        return;
+    for (int32_t i = 0; i < n; ++i)
+        x[i] = process(x[i]);
+}
+
 } // namespace solk

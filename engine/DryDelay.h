@@ -27,6 +27,8 @@ struct DryDelay
     void configure(int32_t newFactor);
     void reset();
     float process(float x);
+    // process over n samples, in place.
+    void processInPlace(float* x, int32_t n);
 };
 
 } // namespace solk

@@ -75,4 +75,10 @@ void StereoHalfband::interpolateAndDecimate(float& sample0, float& sample1)
     decimate(even, odd, sample0, sample1);
 }
 
+void StereoHalfband::interpolateAndDecimate(float* samples0, float* samples1, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        interpolateAndDecimate(samples0[i], samples1[i]);
+}
+
 } // namespace solk

@@ -26,6 +26,8 @@ struct StereoHalfband
     void downsample(const float* in0, const float* in1, float* out0, float* out1, int32_t n);
     // One host sample per channel up and straight back down: the dry path's match of the wet filters.
     void interpolateAndDecimate(float& sample0, float& sample1);
+    // interpolateAndDecimate over n samples per channel, in place.
+    void interpolateAndDecimate(float* samples0, float* samples1, int32_t n);
 
   private:
     void interpolate(float x0, float x1, float (&even)[2], float (&odd)[2]);

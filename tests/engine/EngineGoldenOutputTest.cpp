@@ -28,6 +28,8 @@ enum class Motion
     Loud,        // high input and colour drive: the shaper's wide-range path
     Listen,      // sidechain listen
     Delta,       // what the compressor removes
+    FixedGain,   // no auto gain: the output gains settle at once
+    Bypass,      // fixed gains, bypass switched on and off
 };
 
 struct GoldenCase
@@ -94,6 +96,8 @@ DspParams baseParams(const GoldenCase& c)
         p.inputGainDb = 24.0f;
         p.colourDriveDb = 12.0f;
     }
+    if (c.motion == Motion::FixedGain || c.motion == Motion::Bypass)
+        p.autoGain = 0;
     p.scListen = c.motion == Motion::Listen ? 1 : 0;
     p.delta = c.motion == Motion::Delta ? 1 : 0;
     return p;
@@ -136,6 +140,7 @@ uint64_t outputHash(const GoldenCase& c)
         float* io[] = {run.left.data() + start, run.right.data() + start};
         const float* side[] = {run.sideLeft.data() + start, run.sideRight.data() + start};
         engine.setParameters(paramsForBlock(c, blockIndex, start));
+        engine.bypassRequested = c.motion == Motion::Bypass && blockIndex % 6 >= 3 ? 1 : 0;
         engine.processBlock(io, c.channels, n, c.sidechainChannels > 0 ? side : nullptr, c.sidechainChannels);
         for (int32_t ch = 0; ch < c.channels; ++ch)
             for (int32_t i = 0; i < n; ++i)
@@ -180,6 +185,12 @@ const GoldenCase kCases[] = {
     {"4x mono moving", 4, 2, 0, 0, 1, 0, 61, Motion::Moving, 0x1F1068489DD1C195ull},
     {"1x mono loud sidechain", 1, 1, 3, 0, 1, 1, 128, Motion::Loud, 0x129079A6E5C14EDDull},
     {"2x listen sidechain", 2, 1, 1, 0, 2, 1, 512, Motion::Listen, 0x1FB33512F0C65411ull},
+    {"1x fixed gain", 1, 1, 1, 0, 2, 0, 512, Motion::FixedGain, 0xE02A9529DB6C0324ull},
+    {"2x fixed gain mid", 2, 2, 3, 1, 2, 0, 512, Motion::FixedGain, 0x271314882584CB93ull},
+    {"4x fixed gain", 4, 1, 0, 0, 2, 0, 512, Motion::FixedGain, 0x211B76EEB20524CCull},
+    {"2x fixed gain mono", 2, 2, 1, 0, 1, 0, 100, Motion::FixedGain, 0x006BF39CB55868D0ull},
+    {"1x bypass", 1, 1, 1, 0, 2, 0, 256, Motion::Bypass, 0x9E7399474F8D2650ull},
+    {"2x bypass", 2, 0, 2, 0, 2, 0, 256, Motion::Bypass, 0xA5DD70B8CCBAA8ADull},
     {"4x delta", 4, 2, 1, 0, 2, 0, 512, Motion::Delta, 0xB3C41E574E2E6861ull},
 };
 

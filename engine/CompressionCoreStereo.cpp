@@ -1,6 +1,7 @@
 #include "engine/CompressorEngine.h"
 
 #include "engine/CompressionCoreSteps.h"
+#include "engine/FourLanes.h"
 
 #include <emmintrin.h>
 
@@ -27,8 +28,8 @@ float lane1(__m128 v)
 
 } // namespace
 
-// One span's intermediate values, per channel and sample. Lanes past the span's end hold zeros, so the
-// four-wide steps may run over whole vectors.
+// One span's intermediate values, per channel and sample. The four-wide steps run over whole vectors: lanes
+// past the span's end start as zeros and never reach a state or the output.
 struct CompressorEngine::StereoSpan
 {
     alignas(16) float x1[2][kSpan];
@@ -104,13 +105,17 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
     StereoSpan span;
     if (length < kSpan)
         span = StereoSpan{};
+    const __m128 amount = _mm_set1_ps(colourAmountNow);
     for (int32_t c = 0; c < 2; ++c)
     {
         const float* in = context.main[c] + start;
-        float clipped[kSpan];
-        channels[c].colour.inputClipper.processSpan(in, clipped, length);
-        for (int32_t k = 0; k < length; ++k)
-            span.x1[c][k] = in[k] + colourAmountNow * clipped[k];
+        CubicClipper& clipper = channels[c].colour.inputClipper;
+        for (int32_t k = 0; k < length; k += 4)
+        {
+            const int32_t n = std::min(length - k, 4);
+            const __m128 x = n == 4 ? _mm_loadu_ps(in + k) : lanes::loadFour(in + k, n);
+            _mm_store_ps(span.x1[c] + k, _mm_add_ps(x, _mm_mul_ps(amount, clipper.processFour(x, n))));
+        }
     }
     const float* key[2] = {span.x1[0], span.x1[1]};
     if (context.useSidechain)
@@ -234,15 +239,21 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
             span.x4[c][k] = core::colourBeforeClip(*colour[c], span.x2[c][k], span.residue[c][k],
                                                    span.driveScale[c][k], drive);
     const bool listen = appliedScListen != 0;
+    const __m128 amount = _mm_set1_ps(drive.colourAmount);
     for (int32_t c = 0; c < 2; ++c)
     {
-        float clipped[kSpan];
-        colour[c]->outputClipper.processSpan(span.x4[c], clipped, length);
+        alignas(16) float x5[kSpan];
+        for (int32_t k = 0; k < length; k += 4)
+        {
+            const __m128 x4 = _mm_load_ps(span.x4[c] + k);
+            const __m128 clipped = colour[c]->outputClipper.processFour(x4, std::min(length - k, 4));
+            _mm_store_ps(x5 + k, _mm_add_ps(x4, _mm_mul_ps(amount, clipped)));
+        }
         float* out = context.main[c] + start;
+        const float* finished = listen ? span.h[c] : x5;
         for (int32_t k = 0; k < length; ++k)
         {
-            const float x5 = span.x4[c][k] + drive.colourAmount * clipped[k];
-            out[k] = listen ? span.h[c][k] : x5;
+            out[k] = finished[k];
             context.largestGr = std::max(context.largestGr, span.gr[c][k]);
         }
     }

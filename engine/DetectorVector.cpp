@@ -84,8 +84,9 @@ __m128 blendAverages(__m128 target, __m128 out, const BallisticsCoefficients4& k
     return follow(out, averaged, k.avgBlend);
 }
 
-__m128 followTarget(__m128 target, const DetectorPreset& flags, const BallisticsCoefficients4& k, bool hold,
-                    DetectorState4& st)
+[[gnu::always_inline]] inline __m128 followTarget(__m128 target, const DetectorPreset& flags,
+                                                  const BallisticsCoefficients4& k, bool hold,
+                                                  DetectorState4& st)
 {
     followEnvelope(target, k, st);
     __m128 out = st.envelope;

@@ -40,6 +40,8 @@ inline void storeFirst(__m128 v, float* out, int32_t n)
 
 inline float lane(__m128 v, int32_t index)
 {
+    if (index == 3)
+        return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
     alignas(16) float values[4];
     _mm_store_ps(values, v);
     return values[index];

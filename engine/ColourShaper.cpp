@@ -61,21 +61,16 @@ float narrowRangeResidue(const AdaaTanhShaper& s, float vf, float p, float r)
     return s.norm * (mean - s.tanhBias) - (vf + p) * 0.5f;
 }
 
-__m128 narrowRangeResidue4(const AdaaTanhShaper& s, __m128 vf, __m128 p, __m128 r)
+__m128 midpointResidue4(const AdaaTanhShaper& s, __m128 sum)
 {
-    const __m128 drive = _mm_set1_ps(s.drive);
-    const __m128 bias = _mm_set1_ps(s.bias);
-    const __m128 tanhBias = _mm_set1_ps(s.tanhBias);
-    const __m128 norm = _mm_set1_ps(s.norm);
-    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 mid = _mm_mul_ps(sum, _mm_set1_ps(0.5f));
+    const __m128 shaped = fastTanhx4(_mm_add_ps(_mm_mul_ps(mid, _mm_set1_ps(s.drive)), _mm_set1_ps(s.bias)));
+    return _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(s.norm), _mm_sub_ps(shaped, _mm_set1_ps(s.tanhBias))), mid);
+}
+
+__m128 taylorMean4(__m128 g, __m128 r)
+{
     const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 g = _mm_mul_ps(_mm_sub_ps(vf, p), drive);
-    const __m128 sum = _mm_add_ps(vf, p);
-
-    const __m128 mid = _mm_mul_ps(sum, half);
-    const __m128 midpointResidue = _mm_sub_ps(
-        _mm_mul_ps(norm, _mm_sub_ps(fastTanhx4(_mm_add_ps(_mm_mul_ps(mid, drive), bias)), tanhBias)), mid);
-
     const __m128 r2 = _mm_mul_ps(r, r);
     const __m128 t = _mm_sub_ps(one, r2);
     const __m128 threeR2 = _mm_mul_ps(_mm_set1_ps(3.0f), r2);
@@ -84,20 +79,48 @@ __m128 narrowRangeResidue4(const AdaaTanhShaper& s, __m128 vf, __m128 p, __m128 
     taylor = _mm_sub_ps(_mm_mul_ps(taylor, g),
                         _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, threeR2), t), _mm_set1_ps(0.083333336f)));
     taylor = _mm_sub_ps(_mm_mul_ps(taylor, g), _mm_mul_ps(_mm_mul_ps(t, r), _mm_set1_ps(0.33333334f)));
-    taylor = _mm_add_ps(_mm_mul_ps(taylor, g), _mm_mul_ps(t, half));
-    taylor = _mm_add_ps(_mm_mul_ps(taylor, g), r);
+    taylor = _mm_add_ps(_mm_mul_ps(taylor, g), _mm_mul_ps(t, _mm_set1_ps(0.5f)));
+    return _mm_add_ps(_mm_mul_ps(taylor, g), r);
+}
 
+// ln(cosh g + r sinh g) / g
+__m128 exactMean4(__m128 g, __m128 r)
+{
+    const __m128 half = _mm_set1_ps(0.5f);
     const __m128 e = fastExp2x4(_mm_mul_ps(g, _mm_set1_ps(kLog2E)));
-    const __m128 inverse = _mm_div_ps(one, e);
+    const __m128 inverse = _mm_div_ps(_mm_set1_ps(1.0f), e);
     const __m128 coshPlusSinh = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(e, inverse), r), half),
                                            _mm_mul_ps(_mm_add_ps(inverse, e), half));
-    const __m128 exact = _mm_div_ps(_mm_mul_ps(fastLog2x4(coshPlusSinh), _mm_set1_ps(kLn2)), g);
+    return _mm_div_ps(_mm_mul_ps(fastLog2x4(coshPlusSinh), _mm_set1_ps(kLn2)), g);
+}
 
+// narrowRangeResidue on four lanes; only the cases that one of the live lanes takes are computed.
+__m128 narrowRangeResidue4(const AdaaTanhShaper& s, __m128 vf, __m128 p, __m128 r, int live)
+{
+    const __m128 g = _mm_mul_ps(_mm_sub_ps(vf, p), _mm_set1_ps(s.drive));
+    const __m128 sum = _mm_add_ps(vf, p);
     const __m128 width = absolute(g);
-    const __m128 mean = select(_mm_cmplt_ps(width, _mm_set1_ps(kTaylorWidth)), taylor, exact);
-    const __m128 intervalResidue =
-        _mm_sub_ps(_mm_mul_ps(norm, _mm_sub_ps(mean, tanhBias)), _mm_mul_ps(sum, half));
-    return select(_mm_cmplt_ps(width, _mm_set1_ps(kMidpointWidth)), midpointResidue, intervalResidue);
+    const __m128 narrow = _mm_cmplt_ps(width, _mm_set1_ps(kTaylorWidth));
+    const __m128 vanishing = _mm_cmplt_ps(width, _mm_set1_ps(kMidpointWidth));
+    const int narrowLanes = _mm_movemask_ps(narrow) & live;
+    const int vanishingLanes = _mm_movemask_ps(vanishing) & live;
+
+    __m128 residue = _mm_setzero_ps();
+    if (vanishingLanes != live)
+    {
+        __m128 mean;
+        if (narrowLanes == 0)
+            mean = exactMean4(g, r);
+        else if ((narrowLanes | vanishingLanes) == live)
+            mean = taylorMean4(g, r);
+        else
+            mean = select(narrow, taylorMean4(g, r), exactMean4(g, r));
+        residue = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(s.norm), _mm_sub_ps(mean, _mm_set1_ps(s.tanhBias))),
+                             _mm_mul_ps(sum, _mm_set1_ps(0.5f)));
+    }
+    if (vanishingLanes != 0)
+        residue = select(vanishing, midpointResidue4(s, sum), residue);
+    return residue;
 }
 
 } // namespace
@@ -188,7 +211,7 @@ void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t count)
         result = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(norm), _mm_sub_ps(tanhNow, _mm_set1_ps(tanhBias))), vf);
     else
     {
-        result = narrowRangeResidue4(*this, vf, p, laggedByOne(tanhNow, previousTanh));
+        result = narrowRangeResidue4(*this, vf, p, laggedByOne(tanhNow, previousTanh), (1 << count) - 1);
         const __m128 limit = _mm_set1_ps(kNarrowRangeLimit);
         const __m128 previousArgument = _mm_add_ps(_mm_mul_ps(driveV, p), biasV);
         const int wide = _mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(absolute(u), limit),

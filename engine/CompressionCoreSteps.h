@@ -44,18 +44,16 @@ inline float clipInput(ColourState& colour, float x, float colourAmount)
     return x + colourAmount * colour.inputClipper.process(x);
 }
 
-// The filter runs on every sample while it is designed, so fading it in or out never starts it cold.
-inline float detectorSignal(Biquad& hpf, bool hpfEnabled, float s, float hpfAmount)
+// The filtered share of the detector signal fades with the high-pass amount.
+inline float fadeFilter(float s, float filtered, float hpfAmount)
 {
-    float h = hpfEnabled ? hpf.process(s) : s;
-    if (hpfAmount < 1.0f)
-        h = s + (h - s) * hpfAmount;
-    return h;
+    return hpfAmount < 1.0f ? s + (filtered - s) * hpfAmount : filtered;
 }
 
+// The filter runs on every sample while it is designed, so fading it in or out never starts it cold.
 inline float detectorSignal(ChannelState& channel, float s, float hpfAmount)
 {
-    return detectorSignal(channel.hpf, channel.hpfEnabled != 0, s, hpfAmount);
+    return fadeFilter(s, channel.hpfEnabled != 0 ? channel.hpf.process(s) : s, hpfAmount);
 }
 
 // Negative half-waves count 94 %.

@@ -1,5 +1,6 @@
 #include "engine/CompressorEngine.h"
 
+#include "engine/BiquadPair.h"
 #include "engine/CompressionCoreSteps.h"
 #include "engine/FourLanes.h"
 
@@ -126,19 +127,24 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
     colourStereoSpan(context, run, span, start, length);
 }
 
-// The sidechain high-pass of both channels side by side, its states held locally.
+// The sidechain high-pass of both channels side by side, in the two lanes of one filter pair.
 void CompressorEngine::detectorSignals(const float* const* key, StereoSpan& span, int32_t length)
 {
-    Biquad hpf[2] = {channels[0].hpf, channels[1].hpf};
-    const bool enabled[2] = {channels[0].hpfEnabled != 0, channels[1].hpfEnabled != 0};
-    for (int32_t k = 0; k < length; ++k)
-        for (int32_t c = 0; c < 2; ++c)
-            span.h[c][k] = core::detectorSignal(hpf[c], enabled[c], key[c][k], hpfAmountNow);
-    for (int32_t c = 0; c < 2; ++c)
+    if (channels[0].hpfEnabled == 0 || channels[1].hpfEnabled == 0)
     {
-        channels[c].hpf.z1 = hpf[c].z1;
-        channels[c].hpf.z2 = hpf[c].z2;
+        for (int32_t k = 0; k < length; ++k)
+            for (int32_t c = 0; c < 2; ++c)
+                span.h[c][k] = core::detectorSignal(channels[c], key[c][k], hpfAmountNow);
+        return;
     }
+    BiquadPair hpf(channels[0].hpf, channels[1].hpf);
+    for (int32_t k = 0; k < length; ++k)
+    {
+        const __m128 filtered = hpf.process(key[0][k], key[1][k]);
+        span.h[0][k] = core::fadeFilter(key[0][k], lane0(filtered), hpfAmountNow);
+        span.h[1][k] = core::fadeFilter(key[1][k], lane1(filtered), hpfAmountNow);
+    }
+    hpf.storeStates(channels[0].hpf, channels[1].hpf);
 }
 
 // Gain reduction of the span from both channels' detector signals, linked or weighted, with the make-up heard

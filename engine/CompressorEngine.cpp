@@ -6,6 +6,8 @@
 #include "engine/SampleSanitise.h"
 #include "engine/Smoothing.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,12 +34,25 @@ float sanitisedRms(const float* const* audio, int32_t numChannels, int32_t numSa
     return std::sqrt(sumSquares / static_cast<float>(numChannels * numSamples));
 }
 
+// Four running maxima per channel; the order in which maxima are taken does not change the result.
 float peakMagnitude(const float* const* audio, int32_t numChannels, int32_t numSamples)
 {
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    __m128 peaks = _mm_setzero_ps();
     float peak = 0.0f;
     for (int32_t c = 0; c < numChannels; ++c)
-        for (int32_t i = 0; i < numSamples; ++i)
+    {
+        int32_t i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+            peaks =
+                _mm_max_ps(_mm_andnot_ps(signBit, _mm_loadu_ps(audio[c] + i)), peaks); // NaN keeps the peak
+        for (; i < numSamples; ++i)
             peak = std::max(peak, std::fabs(audio[c][i]));
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, peaks);
+    for (float lane : lanes)
+        peak = std::max(peak, lane);
     return peak;
 }
 

@@ -114,6 +114,21 @@ void CompressorEngine::resetMidSidePath()
 // Sanitises the chunk into the dry buffers and applies the smoothed input gain to the wet ones.
 void CompressorEngine::readInput(float* const* audio, int32_t numChannels, int32_t numSamples)
 {
+    if (inputGainDbNow == params.inputGainDb)
+    {
+        const float inputGain = dbToGain(inputGainDbNow);
+        for (int32_t c = 0; c < numChannels; ++c)
+        {
+            float* dry = channels[c].dryBuffer.data();
+            float* wet = channels[c].wetBuffer.data();
+            for (int32_t i = 0; i < numSamples; ++i)
+            {
+                dry[i] = sanitiseSample(audio[c][i]);
+                wet[i] = dry[i] * inputGain;
+            }
+        }
+        return;
+    }
     float inputGain = dbToGain(inputGainDbNow);
     for (int32_t i = 0; i < numSamples; ++i)
     {

@@ -77,6 +77,8 @@ TEST(SharedWorkers, JobThreadsStopWhenTheLastProcessorGoes)
     auto second = std::make_unique<SharedWorkersRegistration>();
     EXPECT_EQ(instanceCount.load(), 2);
 
+    // An update check of an earlier test may still be leaving its thread.
+    waitUntilFinished(updateCheckSlot);
     std::atomic<bool> finishedCleanly{false};
     ASSERT_TRUE(runJob(updateCheckSlot,
                        [&]

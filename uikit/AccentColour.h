@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace orbel
+{
+// The one process-wide accent: amber until an editor installs the product's colour. Message thread only.
+juce::Colour& accentColour();
+void setAccentColour(juce::Colour accent);
+} // namespace orbel

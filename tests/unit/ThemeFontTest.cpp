@@ -122,3 +122,47 @@ TEST(ThemeFontTest, AFaceOutsideTheTableGivesAUsableDefault)
 }
 } // namespace
 } // namespace orbel
+
+namespace orbel
+{
+namespace
+{
+TEST(ThemeFontTest, RendersEachFaceForInspection)
+{
+    const char* names[] = {"0 Condensed Regular",
+                           "1 Condensed SemiBold",
+                           "2 Condensed Bold",
+                           "3 Condensed Black",
+                           "4 Regular",
+                           "5 SemiBold",
+                           "6 Bold"};
+    const int lineHeight = 44;
+    juce::Image image(juce::Image::ARGB, 900, lineHeight * 8, true);
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colour(0xff26110b));
+        g.setColour(juce::Colour(0xfffbece2));
+        for (int face = 0; face < 7; ++face)
+        {
+            g.setFont(themeFont(face, 28.0f, face == 2 ? 0.12f : 0.0f));
+            g.drawText(juce::String(names[face]) + "  SOLK Warm Character 0123456789",
+                       juce::Rectangle<int>(12, face * lineHeight, 880, lineHeight),
+                       juce::Justification::centredLeft);
+        }
+        g.setFont(symbolFont(28.0f));
+        g.drawText(juce::String::fromUTF8(
+                       "symbols  \xe2\x86\x92 \xe2\x96\xb8 \xe2\x96\xbe \xe2\x87\xa5 \xe2\x98\x85 "
+                       "\xe2\x98\x86 \xe2\x80\xb9 \xe2\x80\xba \xe2\x9f\xb2 \xe2\x86\xb6 \xe2\x86\xb7 "
+                       "\xe2\x98\xb0"),
+                   juce::Rectangle<int>(12, 7 * lineHeight, 880, lineHeight),
+                   juce::Justification::centredLeft);
+    }
+    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile("renders");
+    folder.createDirectory();
+    const auto file = folder.getChildFile("theme-fonts.png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+}
+} // namespace
+} // namespace orbel

@@ -133,7 +133,9 @@ TEST_F(MenuLookTest, RowStatesFillTheRow)
         EXPECT_EQ(bar.getAlpha(), juce::Colour(c.barPixel).getAlpha());
         EXPECT_EQ(fill.getAlpha(), juce::Colour(c.fillPixel).getAlpha());
         if (c.ticked)
+        {
             EXPECT_EQ(bar, juce::Colour(c.barPixel));
+        }
     }
 }
 

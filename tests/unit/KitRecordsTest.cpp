@@ -1,0 +1,148 @@
+#include "uikit/AboutInfo.h"
+#include "uikit/PresetBrowserRecords.h"
+#include "uikit/PresetMetaPlate.h"
+
+#include <gtest/gtest.h>
+
+namespace orbel
+{
+namespace
+{
+PresetBrowser::Item sampleItem()
+{
+    PresetBrowser::Item item;
+    item.kind = PresetBrowser::Item::Kind::user;
+    item.index = 4;
+    item.name = "Glue";
+    item.category = "Bus";
+    item.description = "Gentle bus glue";
+    item.tags = {"mix", "bus"};
+    item.hidden = true;
+    item.quickStartIndex = 2;
+    item.settingsSummary = "4:1 · 30 ms";
+    item.colourName = "H2";
+    return item;
+}
+
+void expectSameItem(const PresetBrowser::Item& a, const PresetBrowser::Item& b)
+{
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.index, b.index);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.category, b.category);
+    EXPECT_EQ(a.description, b.description);
+    EXPECT_EQ(a.tags, b.tags);
+    EXPECT_EQ(a.hidden, b.hidden);
+    EXPECT_EQ(a.quickStartIndex, b.quickStartIndex);
+    EXPECT_EQ(a.settingsSummary, b.settingsSummary);
+    EXPECT_EQ(a.colourName, b.colourName);
+}
+
+TEST(KitRecordsTest, ItemsCopyAndMoveEveryMember)
+{
+    const PresetBrowser::Item defaults;
+    EXPECT_EQ(defaults.kind, PresetBrowser::Item::Kind::factory);
+    EXPECT_EQ(defaults.quickStartIndex, -1);
+    EXPECT_FALSE(defaults.hidden);
+
+    const auto original = sampleItem();
+    auto copy = original;
+    expectSameItem(copy, original);
+    copy.tags.set(0, "changed");
+    EXPECT_EQ(original.tags[0], "mix");
+
+    auto moved = std::move(copy);
+    expectSameItem(moved,
+                   []
+                   {
+                       auto expected = sampleItem();
+                       expected.tags.set(0, "changed");
+                       return expected;
+                   }());
+}
+
+TEST(KitRecordsTest, MovedCallbacksKeepTheirTargets)
+{
+    int loads = 0;
+    PresetBrowser::Callbacks callbacks;
+    callbacks.onLoad = [&loads](const PresetBrowser::Item&) { ++loads; };
+    callbacks.categories = {"Drums"};
+    callbacks.colourLabel = "COLOUR";
+
+    auto owned = std::move(callbacks);
+    ASSERT_TRUE(owned.onLoad);
+    owned.onLoad(sampleItem());
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(owned.colourLabel, "COLOUR");
+    EXPECT_FALSE(owned.onClose);
+}
+
+TEST(KitRecordsTest, AboutInfoMovesItsDrawablesAndCallbacks)
+{
+    AboutInfo info;
+    info.productName = "SOLK";
+    info.monogram = std::make_shared<juce::DrawablePath>();
+    info.build = 12;
+    info.updateStatus = [] { return AboutUpdate{2, "1.1.0"}; };
+    const auto* monogram = info.monogram.get();
+
+    const auto copy = info;
+    EXPECT_EQ(copy.monogram.get(), monogram);
+    EXPECT_EQ(info.monogram.use_count(), 2);
+
+    const auto moved = std::move(info);
+    EXPECT_EQ(moved.monogram.get(), monogram);
+    EXPECT_EQ(moved.build, 12);
+    EXPECT_EQ(moved.updateStatus().latest, "1.1.0");
+    EXPECT_FALSE(moved.checkForUpdates);
+}
+
+TEST(KitRecordsTest, EscapeInTheSearchBoxClosesOnlyWhenAllowed)
+{
+    PresetBrowser::Callbacks callbacks;
+    PresetBrowser::SearchBoxEscape escape(callbacks);
+    juce::TextEditor search;
+    escape.textEditorEscapeKeyPressed(search); // no onClose: nothing happens
+
+    int closes = 0;
+    callbacks.onClose = [&closes] { ++closes; };
+    escape.textEditorEscapeKeyPressed(search);
+    EXPECT_EQ(closes, 1);
+}
+
+// Counts the whole-plate repaints that reach the plate.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++wholeRepaints;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+    int wholeRepaints = 0;
+};
+
+TEST(KitRecordsTest, MovingFocusBetweenBoxesRepaintsThePlateForEach)
+{
+    PresetMetaPlate plate;
+    PresetMetaPlate::Box name, tags;
+    plate.addAndMakeVisible(name);
+    plate.addAndMakeVisible(tags);
+    plate.setVisible(true);
+    auto* counter = new RepaintCounter;
+    plate.setCachedComponentImage(counter);
+    counter->wholeRepaints = 0; // installing the counter repaints once
+
+    name.focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(counter->wholeRepaints, 1);
+    tags.focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_EQ(counter->wholeRepaints, 2);
+
+    PresetMetaPlate::Box loose; // a box outside any plate has nothing to repaint
+    loose.focusGained(juce::Component::focusChangedDirectly);
+    plate.setCachedComponentImage(nullptr);
+}
+} // namespace
+} // namespace orbel

@@ -5,6 +5,7 @@
 
 #if !JUCE_WINDOWS
 #include <cstdio>
+#include <sys/stat.h>
 #endif
 
 namespace marqen
@@ -32,9 +33,20 @@ bool isNumberText(const juce::String& text)
     return text.isNotEmpty() && text.containsOnly("0123456789.-+eE") && text.containsAnyOf("0123456789");
 }
 
+// Opening a FIFO or a device would block, so only plain files are read.
+bool isRegularFile(const juce::File& file)
+{
+#if JUCE_WINDOWS
+    return file.existsAsFile();
+#else
+    struct stat info;
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+#endif
+}
+
 std::optional<juce::String> readLimitedText(const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || !file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+    if (file.getFullPathName().isEmpty() || !isRegularFile(file) || file.getSize() > maxPresetFileBytes)
         return std::nullopt;
     juce::FileInputStream in(file);
     if (!in.openedOk())

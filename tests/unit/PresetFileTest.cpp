@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace marqen;
 
 namespace
@@ -115,6 +117,13 @@ TEST_F(PresetFileTest, HandMadeFilesWithCommentsAreRead)
 
 TEST_F(PresetFileTest, RefusesWhatIsNoPreset)
 {
+    // Reading a FIFO would block until a writer came; the check must refuse it without opening it.
+    const auto namedPipe = [this](const char* name)
+    {
+        const auto pipe = folder.getChildFile(name);
+        EXPECT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+        return pipe;
+    };
     const juce::String deep =
         juce::String::repeatedString("<a>", 30000) + juce::String::repeatedString("</a>", 30000);
     const auto oversized = R"(<SOLKPRESET presetDescription=")" +
@@ -140,6 +149,7 @@ TEST_F(PresetFileTest, RefusesWhatIsNoPreset)
         {"DOCTYPE", fileWith("doctype.solk", laughs)},
         {"nested deeply", fileWith("deep.solk", "<SOLKPRESET>" + deep + "</SOLKPRESET>")},
         {"oversized", fileWith("big.solk", oversized)},
+        {"FIFO", namedPipe("pipe.solk")},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(readPresetFile(c.file).valid) << c.what;

@@ -1,0 +1,113 @@
+// Renders the top bar and the glass keys into images, checks a few pixels and writes PNGs under the
+// build tree (tests/renders) for a look by eye.
+#include "uikit/GlassButton.h"
+#include "uikit/TopBar.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::File renderFolder()
+{
+    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
+    folder.createDirectory();
+    return folder;
+}
+
+void writePng(const juce::Image& image, const juce::String& name)
+{
+    auto file = renderFolder().getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+}
+
+juce::Image snapshot(juce::Component& component, float scale)
+{
+    return component.createComponentSnapshot(component.getLocalBounds(), true, scale);
+}
+
+std::unique_ptr<juce::Drawable> squareMark(juce::Colour colour)
+{
+    auto mark = std::make_unique<juce::DrawablePath>();
+    juce::Path square;
+    square.addRectangle(0.0f, 0.0f, 10.0f, 10.0f);
+    mark->setPath(square);
+    mark->setFill(colour);
+    return mark;
+}
+} // namespace
+
+TEST(TopBarRender, BackgroundHasTheRuleBelowTheSheenAndIsRebuiltPerScale)
+{
+    orbel::TopBar bar("SOLK");
+    for (const float scale : {1.0f, 2.0f})
+    {
+        const auto image = snapshot(bar, scale);
+        ASSERT_EQ(image.getWidth(), juce::roundToInt(1000 * scale));
+        const int ruleRow = juce::roundToInt(39 * scale);
+        // warmMenu darkened by 0.6: each channel times 0.625, truncated; the sheen stops above it.
+        EXPECT_EQ(image.getPixelAt(500, ruleRow).getARGB(), 0xff170a06u) << "scale " << scale;
+        EXPECT_LT(image.getPixelAt(2, 0).getRed(), 0x3b) << "the left end is darkened";
+        EXPECT_GT(image.getPixelAt(juce::roundToInt(730 * scale), 0).getRed(), 0x3b) << "a bright band";
+        writePng(image, "topbar_default_x" + juce::String((int)scale));
+    }
+}
+
+TEST(TopBarRender, StatesToLookAt)
+{
+    orbel::TopBar bar("SOLK");
+    bar.setSlot(1, juce::String::fromUTF8("B \xe2\x86\x92 A"));
+    bar.setBadge("UPDATE 1.2.0");
+    bar.setPreset("Vocal Glue", "USER");
+    bar.setUndoRedo(false, true);
+    writePng(snapshot(bar, 2.0f), "topbar_slotB_badge");
+
+    bar.setBadge({});
+    bar.setPreset("A very long preset name that cannot possibly fit into the name field", "FACTORY");
+    bar.mouseMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {200.0f, 20.0f}, {}, 0,
+                                   0, 0, 0, 0, &bar, &bar, {}, {200.0f, 20.0f}, {}, 1, false));
+    writePng(snapshot(bar, 2.0f), "topbar_long_name_hover");
+
+    bar.setPreset("Long name, no tag: the name may run up to the field's end", {});
+    bar.showCopied();
+    bar.setSize(1200, 40);
+    bar.setLogos(squareMark(juce::Colours::orange), squareMark(juce::Colours::cyan));
+    writePng(snapshot(bar, 1.0f), "topbar_wide_logos_copied");
+}
+
+TEST(GlassButtonRender, StatesToLookAt)
+{
+    juce::Component sheet;
+    sheet.setSize(440, 100);
+    juce::OwnedArray<orbel::GlassButton> buttons;
+    struct Look
+    {
+        const char* label;
+        bool accent, strong, enabled;
+    };
+    const Look looks[] = {{"PLAIN", false, false, true},
+                          {"STRONG", false, true, true},
+                          {"LOAD", true, false, true},
+                          {"OFF", false, false, false}};
+    int x = 10;
+    for (const auto& look : looks)
+    {
+        auto* button = buttons.add(new orbel::GlassButton(look.label));
+        button->accent = look.accent;
+        button->strong = look.strong;
+        button->setEnabled(look.enabled);
+        button->setBounds(x, 30, 96, 36);
+        sheet.addAndMakeVisible(button);
+        x += 106;
+    }
+
+    juce::Image image(juce::Image::ARGB, 880, 200, true);
+    {
+        juce::Graphics g(image);
+        g.fillAll(juce::Colour(0xff3b1b11));
+        g.drawImageAt(snapshot(sheet, 2.0f), 0, 0);
+    }
+    writePng(image, "glass_buttons");
+}

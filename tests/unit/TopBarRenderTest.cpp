@@ -1,6 +1,7 @@
 // Renders the top bar and the glass keys into images, checks a few pixels and writes PNGs under the
 // build tree (tests/renders) for a look by eye.
 #include "uikit/GlassButton.h"
+#include "uikit/GlassOverlay.h"
 #include "uikit/TopBar.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +111,14 @@ TEST(GlassButtonRender, StatesToLookAt)
         g.drawImageAt(snapshot(sheet, 2.0f), 0, 0);
     }
     writePng(image, "glass_buttons");
+}
+
+TEST(GlassOverlayRender, OverTheTopBar)
+{
+    orbel::TopBar bar("SOLK");
+    bar.setBadge("UPDATE 1.2.0");
+    orbel::GlassOverlay overlay(bar, std::make_unique<juce::Component>(), {600, 30}, nullptr);
+    overlay.setSize(1000, 40);
+    bar.addAndMakeVisible(overlay);
+    writePng(snapshot(bar, 2.0f), "glass_overlay_over_topbar");
 }

@@ -1,9 +1,39 @@
 #include "engine/StereoHalfband.h"
 
 #include "engine/HalfbandIir.h"
+#include "engine/StereoAllpassRegisters.h"
 
 namespace solk
 {
+
+namespace
+{
+
+constexpr int32_t kSections = kHalfbandIirCoefficientCount / 2;
+using Registers = StereoAllpassRegisters<kSections>;
+
+bool designLength(const StereoAllpassChain& first, const StereoAllpassChain& second)
+{
+    return first.count == kSections && second.count == kSections;
+}
+
+__m128d widened(float x0, float x1)
+{
+    return _mm_cvtps_pd(_mm_setr_ps(x0, x1, 0.0f, 0.0f));
+}
+
+// 0.5 (a + b) of each channel, narrowed.
+__m128 halfSum(__m128d a, __m128d b)
+{
+    return _mm_cvtpd_ps(_mm_mul_pd(_mm_set1_pd(0.5), _mm_add_pd(a, b)));
+}
+
+float second(__m128 v)
+{
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+
+} // namespace
 
 void StereoHalfband::load()
 {
@@ -47,25 +77,60 @@ void StereoHalfband::decimate(const float (&even)[2], const float (&odd)[2], flo
 
 void StereoHalfband::upsample(const float* in0, const float* in1, float* out0, float* out1, int32_t n)
 {
+    if (!designLength(upA, upB))
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            float even[2], odd[2];
+            interpolate(in0[i], in1[i], even, odd);
+            out0[2 * i] = even[0];
+            out1[2 * i] = even[1];
+            out0[2 * i + 1] = odd[0];
+            out1[2 * i + 1] = odd[1];
+        }
+        return;
+    }
+    Registers a(upA), b(upB);
     for (int32_t i = 0; i < n; ++i)
     {
-        float even[2], odd[2];
-        interpolate(in0[i], in1[i], even, odd);
-        out0[2 * i] = even[0];
-        out1[2 * i] = even[1];
-        out0[2 * i + 1] = odd[0];
-        out1[2 * i + 1] = odd[1];
+        const __m128d x = widened(in0[i], in1[i]);
+        const __m128 even = _mm_cvtpd_ps(a.process(x));
+        const __m128 odd = _mm_cvtpd_ps(b.process(x));
+        out0[2 * i] = _mm_cvtss_f32(even);
+        out1[2 * i] = second(even);
+        out0[2 * i + 1] = _mm_cvtss_f32(odd);
+        out1[2 * i + 1] = second(odd);
     }
+    a.store(upA);
+    b.store(upB);
 }
 
 void StereoHalfband::downsample(const float* in0, const float* in1, float* out0, float* out1, int32_t n)
 {
+    if (!designLength(downA, downB))
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float even[2] = {in0[2 * i], in1[2 * i]};
+            const float odd[2] = {in0[2 * i + 1], in1[2 * i + 1]};
+            decimate(even, odd, out0[i], out1[i]);
+        }
+        return;
+    }
+    Registers a(downA), b(downB);
+    __m128d pending = _mm_loadu_pd(held);
     for (int32_t i = 0; i < n; ++i)
     {
-        const float even[2] = {in0[2 * i], in1[2 * i]};
-        const float odd[2] = {in0[2 * i + 1], in1[2 * i + 1]};
-        decimate(even, odd, out0[i], out1[i]);
+        const __m128d fromB = b.process(pending);
+        const __m128d fromA = a.process(widened(in0[2 * i], in1[2 * i]));
+        pending = widened(in0[2 * i + 1], in1[2 * i + 1]);
+        const __m128 out = halfSum(fromA, fromB);
+        out0[i] = _mm_cvtss_f32(out);
+        out1[i] = second(out);
     }
+    a.store(downA);
+    b.store(downB);
+    _mm_storeu_pd(held, pending);
 }
 
 void StereoHalfband::interpolateAndDecimate(float& sample0, float& sample1)
@@ -77,8 +142,31 @@ void StereoHalfband::interpolateAndDecimate(float& sample0, float& sample1)
 
 void StereoHalfband::interpolateAndDecimate(float* samples0, float* samples1, int32_t n)
 {
+    if (!designLength(upA, upB) || !designLength(downA, downB))
+    {
+        for (int32_t i = 0; i < n; ++i)
+            interpolateAndDecimate(samples0[i], samples1[i]);
+        return;
+    }
+    Registers upFirst(upA), upSecond(upB), downFirst(downA), downSecond(downB);
+    __m128d pending = _mm_loadu_pd(held);
     for (int32_t i = 0; i < n; ++i)
-        interpolateAndDecimate(samples0[i], samples1[i]);
+    {
+        const __m128d x = widened(samples0[i], samples1[i]);
+        const __m128 even = _mm_cvtpd_ps(upFirst.process(x));
+        const __m128 odd = _mm_cvtpd_ps(upSecond.process(x));
+        const __m128d fromB = downSecond.process(pending);
+        const __m128d fromA = downFirst.process(_mm_cvtps_pd(even));
+        pending = _mm_cvtps_pd(odd);
+        const __m128 out = halfSum(fromA, fromB);
+        samples0[i] = _mm_cvtss_f32(out);
+        samples1[i] = second(out);
+    }
+    upFirst.store(upA);
+    upSecond.store(upB);
+    downFirst.store(downA);
+    downSecond.store(downB);
+    _mm_storeu_pd(held, pending);
 }
 
 } // namespace solk

@@ -44,9 +44,27 @@ __m128 dotBatch(const float* coefficients, const float* window, int32_t length)
     return acc;
 }
 
-void storeOldestFirst(__m128 newestFirst, float (&out)[kFirBatch])
+void storeOldestFirst(__m128 newestFirst, float* out)
 {
     _mm_storeu_ps(out, _mm_shuffle_ps(newestFirst, newestFirst, _MM_SHUFFLE(0, 1, 2, 3)));
+}
+
+// kFirWideBatch dot products over window + j, written oldest first: out[t] is the one over window + 15 - t.
+void dotWideBatch(const float* coefficients, const float* window, int32_t length, float (&out)[kFirWideBatch])
+{
+    __m128 acc0 = _mm_setzero_ps(), acc1 = _mm_setzero_ps(), acc2 = _mm_setzero_ps(), acc3 = _mm_setzero_ps();
+    for (int32_t k = 0; k < length; ++k)
+    {
+        const __m128 c = _mm_load1_ps(coefficients + k);
+        acc0 = _mm_add_ps(acc0, _mm_mul_ps(c, _mm_loadu_ps(window + k)));
+        acc1 = _mm_add_ps(acc1, _mm_mul_ps(c, _mm_loadu_ps(window + k + 4)));
+        acc2 = _mm_add_ps(acc2, _mm_mul_ps(c, _mm_loadu_ps(window + k + 8)));
+        acc3 = _mm_add_ps(acc3, _mm_mul_ps(c, _mm_loadu_ps(window + k + 12)));
+    }
+    storeOldestFirst(acc3, out);
+    storeOldestFirst(acc2, out + 4);
+    storeOldestFirst(acc1, out + 8);
+    storeOldestFirst(acc0, out + 12);
 }
 } // namespace
 
@@ -55,7 +73,7 @@ void FirInterpolator::setup(const std::vector<double>& kernel)
     coefficients = oddTaps(kernel, 2.0);
     halfLength = static_cast<int32_t>(coefficients.size());
     centreDelay = static_cast<int32_t>((kernel.size() - 1) / 4);
-    ringLength = halfLength + kFirBatch;
+    ringLength = halfLength + kFirWideBatch;
     history.assign(2 * static_cast<size_t>(ringLength), 0.0f);
     position = 0;
 }
@@ -69,6 +87,19 @@ void FirInterpolator::reset()
 void FirInterpolator::process(const float* input, float* output, int32_t n)
 {
     int32_t i = 0;
+    for (; i + kFirWideBatch <= n; i += kFirWideBatch)
+    {
+        for (int32_t j = 0; j < kFirWideBatch; ++j)
+            position = pushSample(history, position, ringLength, input[i + j]);
+        const float* window = history.data() + position; // window[m] is input[i + 15 - m]
+        float odd[kFirWideBatch];
+        dotWideBatch(coefficients.data(), window, halfLength, odd);
+        for (int32_t j = 0; j < kFirWideBatch; ++j)
+        {
+            output[2 * (i + j)] = window[kFirWideBatch - 1 - j + centreDelay];
+            output[2 * (i + j) + 1] = odd[j];
+        }
+    }
     for (; i + kFirBatch <= n; i += kFirBatch)
     {
         for (int32_t j = 0; j < kFirBatch; ++j)
@@ -96,7 +127,7 @@ void FirDecimator::setup(const std::vector<double>& kernel)
     coefficients = oddTaps(kernel, 1.0);
     halfLength = static_cast<int32_t>(coefficients.size());
     centreDelay = static_cast<int32_t>((kernel.size() - 1) / 4);
-    ringLength = halfLength + kFirBatch;
+    ringLength = halfLength + kFirWideBatch;
     evenHistory.assign(2 * static_cast<size_t>(ringLength), 0.0f);
     oddHistory.assign(2 * static_cast<size_t>(ringLength), 0.0f);
     evenPosition = 0;
@@ -114,6 +145,19 @@ void FirDecimator::reset()
 void FirDecimator::process(const float* input, float* output, int32_t n)
 {
     int32_t i = 0;
+    for (; i + kFirWideBatch <= n; i += kFirWideBatch)
+    {
+        for (int32_t j = 0; j < kFirWideBatch; ++j)
+            evenPosition = pushSample(evenHistory, evenPosition, ringLength, input[2 * (i + j)]);
+        for (int32_t j = 0; j < kFirWideBatch - 1; ++j)
+            oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + j) + 1]);
+        float acc[kFirWideBatch];
+        dotWideBatch(coefficients.data(), oddHistory.data() + oddPosition, halfLength, acc);
+        oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + kFirWideBatch - 1) + 1]);
+        const float* evenWindow = evenHistory.data() + evenPosition;
+        for (int32_t j = 0; j < kFirWideBatch; ++j)
+            output[i + j] = 0.5f * evenWindow[kFirWideBatch - 1 - j + centreDelay] + acc[j];
+    }
     for (; i + kFirBatch <= n; i += kFirBatch)
     {
         for (int32_t j = 0; j < kFirBatch; ++j)

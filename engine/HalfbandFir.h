@@ -7,9 +7,12 @@ namespace solk
 {
 
 // The histories are rings written twice, so a window of the newest samples is always contiguous. A ring holds
-// kFirBatch more samples than the kernel needs: one window then serves kFirBatch consecutive outputs,
+// kFirWideBatch more samples than the kernel needs: one window then serves that many consecutive outputs,
 // computed together in SIMD lanes, each lane summing its products in the same order as a lone output would.
+// Each output's sum is a chain of dependent additions, so several batches of kFirBatch outputs run side by
+// side to keep the adder busy.
 constexpr int32_t kFirBatch = 4;
+constexpr int32_t kFirWideBatch = 16;
 
 // One linear-phase 2x interpolation stage built from a half-band kernel: the even outputs are the input
 // delayed by `centreDelay`, the odd outputs the dot product of the odd kernel taps with the newest
@@ -21,7 +24,7 @@ struct FirInterpolator
     int32_t halfLength = 0;
     int32_t position = 0;
     int32_t centreDelay = 0;
-    int32_t ringLength = 0; // halfLength + kFirBatch
+    int32_t ringLength = 0; // halfLength + kFirWideBatch
 
     // Not real-time safe. The kernel has N taps with (N - 1) divisible by 4.
     void setup(const std::vector<double>& kernel);

@@ -21,9 +21,12 @@ struct BiquadPair
     }
 
     // x0 and x1 in, the two outputs narrowed to single precision in the low lanes.
-    __m128 process(float x0, float x1)
+    __m128 process(float x0, float x1) { return process(_mm_setr_ps(x0, x1, 0.0f, 0.0f)); }
+
+    // The low two lanes in and out.
+    __m128 process(__m128 x)
     {
-        const __m128d in = _mm_cvtps_pd(_mm_setr_ps(x0, x1, 0.0f, 0.0f));
+        const __m128d in = _mm_cvtps_pd(x);
         const __m128d y = _mm_add_pd(_mm_mul_pd(b0, in), z1);
         z1 = flushed(_mm_add_pd(_mm_sub_pd(_mm_mul_pd(b1, in), _mm_mul_pd(a1, y)), z2));
         z2 = flushed(_mm_sub_pd(_mm_mul_pd(b2, in), _mm_mul_pd(a2, y)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChannelState.h"
+#include "engine/ColourStatePair.h"
 #include "engine/FastMath.h"
 #include "engine/FourLanes.h"
 #include "engine/StateFlush.h"
@@ -135,6 +136,60 @@ inline float finishColour(ColourState& colour, float x2, float residue, float dr
 {
     const float x4 = colourBeforeClip(colour, x2, residue, driveScale, drive);
     return x4 + drive.colourAmount * colour.outputClipper.process(x4);
+}
+
+// shaperInput for both channels in the low lanes: returns the drive scales and sets v to the shaper inputs.
+inline __m128 shaperInputPair(ColourStatePair& colour, __m128 x2, __m128 gr, const ColourDrive& drive,
+                              __m128d& v)
+{
+    using pair_detail::flushed;
+    colour.levelLowpass =
+        flushed(_mm_add_ps(colour.levelLowpass,
+                           _mm_mul_ps(_mm_sub_ps(x2, colour.levelLowpass), _mm_set1_ps(drive.lowpassCoef))),
+                kDetectorFlushLevel);
+    colour.levelEnvelope =
+        flushed(_mm_add_ps(colour.levelEnvelope,
+                           _mm_mul_ps(_mm_sub_ps(lanes::absolute(colour.levelLowpass), colour.levelEnvelope),
+                                      _mm_set1_ps(drive.envelopeCoef))),
+                kDetectorFlushLevel);
+    const __m128 g8 = _mm_set1_ps(8.0f * drive.driveGain);
+    const __m128 lowLevel =
+        _mm_mul_ps(_mm_set1_ps(0.15f), _mm_min_ps(_mm_mul_ps(g8, colour.levelEnvelope), _mm_set1_ps(1.0f)));
+    const __m128 driveScale =
+        _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(drive.slamWeight), colour.previousGrDb),
+                                         _mm_set1_ps(drive.releaseFactor)),
+                              lowLevel),
+                   g8);
+    colour.previousGrDb = gr;
+    const __m128 xs = drive.shelfAmount > 0.0f ? colour.preShelf.process(x2) : x2;
+    v = _mm_mul_pd(_mm_cvtps_pd(xs), _mm_cvtps_pd(driveScale));
+    return driveScale;
+}
+
+// ceilingResidue on four lanes.
+inline __m128 ceilingResidue4(__m128 t)
+{
+    const __m128 three = _mm_set1_ps(3.0f);
+    const __m128 magnitude = lanes::absolute(t);
+    const __m128 bent = _mm_add_ps(three, fastTanhx4(_mm_sub_ps(magnitude, three)));
+    const __m128 signedBent = _mm_or_ps(bent, _mm_and_ps(_mm_set1_ps(-0.0f), t));
+    return _mm_and_ps(_mm_cmpgt_ps(magnitude, three), _mm_sub_ps(signedBent, t));
+}
+
+// colourBeforeClip for both channels in the low lanes.
+inline __m128 colourBeforeClipPair(ColourStatePair& colour, __m128 x2, __m128 residue, __m128 driveScale,
+                                   const ColourDrive& drive)
+{
+    __m128 cr = _mm_div_ps(residue, driveScale);
+    if (drive.shelfAmount > 0.0f)
+        cr = colour.postShelf.process(cr);
+    __m128 x4 = _mm_add_ps(x2, _mm_mul_ps(_mm_set1_ps(drive.colourAmount), colour.colourDcBlocker.step(cr)));
+    if (drive.shelfAmount > 0.0f)
+    {
+        const __m128 ceiling = ceilingResidue4(_mm_mul_ps(x4, driveScale));
+        x4 = _mm_add_ps(x4, _mm_div_ps(_mm_mul_ps(ceiling, _mm_set1_ps(drive.shelfAmount)), driveScale));
+    }
+    return x4;
 }
 
 } // namespace core

@@ -22,6 +22,18 @@ float lane0(__m128 v)
     return _mm_cvtss_f32(v);
 }
 
+// Sample k of both channels in the low lanes.
+__m128 pairAt(const float (&values)[2][kSpan], int32_t k)
+{
+    return _mm_unpacklo_ps(_mm_load_ss(&values[0][k]), _mm_load_ss(&values[1][k]));
+}
+
+void storePairAt(float (&values)[2][kSpan], int32_t k, __m128 pair)
+{
+    _mm_store_ss(&values[0][k], pair);
+    _mm_store_ss(&values[1][k], _mm_shuffle_ps(pair, pair, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+
 float lane1(__m128 v)
 {
     return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
@@ -230,20 +242,23 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
             _mm_store_ps(change[c] + k,
                          core::gainChangeFour(_mm_load_ps(span.x1[c] + k), _mm_load_ps(span.gr[c] + k),
                                               _mm_load_ps(span.makeup + k)));
+    ColourStatePair pair(*colour[0], *colour[1]);
     for (int32_t k = 0; k < length; ++k)
-        for (int32_t c = 0; c < 2; ++c)
-        {
-            span.x2[c][k] = span.x1[c][k] + colour[c]->gainDcBlocker.step(change[c][k]);
-            const core::ShaperInput in = core::shaperInput(*colour[c], span.x2[c][k], span.gr[c][k], drive);
-            span.v[c][k] = in.v;
-            span.driveScale[c][k] = in.driveScale;
-        }
+    {
+        const __m128 x2 = _mm_add_ps(pairAt(span.x1, k), pair.gainDcBlocker.step(pairAt(change, k)));
+        storePairAt(span.x2, k, x2);
+        __m128d v;
+        storePairAt(span.driveScale, k, core::shaperInputPair(pair, x2, pairAt(span.gr, k), drive, v));
+        _mm_storel_pd(&span.v[0][k], v);
+        _mm_storeh_pd(&span.v[1][k], v);
+    }
     for (int32_t c = 0; c < 2; ++c)
         colour[c]->shaper.processSpan(span.v[c], span.residue[c], length);
     for (int32_t k = 0; k < length; ++k)
-        for (int32_t c = 0; c < 2; ++c)
-            span.x4[c][k] = core::colourBeforeClip(*colour[c], span.x2[c][k], span.residue[c][k],
-                                                   span.driveScale[c][k], drive);
+        storePairAt(span.x4, k,
+                    core::colourBeforeClipPair(pair, pairAt(span.x2, k), pairAt(span.residue, k),
+                                               pairAt(span.driveScale, k), drive));
+    pair.store(*colour[0], *colour[1]);
     const bool listen = appliedScListen != 0;
     const __m128 amount = _mm_set1_ps(drive.colourAmount);
     for (int32_t c = 0; c < 2; ++c)

@@ -171,8 +171,8 @@ void CompressorEngine::detectStereoSpan(StereoCoreContext& context, const CoreRu
     }
     alignas(16) float r[2][kSpan];
     for (int32_t c = 0; c < 2; ++c)
-        for (int32_t k = 0; k < length; ++k)
-            r[c][k] = core::rectify(span.h[c][k]);
+        for (int32_t k = 0; k < kSpan; ++k)
+            r[c][k] = k < length ? core::rectify(span.h[c][k]) : 0.0f;
     const RatioSlot& active = slots[activeSlot];
     runDetectorSpan(context.detectors[activeSlot], r, length, active.preset, context.coefficients[activeSlot],
                     active.ballistics.holdRatio > 0.0f, gainCurves, active.mode, run.blend, span.gr);

@@ -98,22 +98,25 @@ __m128 blendAverages(__m128 target, __m128 out, const BallisticsCoefficients4& k
     return out;
 }
 
-// Detected levels in dB of both channels, four samples to a vector.
+// Detected levels in dB of both channels, four samples to a vector. Lanes of r past count must hold finite
+// values.
 void levelsDb(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,
               const DetectorPreset& flags, const BallisticsCoefficients4& k,
               float (&levelDb)[2][kDetectorSpan])
 {
-    alignas(16) float level[2][kDetectorSpan] = {};
-    for (int32_t c = 0; c < 2; ++c)
-        for (int32_t i = 0; i < count; ++i)
-            level[c][i] = r[c][i];
+    alignas(16) float rms[2][kDetectorSpan];
+    const float(&level)[2][kDetectorSpan] = flags.rms != 0 ? rms : r;
     if (flags.rms != 0)
+    {
         for (int32_t i = 0; i < count; ++i)
         {
             const __m128 root = detectedLevel(_mm_setr_ps(r[0][i], r[1][i], r[0][i], r[1][i]), flags, k, st);
-            level[0][i] = lane(root, 0);
-            level[1][i] = lane(root, 1);
+            rms[0][i] = lane(root, 0);
+            rms[1][i] = lane(root, 1);
         }
+        for (int32_t i = count; i < kDetectorSpan; ++i)
+            rms[0][i] = rms[1][i] = 0.0f;
+    }
     for (int32_t c = 0; c < 2; ++c)
         for (int32_t i = 0; i < count; i += 4)
         {

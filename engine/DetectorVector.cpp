@@ -185,7 +185,7 @@ void runDetectorSpan(DetectorState4& st, const float (&r)[2][kDetectorSpan], int
     DetectorState4 local = st;
     alignas(16) float levelDb[2][kDetectorSpan];
     levelsDb(local, r, count, flags, k, levelDb);
-    float target[2][kDetectorSpan];
+    alignas(16) float target[2][kDetectorSpan];
     for (int32_t c = 0; c < 2; ++c)
         curveGainReductionsDb(curves, mode, levelDb[c], target[c], count, blend);
     for (int32_t i = 0; i < count; ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cstdint>
 
@@ -77,17 +79,44 @@ inline float curveGainReductionDb(const GainCurveSet& curves, int32_t mode, floa
     }
 }
 
-// curveGainReductionDb for count levels, with the mode's curve chosen once.
+// lookupDbTable for four levels, lane by lane the same operations.
+inline __m128 lookupDbTable4(const GainCurve& curve, __m128 xDb)
+{
+    constexpr float kEntriesPerDb = 12.79375f;
+    constexpr float kLastEntry = static_cast<float>(kGainCurveGridSize - 1);
+    const __m128 b = _mm_mul_ps(_mm_add_ps(xDb, _mm_set1_ps(120.0f)), _mm_set1_ps(kEntriesPerDb));
+    const __m128 below = _mm_cmpngt_ps(b, _mm_setzero_ps()); // NaN reads the table's start
+    const __m128 above = _mm_cmpge_ps(b, _mm_set1_ps(kLastEntry));
+    // Inside the table the index is b truncated; the clamp only keeps the other lanes' reads in range.
+    const __m128i index =
+        _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(b, _mm_setzero_ps()), _mm_set1_ps(kLastEntry - 1.0f)));
+    alignas(16) int32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), index);
+    const float* c = curve.data();
+    const __m128 low = _mm_setr_ps(c[i[0]], c[i[1]], c[i[2]], c[i[3]]);
+    const __m128 high = _mm_setr_ps(c[i[0] + 1], c[i[1] + 1], c[i[2] + 1], c[i[3] + 1]);
+    const __m128 inside =
+        _mm_add_ps(low, _mm_mul_ps(_mm_sub_ps(b, _mm_cvtepi32_ps(index)), _mm_sub_ps(high, low)));
+    const __m128 extrapolated =
+        _mm_add_ps(_mm_set1_ps(c[kGainCurveGridSize - 1]),
+                   _mm_mul_ps(_mm_sub_ps(xDb, _mm_set1_ps(40.0f)), _mm_set1_ps(c[kGainCurveGridSize])));
+    const __m128 upper = _mm_or_ps(_mm_and_ps(above, extrapolated), _mm_andnot_ps(above, inside));
+    return _mm_or_ps(_mm_and_ps(below, _mm_set1_ps(c[0])), _mm_andnot_ps(below, upper));
+}
+
+// curveGainReductionDb for count levels (count a multiple of four, or the array padded to one), with the
+// mode's curve chosen once.
 inline void curveGainReductionsDb(const GainCurveSet& curves, int32_t mode, const float* xDb, float* out,
                                   int32_t count, float blend)
 {
     if (mode == 0)
     {
-        for (int32_t k = 0; k < count; ++k)
+        for (int32_t k = 0; k < count; k += 4)
         {
-            const float a = lookupDbTable(curves.kneeA, xDb[k]);
-            const float b = lookupDbTable(curves.kneeB, xDb[k]);
-            out[k] = a + (b - a) * blend;
+            const __m128 x = _mm_loadu_ps(xDb + k);
+            const __m128 a = lookupDbTable4(curves.kneeA, x);
+            const __m128 b = lookupDbTable4(curves.kneeB, x);
+            _mm_storeu_ps(out + k, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(blend))));
         }
         return;
     }
@@ -95,8 +124,8 @@ inline void curveGainReductionsDb(const GainCurveSet& curves, int32_t mode, cons
                              : mode == 3 ? curves.curve3
                              : mode == 4 ? curves.curve4
                                          : curves.curve1;
-    for (int32_t k = 0; k < count; ++k)
-        out[k] = lookupDbTable(curve, xDb[k]);
+    for (int32_t k = 0; k < count; k += 4)
+        _mm_storeu_ps(out + k, lookupDbTable4(curve, _mm_loadu_ps(xDb + k)));
 }
 
 // The make-up of a ratio mode; a mode outside 0..4 reads as mode 1 (the curve it falls back to), whose

@@ -77,6 +77,27 @@ TEST(GainCurves, NanLevelReadsTheTableStart)
     EXPECT_EQ(lookupDbTable(builtGainCurves().curves.curve1, std::numeric_limits<float>::quiet_NaN()), 0.0f);
 }
 
+TEST(GainCurves, FourLaneReadingsEqualTheScalarOnes)
+{
+    const GainCurveSet& curves = builtGainCurves().curves;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Below the grid, its first and last cells, between grid points, the end, beyond it, and NaN.
+    std::vector<float> levels = {-300.0f, -120.0f, -119.99f, nan, -18.0f, 39.95f, 40.0f, 41.0f, 250.0f};
+    for (float x = -130.0f; x < 50.0f; x += 0.37f)
+        levels.push_back(x);
+    while (levels.size() % 4 != 0)
+        levels.push_back(0.0f);
+    for (int32_t mode = 0; mode < kRatioModeCount; ++mode)
+    {
+        std::vector<float> out(levels.size());
+        curveGainReductionsDb(curves, mode, levels.data(), out.data(), static_cast<int32_t>(levels.size()),
+                              0.3f);
+        for (size_t i = 0; i < levels.size(); ++i)
+            ASSERT_EQ(out[i], curveGainReductionDb(curves, mode, levels[i], 0.3f))
+                << "mode " << mode << " level " << levels[i];
+    }
+}
+
 TEST(GainCurves, SlamHasAHardKnee)
 {
     const GainCurve& slam = builtGainCurves().curves.curve4;

@@ -32,6 +32,11 @@ inline __m128 narrowFour(const double* x, int32_t n)
 
 inline void storeFirst(__m128 v, float* out, int32_t n)
 {
+    if (n == 4)
+    {
+        _mm_storeu_ps(out, v);
+        return;
+    }
     alignas(16) float values[4];
     _mm_store_ps(values, v);
     for (int32_t k = 0; k < n; ++k)

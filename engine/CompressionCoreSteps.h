@@ -63,6 +63,12 @@ inline float rectify(float h)
     return h >= 0.0f ? h : -0.94f * h;
 }
 
+inline __m128 rectifyFour(__m128 h)
+{
+    const __m128 nonNegative = _mm_cmpge_ps(h, _mm_setzero_ps());
+    return lanes::select(nonNegative, h, _mm_mul_ps(_mm_set1_ps(-0.94f), h));
+}
+
 // Applies the gain reduction with the make-up faded in over the first 3 dB; only the gain change passes the
 // 1 Hz DC blocker.
 inline float applyGain(ColourState& colour, float x1, float gr, float makeup)

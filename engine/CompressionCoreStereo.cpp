@@ -171,17 +171,34 @@ void CompressorEngine::detectStereoSpan(StereoCoreContext& context, const CoreRu
     }
     alignas(16) float r[2][kSpan];
     for (int32_t c = 0; c < 2; ++c)
-        for (int32_t k = 0; k < kSpan; ++k)
-            r[c][k] = k < length ? core::rectify(span.h[c][k]) : 0.0f;
+        for (int32_t k = 0; k < kSpan; k += 4)
+            _mm_store_ps(r[c] + k, core::rectifyFour(_mm_load_ps(span.h[c] + k)));
     const RatioSlot& active = slots[activeSlot];
     runDetectorSpan(context.detectors[activeSlot], r, length, active.preset, context.coefficients[activeSlot],
                     active.ballistics.holdRatio > 0.0f, gainCurves, active.mode, run.blend, span.gr);
-    const float makeup = makeupFromDb + (makeupToDb - makeupFromDb) * slotFade;
-    for (int32_t k = 0; k < length; ++k)
+    const __m128 makeup = _mm_set1_ps(makeupFromDb + (makeupToDb - makeupFromDb) * slotFade);
+    for (int32_t k = 0; k < length; k += 4)
     {
-        linkOrWeigh(span.gr[0][k], span.gr[1][k]);
-        span.makeup[k] = makeup;
+        linkOrWeighFour(span.gr[0] + k, span.gr[1] + k);
+        _mm_store_ps(span.makeup + k, makeup);
     }
+}
+
+// linkOrWeigh for four samples of the span.
+void CompressorEngine::linkOrWeighFour(float* g0, float* g1) const
+{
+    const __m128 a = _mm_load_ps(g0);
+    const __m128 b = _mm_load_ps(g1);
+    if (params.stereoMode == 0)
+    {
+        // max(b, a) picks a when they are equal, as std::max(a, b) does.
+        const __m128 linked = _mm_max_ps(b, a);
+        _mm_store_ps(g0, linked);
+        _mm_store_ps(g1, linked);
+        return;
+    }
+    _mm_store_ps(g0, _mm_mul_ps(a, _mm_set1_ps(midWeightNow)));
+    _mm_store_ps(g1, _mm_mul_ps(b, _mm_set1_ps(sideWeightNow)));
 }
 
 void CompressorEngine::linkOrWeigh(float& g0, float& g1) const

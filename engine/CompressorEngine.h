@@ -104,6 +104,7 @@ class CompressorEngine
     void detectFadingStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                                 int32_t length);
     void linkOrWeigh(float& g0, float& g1) const;
+    void linkOrWeighFour(float* g0, float* g1) const;
     void colourStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                           int32_t start, int32_t length);
     CoreTargets coreTargets() const;

@@ -10,50 +10,73 @@ namespace solk
 {
 
 // A StereoAllpassChain of N sections held in locals over a run of samples, so its states can live in
-// registers. A section's previous input is the previous section's previous output, so only the chain's
-// previous input and the sections' previous outputs are kept. Each step is the chain's own, operation for
-// operation.
+// registers. Each section step is the chain's own, operation for operation.
 template <int32_t N> struct StereoAllpassRegisters
 {
     __m128d coef[N];
-    __m128d input;
-    __m128d out[N];
+    __m128d previousInput[N];
+    __m128d previousOutput[N];
 
     explicit StereoAllpassRegisters(const StereoAllpassChain& chain)
     {
-        input = _mm_load_pd(chain.x[0]);
         for (int32_t s = 0; s < N; ++s)
         {
             coef[s] = _mm_set1_pd(chain.coef[s]);
-            out[s] = _mm_load_pd(chain.y[s]);
+            previousInput[s] = _mm_load_pd(chain.x[s]);
+            previousOutput[s] = _mm_load_pd(chain.y[s]);
         }
+    }
+
+    __m128d section(int32_t s, __m128d in)
+    {
+        const __m128d y =
+            _mm_add_pd(_mm_mul_pd(coef[s], _mm_sub_pd(in, previousOutput[s])), previousInput[s]);
+        const __m128d tiny =
+            _mm_cmplt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), y), _mm_set1_pd(kFilterStateFlushLevel));
+        previousInput[s] = in;
+        previousOutput[s] = _mm_andnot_pd(tiny, y);
+        return previousOutput[s];
     }
 
     __m128d process(__m128d in)
     {
-        const __m128d threshold = _mm_set1_pd(kFilterStateFlushLevel);
-        const __m128d signBit = _mm_set1_pd(-0.0);
-        __m128d previousInput = input;
-        input = in;
         for (int32_t s = 0; s < N; ++s)
-        {
-            const __m128d previousOutput = out[s];
-            const __m128d y = _mm_add_pd(_mm_mul_pd(coef[s], _mm_sub_pd(in, previousOutput)), previousInput);
-            out[s] = _mm_andnot_pd(_mm_cmplt_pd(_mm_andnot_pd(signBit, y), threshold), y);
-            previousInput = previousOutput;
-            in = out[s];
-        }
+            in = section(s, in);
         return in;
+    }
+
+    // The chain over count samples: read(m) gives sample m's input, write(m, y) takes its output. In step n
+    // section s works on sample n - s, its input being the output the section before it gave in the previous
+    // step, so the sections' recursions run side by side instead of one after another. Every section still
+    // sees its samples in order, so the outputs are those of process.
+    template <typename Read, typename Write> void run(int32_t count, Read&& read, Write&& write)
+    {
+        for (int32_t n = 0; n < count + N - 1; ++n)
+        {
+            if (n >= N - 1 && n < count)
+            {
+                for (int32_t s = N - 1; s > 0; --s)
+                    section(s, previousOutput[s - 1]);
+                section(0, read(n));
+            }
+            else
+                for (int32_t s = N - 1; s >= 0; --s)
+                {
+                    const int32_t m = n - s;
+                    if (m >= 0 && m < count)
+                        section(s, s == 0 ? read(m) : previousOutput[s - 1]);
+                }
+            if (n >= N - 1)
+                write(n - (N - 1), previousOutput[N - 1]);
+        }
     }
 
     void store(StereoAllpassChain& chain) const
     {
-        _mm_store_pd(chain.x[0], input);
         for (int32_t s = 0; s < N; ++s)
         {
-            _mm_store_pd(chain.y[s], out[s]);
-            if (s + 1 < N)
-                _mm_store_pd(chain.x[s + 1], out[s]);
+            _mm_store_pd(chain.x[s], previousInput[s]);
+            _mm_store_pd(chain.y[s], previousOutput[s]);
         }
     }
 };

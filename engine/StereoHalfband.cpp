@@ -3,6 +3,8 @@
 #include "engine/HalfbandIir.h"
 #include "engine/StereoAllpassRegisters.h"
 
+#include <algorithm>
+
 namespace solk
 {
 
@@ -32,6 +34,15 @@ float second(__m128 v)
 {
     return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
 }
+
+// Each channel rounded to single precision and widened again, as between the interpolator and the decimator.
+__m128d throughFloat(__m128d v)
+{
+    return _mm_cvtps_pd(_mm_cvtpd_ps(v));
+}
+
+// Samples per pass of the chains that need a buffer between them.
+constexpr int32_t kPiece = 128;
 
 } // namespace
 
@@ -91,16 +102,21 @@ void StereoHalfband::upsample(const float* in0, const float* in1, float* out0, f
         return;
     }
     Registers a(upA), b(upB);
-    for (int32_t i = 0; i < n; ++i)
-    {
-        const __m128d x = widened(in0[i], in1[i]);
-        const __m128 even = _mm_cvtpd_ps(a.process(x));
-        const __m128 odd = _mm_cvtpd_ps(b.process(x));
-        out0[2 * i] = _mm_cvtss_f32(even);
-        out1[2 * i] = second(even);
-        out0[2 * i + 1] = _mm_cvtss_f32(odd);
-        out1[2 * i + 1] = second(odd);
-    }
+    auto input = [&](int32_t m) { return widened(in0[m], in1[m]); };
+    a.run(n, input,
+          [&](int32_t m, __m128d y)
+          {
+              const __m128 even = _mm_cvtpd_ps(y);
+              out0[2 * m] = _mm_cvtss_f32(even);
+              out1[2 * m] = second(even);
+          });
+    b.run(n, input,
+          [&](int32_t m, __m128d y)
+          {
+              const __m128 odd = _mm_cvtpd_ps(y);
+              out0[2 * m + 1] = _mm_cvtss_f32(odd);
+              out1[2 * m + 1] = second(odd);
+          });
     a.store(upA);
     b.store(upB);
 }
@@ -119,14 +135,25 @@ void StereoHalfband::downsample(const float* in0, const float* in1, float* out0,
     }
     Registers a(downA), b(downB);
     __m128d pending = _mm_loadu_pd(held);
-    for (int32_t i = 0; i < n; ++i)
+    __m128d fromA[kPiece];
+    for (int32_t start = 0; start < n; start += kPiece)
     {
-        const __m128d fromB = b.process(pending);
-        const __m128d fromA = a.process(widened(in0[2 * i], in1[2 * i]));
-        pending = widened(in0[2 * i + 1], in1[2 * i + 1]);
-        const __m128 out = halfSum(fromA, fromB);
-        out0[i] = _mm_cvtss_f32(out);
-        out1[i] = second(out);
+        const int32_t length = std::min(kPiece, n - start);
+        const float* even0 = in0 + 2 * start;
+        const float* even1 = in1 + 2 * start;
+        a.run(
+            length, [&](int32_t m) { return widened(even0[2 * m], even1[2 * m]); },
+            [&](int32_t m, __m128d y) { fromA[m] = y; });
+        // chainB takes each odd sample one step late.
+        b.run(
+            length, [&](int32_t m) { return m == 0 ? pending : widened(even0[2 * m - 1], even1[2 * m - 1]); },
+            [&](int32_t m, __m128d y)
+            {
+                const __m128 out = halfSum(fromA[m], y);
+                out0[start + m] = _mm_cvtss_f32(out);
+                out1[start + m] = second(out);
+            });
+        pending = widened(even0[2 * length - 1], even1[2 * length - 1]);
     }
     a.store(downA);
     b.store(downB);
@@ -150,17 +177,28 @@ void StereoHalfband::interpolateAndDecimate(float* samples0, float* samples1, in
     }
     Registers upFirst(upA), upSecond(upB), downFirst(downA), downSecond(downB);
     __m128d pending = _mm_loadu_pd(held);
-    for (int32_t i = 0; i < n; ++i)
+    __m128d even[kPiece];
+    __m128d odd[kPiece];
+    for (int32_t start = 0; start < n; start += kPiece)
     {
-        const __m128d x = widened(samples0[i], samples1[i]);
-        const __m128 even = _mm_cvtpd_ps(upFirst.process(x));
-        const __m128 odd = _mm_cvtpd_ps(upSecond.process(x));
-        const __m128d fromB = downSecond.process(pending);
-        const __m128d fromA = downFirst.process(_mm_cvtps_pd(even));
-        pending = _mm_cvtps_pd(odd);
-        const __m128 out = halfSum(fromA, fromB);
-        samples0[i] = _mm_cvtss_f32(out);
-        samples1[i] = second(out);
+        const int32_t length = std::min(kPiece, n - start);
+        float* x0 = samples0 + start;
+        float* x1 = samples1 + start;
+        auto input = [&](int32_t m) { return widened(x0[m], x1[m]); };
+        upFirst.run(length, input, [&](int32_t m, __m128d y) { even[m] = throughFloat(y); });
+        upSecond.run(length, input, [&](int32_t m, __m128d y) { odd[m] = throughFloat(y); });
+        // The decimator's first chain leaves its output in place of its input.
+        downFirst.run(
+            length, [&](int32_t m) { return even[m]; }, [&](int32_t m, __m128d y) { even[m] = y; });
+        downSecond.run(
+            length, [&](int32_t m) { return m == 0 ? pending : odd[m - 1]; },
+            [&](int32_t m, __m128d y)
+            {
+                const __m128 out = halfSum(even[m], y);
+                x0[m] = _mm_cvtss_f32(out);
+                x1[m] = second(out);
+            });
+        pending = odd[length - 1];
     }
     upFirst.store(upA);
     upSecond.store(upB);

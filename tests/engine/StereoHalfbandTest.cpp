@@ -12,7 +12,7 @@ namespace solk
 
 TEST(StereoHalfband, EqualsTwoMonoStagesBitForBit)
 {
-    constexpr int32_t kChunk = 48;
+    constexpr int32_t kChunk = 148; // longer than one pass of the chains
     StereoHalfband stereo;
     stereo.load();
     OversamplingStage mono[2];
@@ -69,6 +69,36 @@ TEST(StereoHalfband, DryPathEqualsPerChannelDryDelay)
         stereo.interpolateAndDecimate(s0, s1);
         ASSERT_EQ(s0, e0) << i;
         ASSERT_EQ(s1, e1) << i;
+    }
+}
+
+TEST(StereoHalfband, DryPathInRunsEqualsPerChannelDryDelay)
+{
+    StereoHalfband stereo;
+    stereo.load();
+    DryDelay dry[2];
+    for (DryDelay& d : dry)
+    {
+        d.prepare();
+        d.configure(2);
+    }
+    int i = 0;
+    // Runs shorter than the chains, one sample, and longer than a pass of the chains.
+    for (int length : {1, 3, 5, 6, 7, 300, 2, 129, 128, 11})
+    {
+        std::vector<float> run[2] = {std::vector<float>(static_cast<size_t>(length)),
+                                     std::vector<float>(static_cast<size_t>(length))};
+        std::vector<float> expected[2] = {run[0], run[1]};
+        for (int k = 0; k < length; ++k, ++i)
+        {
+            run[0][static_cast<size_t>(k)] = std::sin(0.013f * static_cast<float>(i));
+            run[1][static_cast<size_t>(k)] = (i % 50 == 0) ? 1.0f : 0.0f;
+            for (int c = 0; c < 2; ++c)
+                expected[c][static_cast<size_t>(k)] = dry[c].process(run[c][static_cast<size_t>(k)]);
+        }
+        stereo.interpolateAndDecimate(run[0].data(), run[1].data(), length);
+        ASSERT_EQ(run[0], expected[0]) << length;
+        ASSERT_EQ(run[1], expected[1]) << length;
     }
 }
 

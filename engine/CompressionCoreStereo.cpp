@@ -22,16 +22,30 @@ float lane0(__m128 v)
     return _mm_cvtss_f32(v);
 }
 
-// Sample k of both channels in the low lanes.
-__m128 pairAt(const float (&values)[2][kSpan], int32_t k)
+// Four samples of both channels, stored interleaved (channel 0, channel 1) sample by sample.
+void interleave(__m128 channel0, __m128 channel1, float* out)
 {
-    return _mm_unpacklo_ps(_mm_load_ss(&values[0][k]), _mm_load_ss(&values[1][k]));
+    _mm_store_ps(out, _mm_unpacklo_ps(channel0, channel1));
+    _mm_store_ps(out + 4, _mm_unpackhi_ps(channel0, channel1));
 }
 
-void storePairAt(float (&values)[2][kSpan], int32_t k, __m128 pair)
+void deinterleave(const float* in, __m128& channel0, __m128& channel1)
 {
-    _mm_store_ss(&values[0][k], pair);
-    _mm_store_ss(&values[1][k], _mm_shuffle_ps(pair, pair, _MM_SHUFFLE(1, 1, 1, 1)));
+    const __m128 first = _mm_load_ps(in);
+    const __m128 second = _mm_load_ps(in + 4);
+    channel0 = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+    channel1 = _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Sample k of both channels of an interleaved span in the low lanes.
+__m128 loadPair(const float* interleaved, int32_t k)
+{
+    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(interleaved + 2 * k)));
+}
+
+void storePair(float* interleaved, int32_t k, __m128 pair)
+{
+    _mm_store_sd(reinterpret_cast<double*>(interleaved + 2 * k), _mm_castps_pd(pair));
 }
 
 float lane1(__m128 v)
@@ -49,11 +63,8 @@ struct CompressorEngine::StereoSpan
     alignas(16) float h[2][kSpan];
     alignas(16) float gr[2][kSpan];
     alignas(16) float makeup[kSpan];
-    alignas(16) float x2[2][kSpan];
-    alignas(16) float driveScale[2][kSpan];
     alignas(16) double v[2][kSpan];
     alignas(16) float residue[2][kSpan];
-    alignas(16) float x4[2][kSpan];
 };
 
 // What the two-channel core holds for the length of one call.
@@ -253,48 +264,74 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
     const core::ColourDrive drive{run.driveGain,   run.releaseFactor, run.slamWeight, shelfAmountNow,
                                   colourAmountNow, onePole150HzCoef,  onePole20msCoef};
     ColourState* colour[2] = {&channels[0].colour, &channels[1].colour};
-    alignas(16) float change[2][kSpan];
-    for (int32_t c = 0; c < 2; ++c)
-        for (int32_t k = 0; k < length; k += 4)
-            _mm_store_ps(change[c] + k,
-                         core::gainChangeFour(_mm_load_ps(span.x1[c] + k), _mm_load_ps(span.gr[c] + k),
-                                              _mm_load_ps(span.makeup + k)));
+    // Values the recursive steps read or write both channels of at once are kept interleaved.
+    alignas(16) float x1[2 * kSpan], gr[2 * kSpan], change[2 * kSpan], x2[2 * kSpan], driveScale[2 * kSpan],
+        residue[2 * kSpan];
+    alignas(16) float x4[2 * kSpan] = {}; // read in whole vectors
+    for (int32_t k = 0; k < length; k += 4)
+    {
+        const __m128 makeup = _mm_load_ps(span.makeup + k);
+        __m128 x[2], g[2], d[2];
+        for (int32_t c = 0; c < 2; ++c)
+        {
+            x[c] = _mm_load_ps(span.x1[c] + k);
+            g[c] = _mm_load_ps(span.gr[c] + k);
+            d[c] = core::gainChangeFour(x[c], g[c], makeup);
+        }
+        interleave(x[0], x[1], x1 + 2 * k);
+        interleave(g[0], g[1], gr + 2 * k);
+        interleave(d[0], d[1], change + 2 * k);
+    }
     ColourStatePair pair(*colour[0], *colour[1]);
     for (int32_t k = 0; k < length; ++k)
     {
-        const __m128 x2 = _mm_add_ps(pairAt(span.x1, k), pair.gainDcBlocker.step(pairAt(change, k)));
-        storePairAt(span.x2, k, x2);
+        const __m128 gained = _mm_add_ps(loadPair(x1, k), pair.gainDcBlocker.step(loadPair(change, k)));
+        storePair(x2, k, gained);
         __m128d v;
-        storePairAt(span.driveScale, k, core::shaperInputPair(pair, x2, pairAt(span.gr, k), drive, v));
+        storePair(driveScale, k, core::shaperInputPair(pair, gained, loadPair(gr, k), drive, v));
         _mm_storel_pd(&span.v[0][k], v);
         _mm_storeh_pd(&span.v[1][k], v);
     }
     for (int32_t c = 0; c < 2; ++c)
         colour[c]->shaper.processSpan(span.v[c], span.residue[c], length);
+    for (int32_t k = 0; k < length; k += 4)
+        interleave(_mm_load_ps(span.residue[0] + k), _mm_load_ps(span.residue[1] + k), residue + 2 * k);
     for (int32_t k = 0; k < length; ++k)
-        storePairAt(span.x4, k,
-                    core::colourBeforeClipPair(pair, pairAt(span.x2, k), pairAt(span.residue, k),
-                                               pairAt(span.driveScale, k), drive));
+        storePair(x4, k,
+                  core::colourBeforeClipPair(pair, loadPair(x2, k), loadPair(residue, k),
+                                             loadPair(driveScale, k), drive));
     pair.store(*colour[0], *colour[1]);
+    writeStereoSpan(context, span, x4, start, length, drive.colourAmount);
+}
+
+// The output clipper, sidechain listen and the largest gain reduction of the span.
+void CompressorEngine::writeStereoSpan(StereoCoreContext& context, const StereoSpan& span, const float* x4,
+                                       int32_t start, int32_t length, float colourAmount)
+{
     const bool listen = appliedScListen != 0;
-    const __m128 amount = _mm_set1_ps(drive.colourAmount);
-    for (int32_t c = 0; c < 2; ++c)
+    const __m128 amount = _mm_set1_ps(colourAmount);
+    __m128 largest = _mm_set1_ps(context.largestGr);
+    for (int32_t k = 0; k < length; k += 4)
     {
-        alignas(16) float x5[kSpan];
-        for (int32_t k = 0; k < length; k += 4)
+        const int32_t n = std::min(length - k, 4);
+        __m128 finished[2];
+        deinterleave(x4 + 2 * k, finished[0], finished[1]);
+        for (int32_t c = 0; c < 2; ++c)
         {
-            const __m128 x4 = _mm_load_ps(span.x4[c] + k);
-            const __m128 clipped = colour[c]->outputClipper.processFour(x4, std::min(length - k, 4));
-            _mm_store_ps(x5 + k, _mm_add_ps(x4, _mm_mul_ps(amount, clipped)));
-        }
-        float* out = context.main[c] + start;
-        const float* finished = listen ? span.h[c] : x5;
-        for (int32_t k = 0; k < length; ++k)
-        {
-            out[k] = finished[k];
-            context.largestGr = std::max(context.largestGr, span.gr[c][k]);
+            const __m128 clipped = channels[c].colour.outputClipper.processFour(finished[c], n);
+            finished[c] = _mm_add_ps(finished[c], _mm_mul_ps(amount, clipped));
+            if (listen)
+                finished[c] = _mm_load_ps(span.h[c] + k);
+            lanes::storeFirst(finished[c], context.main[c] + start + k, n);
+            // max(gr, largest) keeps largest unless gr is greater, as std::max(largest, gr) does.
+            const __m128 gr = n == 4 ? _mm_load_ps(span.gr[c] + k) : lanes::loadFour(span.gr[c] + k, n);
+            largest = _mm_max_ps(gr, largest);
         }
     }
+    alignas(16) float lanesOfLargest[4];
+    _mm_store_ps(lanesOfLargest, largest);
+    for (float value : lanesOfLargest)
+        context.largestGr = std::max(context.largestGr, value);
 }
 
 } // namespace solk

@@ -107,6 +107,8 @@ class CompressorEngine
     void linkOrWeighFour(float* g0, float* g1) const;
     void colourStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                           int32_t start, int32_t length);
+    void writeStereoSpan(StereoCoreContext& context, const StereoSpan& span, const float* x4, int32_t start,
+                         int32_t length, float colourAmount);
     CoreTargets coreTargets() const;
     CoreRunValues coreRunValues() const;
     void beginSubBlock(const CoreTargets& targets, CoreRunValues& run);

@@ -189,15 +189,7 @@ double AdaaTanhShaper::antiderivative(double z) const
     return (logCosh / drive - tanhBias * z) * norm - 0.5 * z * z;
 }
 
-// Four consecutive samples of this channel in the lanes: each lane's previous input and tanh are the lane
-// before it, so the lanes give exactly what four calls of process give.
-void AdaaTanhShaper::processSpan(const double* v, float* residue, int32_t count)
-{
-    for (int32_t start = 0; start < count; start += 4)
-        processFour(v + start, residue + start, std::min<int32_t>(count - start, 4));
-}
-
-void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t count)
+inline void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t count)
 {
     const __m128 vf = lanes::narrowFour(v, count);
     const __m128 driveV = _mm_set1_ps(drive);
@@ -223,6 +215,14 @@ void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t count)
     lanes::storeFirst(result, residue, count);
     previousInput = lane(vf, count - 1);
     previousTanh = lane(tanhNow, count - 1);
+}
+
+// Four consecutive samples of this channel in the lanes: each lane's previous input and tanh are the lane
+// before it, so the lanes give exactly what four calls of process give.
+void AdaaTanhShaper::processSpan(const double* v, float* residue, int32_t count)
+{
+    for (int32_t start = 0; start < count; start += 4)
+        processFour(v + start, residue + start, std::min<int32_t>(count - start, 4));
 }
 
 // The rare lanes whose interval leaves the narrow range take the scalar double-precision path.

@@ -1,5 +1,6 @@
 #include "SolkInstance.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -107,4 +108,83 @@ TEST(SolkClapProcess, RenderModeAndReactivation)
         EXPECT_FALSE(solk.plugin->activate(solk.plugin, rate, 1, 512)) << "already active";
         solk.plugin->deactivate(solk.plugin);
     }
+}
+
+namespace
+{
+enum class SidechainPort
+{
+    given,
+    silent,
+    missing,
+    noChannels,
+    nullData
+};
+
+// Output level of a loud sine with the given sidechain source and what the host makes of the sidechain port.
+double compressedLevel(double source, SidechainPort port)
+{
+    SolkInstance solk;
+    if (!solk.ok() || !solk.plugin->activate(solk.plugin, 48000.0, 1, 256))
+        return -1.0;
+    solk.flushValue("Auto Gain", 0.0);
+    solk.flushValue("Input", 10.0);
+    solk.flushValue("Sidechain Source", source);
+    AudioBlock block(256, 2, port == SidechainPort::missing ? 0 : 2);
+    double level = 0.0;
+    for (int b = 0; b < 40; ++b)
+    {
+        fillSine(block, 0.5f);
+        if (port == SidechainPort::silent)
+            for (auto& channel : block.sidechain)
+                std::fill(channel.begin(), channel.end(), 0.0f);
+        auto process = block.process(nullptr, nullptr);
+        clapabi::AudioBuffer inputs[2] = {process.audioInputs[0], process.audioInputs[1]};
+        if (port == SidechainPort::noChannels)
+            inputs[1].channelCount = 0;
+        if (port == SidechainPort::nullData)
+            inputs[1].data32 = nullptr;
+        if (port != SidechainPort::missing)
+            process.audioInputs = inputs;
+        if (solk.plugin->process(solk.plugin, &process) != clapabi::processContinue)
+            return -1.0;
+        level = rms(block.outputs[0]);
+    }
+    solk.plugin->deactivate(solk.plugin);
+    return level;
+}
+} // namespace
+
+TEST(SolkClapProcess, ASidechainTheHostDoesNotGiveIsNoSidechain)
+{
+    const double internal = compressedLevel(0.0, SidechainPort::given);
+    ASSERT_GT(internal, 0.0);
+    ASSERT_GT(compressedLevel(1.0, SidechainPort::silent), internal * 1.5) << "a silent key compresses less";
+    for (auto port : {SidechainPort::missing, SidechainPort::noChannels, SidechainPort::nullData})
+        EXPECT_NEAR(compressedLevel(1.0, port), internal, internal * 1e-3) << static_cast<int>(port);
+}
+
+TEST(SolkClapProcess, OutputIsNeverMarkedConstantAnd64BitBuffersAreRefused)
+{
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    ASSERT_TRUE(solk.plugin->activate(solk.plugin, 48000.0, 1, 64));
+    AudioBlock block(64, 2, 2);
+    auto process = block.process(nullptr, nullptr);
+    process.audioOutputs[0].constantMask = ~0ull;
+    ASSERT_EQ(solk.plugin->process(solk.plugin, &process), clapabi::processContinue);
+    EXPECT_EQ(process.audioOutputs[0].constantMask, 0u);
+
+    std::vector<double> samples(64, 0.25);
+    double* channels[2] = {samples.data(), samples.data()};
+    clapabi::AudioBuffer wide{nullptr, channels, 2, 0, 0};
+    auto wideOutput = block.process(nullptr, nullptr);
+    wideOutput.audioOutputs = &wide;
+    EXPECT_EQ(solk.plugin->process(solk.plugin, &wideOutput), clapabi::processError);
+    auto wideInput = block.process(nullptr, nullptr);
+    wideInput.audioInputs = &wide;
+    wideInput.audioInputsCount = 1;
+    EXPECT_EQ(solk.plugin->process(solk.plugin, &wideInput), clapabi::processError);
+    EXPECT_EQ(samples, std::vector<double>(64, 0.25));
+    solk.plugin->deactivate(solk.plugin);
 }

@@ -61,6 +61,14 @@ const clapabi::PluginState& stateOf(const SolkInstance& solk)
     return *extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState);
 }
 
+// The framework's binary XML: a magic number, the text's length, the text and a terminating zero.
+std::string frameworkXml(const std::string& xml)
+{
+    const std::uint32_t header[2] = {0x21324356u, static_cast<std::uint32_t>(xml.size() + 1)};
+    std::string bytes(reinterpret_cast<const char*>(header), sizeof(header));
+    return bytes + xml + '\0';
+}
+
 std::vector<std::pair<std::string, std::string>> readTexts(const std::string& path)
 {
     std::vector<std::pair<std::string, std::string>> texts;
@@ -117,15 +125,19 @@ TEST(SolkClapState, BadStreamsAreRefusedAndChangeNothing)
     {
         const char* what;
         bool endless, overclaims, fails;
+        std::string bytes;
     } cases[] = {
-        {"endless", true, false, false},
-        {"overclaims", false, true, false},
-        {"fails", false, false, true},
-        {"empty", false, false, false},
+        {"endless", true, false, false, {}},
+        {"overclaims", false, true, false, {}},
+        {"fails", false, false, true, {}},
+        {"empty", false, false, false, {}},
+        {"another plug-in's text", false, false, false, "threshold=-20;ratio=4"},
+        {"another plug-in's framework XML", false, false, false, frameworkXml("<OTHER output=\"-6\"/>")},
     };
     for (const auto& c : cases)
     {
         ByteStream stream;
+        stream.bytes.assign(c.bytes.begin(), c.bytes.end());
         stream.endless = c.endless;
         stream.overclaims = c.overclaims;
         stream.fails = c.fails;

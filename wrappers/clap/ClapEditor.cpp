@@ -36,12 +36,20 @@ class EditorHost::Frame : public juce::Component
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 
+    // Sizes that follow the host's own calls are not sent back to it as resize requests.
+    template <typename Change> void changeForHost(Change&& change)
+    {
+        const juce::ScopedValueSetter<bool> guard(hostResizing, true);
+        change(*editor);
+        fitToEditor();
+    }
+
     void childBoundsChanged(juce::Component*) override
     {
         if (fitting)
             return;
         fitToEditor();
-        if (requestResize)
+        if (!hostResizing && requestResize)
             requestResize(static_cast<std::uint32_t>(getWidth()), static_cast<std::uint32_t>(getHeight()));
     }
 
@@ -49,6 +57,7 @@ class EditorHost::Frame : public juce::Component
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     const ResizeRequest& requestResize;
     bool fitting = false;
+    bool hostResizing = false;
 };
 
 EditorHost::EditorHost(juce::AudioProcessor& p, ResizeRequest resized)
@@ -93,8 +102,8 @@ bool EditorHost::setScale(double newScale)
     scale = newScale;
     if (frame != nullptr)
     {
-        frame->getEditor().setScaleFactor(static_cast<float>(scale));
-        frame->fitToEditor();
+        frame->changeForHost([this](juce::AudioProcessorEditor& editor)
+                             { editor.setScaleFactor(static_cast<float>(scale)); });
     }
     return true;
 }
@@ -163,7 +172,8 @@ bool EditorHost::setSize(std::uint32_t width, std::uint32_t height)
         return width == static_cast<std::uint32_t>(frame->getWidth()) &&
                height == static_cast<std::uint32_t>(frame->getHeight());
     const auto size = constrainedEditorSize(width, height);
-    frame->getEditor().setSize(size.getWidth(), size.getHeight());
+    frame->changeForHost([&size](juce::AudioProcessorEditor& editor)
+                         { editor.setSize(size.getWidth(), size.getHeight()); });
     return true;
 }
 

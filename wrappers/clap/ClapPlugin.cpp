@@ -22,6 +22,16 @@ int midiMessageLength(std::uint8_t status)
     return kind == 0xC0 || kind == 0xD0 ? 2 : 3;
 }
 
+// The ports offer no 64-bit samples: a port with channels but only 64-bit data is refused.
+bool offersOnly64Bits(const clapabi::AudioBuffer* buffers, std::uint32_t count)
+{
+    for (std::uint32_t port = 0; buffers != nullptr && port < count; ++port)
+        if (buffers[port].channelCount > 0 && buffers[port].data32 == nullptr &&
+            buffers[port].data64 != nullptr)
+            return true;
+    return false;
+}
+
 template <typename Event> Event makeEvent(clapabi::EventType type)
 {
     Event event{};
@@ -165,15 +175,21 @@ void ClapPlugin::reset()
 
 clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p)
 {
-    if (!active.load() || p.framesCount > maxFrames)
+    if (!active.load() || p.framesCount > maxFrames || offersOnly64Bits(p.audioInputs, p.audioInputsCount) ||
+        offersOnly64Bits(p.audioOutputs, p.audioOutputsCount))
         return clapabi::processError;
+    // Only for the length of the call: a host may call process() on its main thread, and changes made
+    // there afterwards need a flush request again.
     audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     midi.clear();
     midiEventsThisBlock = 0;
     readInputEvents(p.inEvents, p.framesCount, true);
     if (p.framesCount > 0)
         processor->processBlock(bindAudio(p), midi);
+    for (std::uint32_t port = 0; p.audioOutputs != nullptr && port < p.audioOutputsCount; ++port)
+        p.audioOutputs[port].constantMask = 0; // the output is never marked constant
     sendQueuedChanges(p.outEvents);
+    audioThread.store(std::thread::id{}, std::memory_order_relaxed);
     return clapabi::processContinue;
 }
 
@@ -193,9 +209,15 @@ juce::AudioBuffer<float>& ClapPlugin::bindAudio(const clapabi::Process& p)
     };
 
     const int mainChannels = std::min(processor->getMainBusNumOutputChannels(), kMaxChannels / 2);
-    const int sidechainChannels = processor->getBusCount(true) > 1
-                                      ? std::min(processor->getChannelCountOfBus(true, 1), kMaxChannels / 2)
-                                      : 0;
+    // Only the sidechain channels the host really gives: a missing one is no sidechain, not a silent one.
+    const int sidechainBusChannels =
+        processor->getBusCount(true) > 1
+            ? std::min(processor->getChannelCountOfBus(true, 1), kMaxChannels / 2)
+            : 0;
+    int sidechainChannels = 0;
+    while (sidechainChannels < sidechainBusChannels &&
+           hostChannel(p.audioInputs, p.audioInputsCount, 1, sidechainChannels) != nullptr)
+        ++sidechainChannels;
     float* channels[kMaxChannels] = {};
     int scratchChannel = 0;
 
@@ -214,11 +236,7 @@ juce::AudioBuffer<float>& ClapPlugin::bindAudio(const clapabi::Process& p)
     for (int c = 0; c < sidechainChannels; ++c)
     {
         float* copy = scratch.getWritePointer(scratchChannel++);
-        const float* in = hostChannel(p.audioInputs, p.audioInputsCount, 1, c);
-        if (in == nullptr)
-            std::memset(copy, 0, bytes);
-        else
-            std::memcpy(copy, in, bytes);
+        std::memcpy(copy, hostChannel(p.audioInputs, p.audioInputsCount, 1, c), bytes);
         channels[mainChannels + c] = copy;
     }
     // Host output channels that the processor does not write.
@@ -399,10 +417,25 @@ bool ClapPlugin::saveState(const clapabi::OutputStream& stream)
 bool ClapPlugin::loadState(const clapabi::InputStream& stream)
 {
     juce::MemoryBlock state;
-    if (!readWholeStream(stream, state) || state.getSize() == 0)
+    if (!readWholeStream(stream, state) || state.getSize() == 0 || !hasOwnStateFormat(state))
         return false;
     processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     return true;
+}
+
+// The processor ignores a state it cannot read; the host must hear that the load failed. A state in the
+// framework's binary XML counts as the processor's own only with the root element the processor writes.
+bool ClapPlugin::hasOwnStateFormat(const juce::MemoryBlock& state) const
+{
+    juce::MemoryBlock current;
+    processor->getStateInformation(current);
+    const auto own =
+        juce::AudioProcessor::getXmlFromBinary(current.getData(), static_cast<int>(current.getSize()));
+    if (own == nullptr)
+        return true;
+    const auto loaded =
+        juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    return loaded != nullptr && loaded->hasTagName(own->getTagName());
 }
 
 std::uint32_t ClapPlugin::latency() const

@@ -70,6 +70,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     void addMidi(const clapabi::MidiEvent& event, std::uint32_t frames);
     void sendQueuedChanges(const clapabi::OutputEvents* out);
     juce::AudioBuffer<float>& bindAudio(const clapabi::Process& process);
+    bool hasOwnStateFormat(const juce::MemoryBlock& state) const;
     void requestHostResize(std::uint32_t width, std::uint32_t height);
     void attachRunLoop();
     void detachRunLoop();

@@ -90,6 +90,7 @@ TEST_F(FixedAspectEditorHost, AdjustedSizesStayInsideTheLimitsAtEveryHostScale)
         EXPECT_NEAR(width, w, 2.0);
         EXPECT_NEAR(height, h, 2.0);
     }
+    EXPECT_TRUE(resizeRequests.empty()) << "a size the host sets is not asked for again";
 }
 
 TEST_F(FixedAspectEditorHost, AnEditorThatResizesItselfAsksTheHost)

@@ -117,3 +117,18 @@ TEST_F(WrappedProcessor, LearnedControlChangeReturnsToTheHostAsAGesture)
     EXPECT_EQ(processor->platform.midiLearn.ccForParameter("mix"), 21);
     plugin->deactivate();
 }
+
+TEST_F(WrappedProcessor, ChangesAfterProcessingOnTheMainThreadStillRequestAFlush)
+{
+    // Some hosts process on their main thread, for example while rendering offline.
+    ASSERT_TRUE(plugin->activate(48000.0, 64));
+    AudioBlock block(64, 2, 2);
+    const auto process = block.process(nullptr, nullptr);
+    ASSERT_EQ(plugin->process(process), clapabi::processContinue);
+    plugin->deactivate();
+
+    host.flushRequests = 0;
+    processor->setListenMode("delta", true);
+    EXPECT_GT(host.flushRequests, 0);
+    EXPECT_EQ(flushed().size(), 3u);
+}

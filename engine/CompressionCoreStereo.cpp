@@ -134,11 +134,12 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
     {
         const float* in = context.main[c] + start;
         CubicClipper& clipper = channels[c].colour.inputClipper;
+        const CubicClipper::Shape shape = clipper.shape();
         for (int32_t k = 0; k < length; k += 4)
         {
             const int32_t n = std::min(length - k, 4);
             const __m128 x = n == 4 ? _mm_loadu_ps(in + k) : lanes::loadFour(in + k, n);
-            _mm_store_ps(span.x1[c] + k, _mm_add_ps(x, _mm_mul_ps(amount, clipper.processFour(x, n))));
+            _mm_store_ps(span.x1[c] + k, _mm_add_ps(x, _mm_mul_ps(amount, clipper.processFour(x, n, shape))));
         }
     }
     const float* key[2] = {span.x1[0], span.x1[1]};
@@ -311,6 +312,8 @@ void CompressorEngine::writeStereoSpan(StereoCoreContext& context, const StereoS
     const bool listen = appliedScListen != 0;
     const __m128 amount = _mm_set1_ps(colourAmount);
     __m128 largest = _mm_set1_ps(context.largestGr);
+    const CubicClipper::Shape shape[2] = {channels[0].colour.outputClipper.shape(),
+                                          channels[1].colour.outputClipper.shape()};
     for (int32_t k = 0; k < length; k += 4)
     {
         const int32_t n = std::min(length - k, 4);
@@ -318,7 +321,7 @@ void CompressorEngine::writeStereoSpan(StereoCoreContext& context, const StereoS
         deinterleave(x4 + 2 * k, finished[0], finished[1]);
         for (int32_t c = 0; c < 2; ++c)
         {
-            const __m128 clipped = channels[c].colour.outputClipper.processFour(finished[c], n);
+            const __m128 clipped = channels[c].colour.outputClipper.processFour(finished[c], n, shape[c]);
             finished[c] = _mm_add_ps(finished[c], _mm_mul_ps(amount, clipped));
             if (listen)
                 finished[c] = _mm_load_ps(span.h[c] + k);

@@ -35,36 +35,28 @@ float dot(const float* coefficients, const float* window, int32_t length)
     return acc;
 }
 
-// Lane j holds the dot product over window + j: the lanes are the batch's outputs from newest to oldest.
-__m128 dotBatch(const float* coefficients, const float* window, int32_t length)
-{
-    __m128 acc = _mm_setzero_ps();
-    for (int32_t k = 0; k < length; ++k)
-        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_load1_ps(coefficients + k), _mm_loadu_ps(window + k)));
-    return acc;
-}
-
 void storeOldestFirst(__m128 newestFirst, float* out)
 {
     _mm_storeu_ps(out, _mm_shuffle_ps(newestFirst, newestFirst, _MM_SHUFFLE(0, 1, 2, 3)));
 }
 
-// kFirWideBatch dot products over window + j, written oldest first: out[t] is the one over window + 15 - t.
-void dotWideBatch(const float* coefficients, const float* window, int32_t length, float (&out)[kFirWideBatch])
+// Batch dot products over window + j, written oldest first: out[t] is the one over window + Batch - 1 - t.
+// Each lane of each accumulator sums its products in tap order, as dot does.
+template <int32_t Batch>
+void dotBatch(const float* coefficients, const float* window, int32_t length, float* out)
 {
-    __m128 acc0 = _mm_setzero_ps(), acc1 = _mm_setzero_ps(), acc2 = _mm_setzero_ps(), acc3 = _mm_setzero_ps();
+    constexpr int32_t kVectors = Batch / 4;
+    __m128 acc[kVectors];
+    for (int32_t v = 0; v < kVectors; ++v)
+        acc[v] = _mm_setzero_ps();
     for (int32_t k = 0; k < length; ++k)
     {
         const __m128 c = _mm_load1_ps(coefficients + k);
-        acc0 = _mm_add_ps(acc0, _mm_mul_ps(c, _mm_loadu_ps(window + k)));
-        acc1 = _mm_add_ps(acc1, _mm_mul_ps(c, _mm_loadu_ps(window + k + 4)));
-        acc2 = _mm_add_ps(acc2, _mm_mul_ps(c, _mm_loadu_ps(window + k + 8)));
-        acc3 = _mm_add_ps(acc3, _mm_mul_ps(c, _mm_loadu_ps(window + k + 12)));
+        for (int32_t v = 0; v < kVectors; ++v)
+            acc[v] = _mm_add_ps(acc[v], _mm_mul_ps(c, _mm_loadu_ps(window + k + 4 * v)));
     }
-    storeOldestFirst(acc3, out);
-    storeOldestFirst(acc2, out + 4);
-    storeOldestFirst(acc1, out + 8);
-    storeOldestFirst(acc0, out + 12);
+    for (int32_t v = 0; v < kVectors; ++v)
+        storeOldestFirst(acc[v], out + Batch - 4 - 4 * v);
 }
 } // namespace
 
@@ -84,35 +76,30 @@ void FirInterpolator::reset()
     position = 0;
 }
 
+// Batch inputs at a time from input[i] on; returns the index after the last input taken.
+template <int32_t Batch>
+int32_t FirInterpolator::processBatches(const float* input, float* output, int32_t i, int32_t n)
+{
+    for (; i + Batch <= n; i += Batch)
+    {
+        for (int32_t j = 0; j < Batch; ++j)
+            position = pushSample(history, position, ringLength, input[i + j]);
+        const float* window = history.data() + position; // window[m] is input[i + Batch - 1 - m]
+        float odd[Batch];
+        dotBatch<Batch>(coefficients.data(), window, halfLength, odd);
+        for (int32_t j = 0; j < Batch; ++j)
+        {
+            output[2 * (i + j)] = window[Batch - 1 - j + centreDelay];
+            output[2 * (i + j) + 1] = odd[j];
+        }
+    }
+    return i;
+}
+
 void FirInterpolator::process(const float* input, float* output, int32_t n)
 {
-    int32_t i = 0;
-    for (; i + kFirWideBatch <= n; i += kFirWideBatch)
-    {
-        for (int32_t j = 0; j < kFirWideBatch; ++j)
-            position = pushSample(history, position, ringLength, input[i + j]);
-        const float* window = history.data() + position; // window[m] is input[i + 15 - m]
-        float odd[kFirWideBatch];
-        dotWideBatch(coefficients.data(), window, halfLength, odd);
-        for (int32_t j = 0; j < kFirWideBatch; ++j)
-        {
-            output[2 * (i + j)] = window[kFirWideBatch - 1 - j + centreDelay];
-            output[2 * (i + j) + 1] = odd[j];
-        }
-    }
-    for (; i + kFirBatch <= n; i += kFirBatch)
-    {
-        for (int32_t j = 0; j < kFirBatch; ++j)
-            position = pushSample(history, position, ringLength, input[i + j]);
-        const float* window = history.data() + position; // window[m] is input[i + 3 - m]
-        float odd[kFirBatch];
-        storeOldestFirst(dotBatch(coefficients.data(), window, halfLength), odd);
-        for (int32_t j = 0; j < kFirBatch; ++j)
-        {
-            output[2 * (i + j)] = window[kFirBatch - 1 - j + centreDelay];
-            output[2 * (i + j) + 1] = odd[j];
-        }
-    }
+    int32_t i = processBatches<kFirWideBatch>(input, output, 0, n);
+    i = processBatches<kFirBatch>(input, output, i, n);
     for (; i < n; ++i)
     {
         position = pushSample(history, position, ringLength, input[i]);
@@ -142,36 +129,30 @@ void FirDecimator::reset()
     oddPosition = 0;
 }
 
-void FirDecimator::process(const float* input, float* output, int32_t n)
+template <int32_t Batch>
+int32_t FirDecimator::processBatches(const float* input, float* output, int32_t i, int32_t n)
 {
-    int32_t i = 0;
-    for (; i + kFirWideBatch <= n; i += kFirWideBatch)
+    for (; i + Batch <= n; i += Batch)
     {
-        for (int32_t j = 0; j < kFirWideBatch; ++j)
-            evenPosition = pushSample(evenHistory, evenPosition, ringLength, input[2 * (i + j)]);
-        for (int32_t j = 0; j < kFirWideBatch - 1; ++j)
-            oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + j) + 1]);
-        float acc[kFirWideBatch];
-        dotWideBatch(coefficients.data(), oddHistory.data() + oddPosition, halfLength, acc);
-        oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + kFirWideBatch - 1) + 1]);
-        const float* evenWindow = evenHistory.data() + evenPosition;
-        for (int32_t j = 0; j < kFirWideBatch; ++j)
-            output[i + j] = 0.5f * evenWindow[kFirWideBatch - 1 - j + centreDelay] + acc[j];
-    }
-    for (; i + kFirBatch <= n; i += kFirBatch)
-    {
-        for (int32_t j = 0; j < kFirBatch; ++j)
+        for (int32_t j = 0; j < Batch; ++j)
             evenPosition = pushSample(evenHistory, evenPosition, ringLength, input[2 * (i + j)]);
         // Each output uses the odd samples before its own pair: the batch needs all but the last one.
-        for (int32_t j = 0; j < kFirBatch - 1; ++j)
+        for (int32_t j = 0; j < Batch - 1; ++j)
             oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + j) + 1]);
-        float acc[kFirBatch];
-        storeOldestFirst(dotBatch(coefficients.data(), oddHistory.data() + oddPosition, halfLength), acc);
-        oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + kFirBatch - 1) + 1]);
+        float acc[Batch];
+        dotBatch<Batch>(coefficients.data(), oddHistory.data() + oddPosition, halfLength, acc);
+        oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + Batch - 1) + 1]);
         const float* evenWindow = evenHistory.data() + evenPosition;
-        for (int32_t j = 0; j < kFirBatch; ++j)
-            output[i + j] = 0.5f * evenWindow[kFirBatch - 1 - j + centreDelay] + acc[j];
+        for (int32_t j = 0; j < Batch; ++j)
+            output[i + j] = 0.5f * evenWindow[Batch - 1 - j + centreDelay] + acc[j];
     }
+    return i;
+}
+
+void FirDecimator::process(const float* input, float* output, int32_t n)
+{
+    int32_t i = processBatches<kFirWideBatch>(input, output, 0, n);
+    i = processBatches<kFirBatch>(input, output, i, n);
     for (; i < n; ++i)
     {
         evenPosition = pushSample(evenHistory, evenPosition, ringLength, input[2 * i]);

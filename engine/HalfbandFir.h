@@ -31,6 +31,9 @@ struct FirInterpolator
     void reset();
     // Writes 2 n samples.
     void process(const float* input, float* output, int32_t n);
+
+  private:
+    template <int32_t Batch> int32_t processBatches(const float* input, float* output, int32_t i, int32_t n);
 };
 
 // The matching 2x decimation stage: only the surviving output samples are computed.
@@ -49,6 +52,9 @@ struct FirDecimator
     void reset();
     // Reads 2 n samples, writes n.
     void process(const float* input, float* output, int32_t n);
+
+  private:
+    template <int32_t Batch> int32_t processBatches(const float* input, float* output, int32_t i, int32_t n);
 };
 
 } // namespace solk

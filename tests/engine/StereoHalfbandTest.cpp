@@ -10,6 +10,18 @@
 namespace solk
 {
 
+namespace
+{
+void prepareAt2x(DryDelay (&dry)[2])
+{
+    for (DryDelay& d : dry)
+    {
+        d.prepare();
+        d.configure(2);
+    }
+}
+} // namespace
+
 TEST(StereoHalfband, EqualsTwoMonoStagesBitForBit)
 {
     constexpr int32_t kChunk = 148; // longer than one pass of the chains
@@ -57,11 +69,7 @@ TEST(StereoHalfband, DryPathEqualsPerChannelDryDelay)
     StereoHalfband stereo;
     stereo.load();
     DryDelay dry[2];
-    for (DryDelay& d : dry)
-    {
-        d.prepare();
-        d.configure(2);
-    }
+    prepareAt2x(dry);
     for (int i = 0; i < 2000; ++i)
     {
         float s0 = std::sin(0.013f * static_cast<float>(i)), s1 = (i % 50 == 0) ? 1.0f : 0.0f;
@@ -77,11 +85,7 @@ TEST(StereoHalfband, DryPathInRunsEqualsPerChannelDryDelay)
     StereoHalfband stereo;
     stereo.load();
     DryDelay dry[2];
-    for (DryDelay& d : dry)
-    {
-        d.prepare();
-        d.configure(2);
-    }
+    prepareAt2x(dry);
     int i = 0;
     // Runs shorter than the chains, one sample, and longer than a pass of the chains.
     for (int length : {1, 3, 5, 6, 7, 300, 2, 129, 128, 11})

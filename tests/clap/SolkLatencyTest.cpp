@@ -65,10 +65,12 @@ TEST(SolkClapLatency, ChangeDuringPlaybackRequestsARestart)
         EXPECT_EQ(solk.host.restartRequests, 1) << "timers " << offered.timers << ", fds " << offered.fds;
         EXPECT_EQ(solk.host.fds.empty(), !offered.fds);
 
-        // The host restarts the plug-in and reads the new latency.
+        // The host restarts the plug-in, hears of the new latency while it activates and reads it.
         solk.plugin->stopProcessing(solk.plugin);
         solk.plugin->deactivate(solk.plugin);
+        const int changesBefore = solk.host.latencyChanges;
         ASSERT_TRUE(solk.plugin->activate(solk.plugin, 48000.0, 1, 256));
+        EXPECT_EQ(solk.host.latencyChanges - changesBefore, 1);
         const auto* latency = extensionOf<clapabi::PluginLatency>(solk.plugin, clapabi::extLatency);
         EXPECT_EQ(latency->get(solk.plugin), 74u);
         solk.plugin->deactivate(solk.plugin);

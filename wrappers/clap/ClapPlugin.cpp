@@ -32,6 +32,23 @@ bool offersOnly64Bits(const clapabi::AudioBuffer* buffers, std::uint32_t count)
     return false;
 }
 
+// Marks the thread inside process() or flush(), whose changes go out at the end of the call, for the length
+// of the call only: a host may process on its main thread, and changes made there later need a flush request.
+class HostEventCall
+{
+  public:
+    explicit HostEventCall(std::atomic<std::thread::id>& callingThread) : thread(callingThread)
+    {
+        thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    ~HostEventCall() { thread.store(std::thread::id{}, std::memory_order_relaxed); }
+    HostEventCall(const HostEventCall&) = delete;
+    HostEventCall& operator=(const HostEventCall&) = delete;
+
+  private:
+    std::atomic<std::thread::id>& thread;
+};
+
 template <typename Event> Event makeEvent(clapabi::EventType type)
 {
     Event event{};
@@ -153,12 +170,25 @@ bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
     processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor->prepareToPlay(sampleRate, blockSize);
     activating = false;
+    tellHostOfNewLatency();
 
     maxFrames = frames;
     scratch.setSize(kMaxChannels, blockSize, false, true, false);
     midi.ensureSize(kMidiBytes);
     active = true;
     return true;
+}
+
+// The host hears of a latency only while the plug-in activates: compared with the one it heard last, as
+// the processor may have taken the new value already while it was active or inactive.
+void ClapPlugin::tellHostOfNewLatency()
+{
+    const auto current = latency();
+    if (current == latencyKnownByHost)
+        return;
+    latencyKnownByHost = current;
+    if (hostLatency != nullptr && hostLatency->changed != nullptr)
+        hostLatency->changed(&host);
 }
 
 void ClapPlugin::deactivate()
@@ -178,9 +208,7 @@ clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p)
     if (!active.load() || p.framesCount > maxFrames || offersOnly64Bits(p.audioInputs, p.audioInputsCount) ||
         offersOnly64Bits(p.audioOutputs, p.audioOutputsCount))
         return clapabi::processError;
-    // Only for the length of the call: a host may call process() on its main thread, and changes made
-    // there afterwards need a flush request again.
-    audioThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    const HostEventCall call(audioThread);
     midi.clear();
     midiEventsThisBlock = 0;
     readInputEvents(p.inEvents, p.framesCount, true);
@@ -189,7 +217,6 @@ clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p)
     for (std::uint32_t port = 0; p.audioOutputs != nullptr && port < p.audioOutputsCount; ++port)
         p.audioOutputs[port].constantMask = 0; // the output is never marked constant
     sendQueuedChanges(p.outEvents);
-    audioThread.store(std::thread::id{}, std::memory_order_relaxed);
     return clapabi::processContinue;
 }
 
@@ -295,6 +322,7 @@ void ClapPlugin::addMidi(const clapabi::MidiEvent& event, std::uint32_t frames)
 
 void ClapPlugin::flush(const clapabi::InputEvents* in, const clapabi::OutputEvents* out)
 {
+    const HostEventCall call(audioThread);
     readInputEvents(in, 0, false);
     sendQueuedChanges(out);
 }
@@ -358,14 +386,8 @@ void ClapPlugin::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetail
 {
     if (details.latencyChanged)
     {
-        // While activating the host reads the latency when activate() returns; once active the new
-        // latency needs a restart.
-        if (activating.load())
-        {
-            if (hostLatency != nullptr && hostLatency->changed != nullptr)
-                hostLatency->changed(&host);
-        }
-        else if (active.load() && host.requestRestart != nullptr)
+        // Once active a new latency needs a restart; the activation after it tells the host.
+        if (!activating.load() && active.load() && host.requestRestart != nullptr)
             host.requestRestart(&host);
     }
     if (details.nonParameterStateChanged && hostState != nullptr && !markDirtyPending.exchange(true) &&

@@ -71,6 +71,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     void sendQueuedChanges(const clapabi::OutputEvents* out);
     juce::AudioBuffer<float>& bindAudio(const clapabi::Process& process);
     bool hasOwnStateFormat(const juce::MemoryBlock& state) const;
+    void tellHostOfNewLatency();
     void requestHostResize(std::uint32_t width, std::uint32_t height);
     void attachRunLoop();
     void detachRunLoop();
@@ -105,8 +106,9 @@ class ClapPlugin final : private juce::AudioProcessorListener
     std::atomic<bool> markDirtyPending{false};
     std::atomic<std::uint64_t> pendingResize{0}; // width << 32 | height; 0 = none
     std::atomic<int> parameterFromHost{-1};      // the parameter whose host value is being applied
-    std::atomic<std::thread::id> audioThread{};
+    std::atomic<std::thread::id> audioThread{};  // inside process() or flush()
 
+    std::uint32_t latencyKnownByHost = 0;
     std::uint32_t maxFrames = 0;
     juce::AudioBuffer<float> scratch;   // sidechain copies and stand-ins for missing host channels
     juce::AudioBuffer<float> hostBlock; // refers to the host's channels

@@ -20,18 +20,48 @@ int childWindows(Display* display, Window window)
         XFree(children);
     return static_cast<int>(count);
 }
+
+// The host's window that the editor goes into, on the test's own connection to the display.
+struct HostWindow
+{
+    HostWindow() : display(XOpenDisplay(nullptr))
+    {
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 600, 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    ~HostWindow()
+    {
+        if (display == nullptr)
+            return;
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    clapabi::Window clapWindow() const
+    {
+        clapabi::Window w{};
+        w.api = clapabi::windowApiX11;
+        w.x11 = window;
+        return w;
+    }
+    int children() const { return childWindows(display, window); }
+
+    Display* display = nullptr;
+    Window window = 0;
+};
 } // namespace
 
 TEST(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 600, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
-
+    HostWindow parent;
+    ASSERT_NE(parent.display, nullptr);
     {
         SolkInstance solk;
         ASSERT_TRUE(solk.ok());
@@ -56,13 +86,11 @@ TEST(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
         {
             ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
             EXPECT_TRUE(gui->setScale(solk.plugin, 1.0));
-            clapabi::Window window{};
-            window.api = clapabi::windowApiX11;
-            window.x11 = parent;
+            const auto window = parent.clapWindow();
             ASSERT_TRUE(gui->setParent(solk.plugin, &window));
             ASSERT_TRUE(gui->show(solk.plugin));
             solk.host.pump(200);
-            EXPECT_EQ(childWindows(display, parent), 1);
+            EXPECT_EQ(parent.children(), 1);
 
             std::uint32_t width = 0, height = 0;
             ASSERT_TRUE(gui->getSize(solk.plugin, &width, &height));
@@ -83,9 +111,27 @@ TEST(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
             EXPECT_TRUE(gui->hide(solk.plugin));
             gui->destroy(solk.plugin);
             solk.host.pump(50);
-            EXPECT_EQ(childWindows(display, parent), 0);
+            EXPECT_EQ(parent.children(), 0);
         }
     }
-    XDestroyWindow(display, parent);
-    XCloseDisplay(display);
+}
+
+TEST(SolkClapEditor, DestroyingThePlugInWithItsEditorOpenClosesTheWindow)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+    HostWindow parent;
+    ASSERT_NE(parent.display, nullptr);
+    {
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+        ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+        EXPECT_TRUE(gui->show(solk.plugin)) << "shown before it has a parent";
+        const auto window = parent.clapWindow();
+        ASSERT_TRUE(gui->setParent(solk.plugin, &window));
+        solk.host.pump(200);
+        ASSERT_EQ(parent.children(), 1);
+    }
+    EXPECT_EQ(parent.children(), 0);
 }

@@ -1,5 +1,6 @@
 #include "SolkInstance.h"
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -99,6 +100,14 @@ TEST(SolkClapParams, TextsBothWays)
     double ignored = 0;
     EXPECT_FALSE(solk.params->textToValue(solk.plugin, 12345u, "1", &ignored));
     EXPECT_FALSE(solk.params->valueToText(solk.plugin, 12345u, 1.0, small, sizeof(small)));
+
+    // Values that are not numbers have no text, and no text reads as one.
+    for (const char* name : {"Input", "Output", "Mix", "Release"})
+    {
+        const auto id = solk.info(name).id;
+        EXPECT_FALSE(solk.params->valueToText(solk.plugin, id, std::nan(""), small, sizeof(small))) << name;
+        EXPECT_FALSE(solk.params->textToValue(solk.plugin, id, "nan", &ignored)) << name;
+    }
 }
 
 TEST(SolkClapParams, FlushWhileInactiveSetsValuesWithoutEcho)

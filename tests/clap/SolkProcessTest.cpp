@@ -104,8 +104,11 @@ TEST(SolkClapProcess, RenderModeAndReactivation)
     EXPECT_FALSE(render->set(solk.plugin, 7));
     for (double rate : {44100.0, 96000.0})
     {
+        EXPECT_FALSE(solk.plugin->startProcessing(solk.plugin)) << "not active";
         ASSERT_TRUE(solk.plugin->activate(solk.plugin, rate, 1, 512));
         EXPECT_FALSE(solk.plugin->activate(solk.plugin, rate, 1, 512)) << "already active";
+        EXPECT_TRUE(solk.plugin->startProcessing(solk.plugin));
+        solk.plugin->stopProcessing(solk.plugin);
         solk.plugin->deactivate(solk.plugin);
     }
 }

@@ -210,7 +210,7 @@ void bindPluginRecord(clapabi::Plugin& record)
     record.destroy = destroyPlugin;
     record.activate = activatePlugin;
     record.deactivate = deactivatePlugin;
-    record.startProcessing = [](const clapabi::Plugin*) { return true; };
+    record.startProcessing = [](const clapabi::Plugin* p) { return self(p).isActive(); };
     record.stopProcessing = [](const clapabi::Plugin*) {};
     record.reset = [](const clapabi::Plugin* p) { self(p).reset(); };
     record.process = processPlugin;

@@ -1,6 +1,7 @@
 #include "wrappers/clap/ClapParameters.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace solkclap
 {
@@ -116,7 +117,7 @@ bool ParameterMap::info(std::uint32_t index, clapabi::ParamInfo& out) const
 bool ParameterMap::valueToText(clapabi::Id id, double plain, char* text, std::uint32_t capacity) const
 {
     auto* parameter = find(id);
-    if (parameter == nullptr || text == nullptr || capacity == 0)
+    if (parameter == nullptr || text == nullptr || capacity == 0 || !std::isfinite(plain))
         return false;
     // The processor's texts are never shortened; the buffer's capacity cuts them.
     copyText(parameter->getText(normalisedValue(*parameter, plain), 1024), text, capacity);
@@ -128,7 +129,11 @@ bool ParameterMap::textToValue(clapabi::Id id, const char* text, double& plain) 
     auto* parameter = find(id);
     if (parameter == nullptr || text == nullptr)
         return false;
-    plain = plainValue(*parameter, parameter->getValueForText(juce::String::fromUTF8(text)));
+    // A text such as "nan" reads as a value no parameter can take.
+    const float normalised = parameter->getValueForText(juce::String::fromUTF8(text));
+    if (!std::isfinite(normalised))
+        return false;
+    plain = plainValue(*parameter, normalised);
     return true;
 }
 

@@ -201,6 +201,8 @@ EventSink::EventSink()
     out.tryPush = [](const clapabi::OutputEvents* list, const clapabi::EventHeader* header)
     {
         auto& sink = *static_cast<EventSink*>(list->ctx);
+        if (sink.events.size() >= sink.capacity)
+            return false;
         Event event{header->type, clapabi::invalidId, 0.0};
         if (header->type == clapabi::eventParamValue)
         {

@@ -106,6 +106,7 @@ class EventSink
         }
     };
     std::vector<Event> events;
+    std::size_t capacity = SIZE_MAX; // a host queue that is full refuses further events
 
   private:
     clapabi::OutputEvents out{};

@@ -332,28 +332,30 @@ void ClapPlugin::sendQueuedChanges(const clapabi::OutputEvents* out)
     if (out == nullptr || out->tryPush == nullptr)
         return;
     ParameterOutbox::Change change;
-    while (outbox.pop(change))
+    // A change the host's queue does not take stays first in line for the next call, so that no gesture
+    // is left without its end.
+    while (outbox.peek(change) && pushToHost(change, *out))
+        outbox.dropFirst();
+}
+
+bool ClapPlugin::pushToHost(const ParameterOutbox::Change& change, const clapabi::OutputEvents& out)
+{
+    const auto id = parameterMap->idAt(change.index);
+    if (change.kind == ParameterOutbox::Kind::value)
     {
-        const auto id = parameterMap->idAt(change.index);
-        if (change.kind == ParameterOutbox::Kind::value)
-        {
-            auto event = makeEvent<clapabi::ParamValueEvent>(clapabi::eventParamValue);
-            event.paramId = id;
-            event.noteId = -1;
-            event.portIndex = event.channel = event.key = -1;
-            auto* parameter = processor->getParameters()[change.index];
-            event.value = parameterMap->plainValue(*parameter, change.normalised);
-            out->tryPush(out, &event.header);
-        }
-        else
-        {
-            auto event = makeEvent<clapabi::ParamGestureEvent>(
-                change.kind == ParameterOutbox::Kind::gestureBegin ? clapabi::eventParamGestureBegin
-                                                                   : clapabi::eventParamGestureEnd);
-            event.paramId = id;
-            out->tryPush(out, &event.header);
-        }
+        auto event = makeEvent<clapabi::ParamValueEvent>(clapabi::eventParamValue);
+        event.paramId = id;
+        event.noteId = -1;
+        event.portIndex = event.channel = event.key = -1;
+        auto* parameter = processor->getParameters()[change.index];
+        event.value = parameterMap->plainValue(*parameter, change.normalised);
+        return out.tryPush(&out, &event.header);
     }
+    auto event = makeEvent<clapabi::ParamGestureEvent>(change.kind == ParameterOutbox::Kind::gestureBegin
+                                                           ? clapabi::eventParamGestureBegin
+                                                           : clapabi::eventParamGestureEnd);
+    event.paramId = id;
+    return out.tryPush(&out, &event.header);
 }
 
 void ClapPlugin::queueChange(ParameterOutbox::Kind kind, int index, float normalised)

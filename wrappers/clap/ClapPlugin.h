@@ -69,6 +69,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     void applyHostValue(const clapabi::ParamValueEvent& event);
     void addMidi(const clapabi::MidiEvent& event, std::uint32_t frames);
     void sendQueuedChanges(const clapabi::OutputEvents* out);
+    bool pushToHost(const ParameterOutbox::Change& change, const clapabi::OutputEvents& out);
     juce::AudioBuffer<float>& bindAudio(const clapabi::Process& process);
     bool hasOwnStateFormat(const juce::MemoryBlock& state) const;
     void tellHostOfNewLatency();

@@ -132,3 +132,15 @@ TEST_F(WrappedProcessor, ChangesAfterProcessingOnTheMainThreadStillRequestAFlush
     EXPECT_GT(host.flushRequests, 0);
     EXPECT_EQ(flushed().size(), 3u);
 }
+
+TEST_F(WrappedProcessor, ChangesAHostQueueRefusesGoOutWithTheNextCall)
+{
+    processor->setListenMode("sclisten", true);
+    EventSink full;
+    full.capacity = 1;
+    plugin->flush(nullptr, full.output());
+    const auto sclisten = idOf("sclisten");
+    EXPECT_EQ(full.events, (std::vector<E>{{clapabi::eventParamGestureBegin, sclisten, 0.0}}));
+    EXPECT_EQ(flushed(), (std::vector<E>{{clapabi::eventParamValue, sclisten, 1.0},
+                                         {clapabi::eventParamGestureEnd, sclisten, 0.0}}));
+}

@@ -54,14 +54,23 @@ struct HostWindow
     Display* display = nullptr;
     Window window = 0;
 };
+
+class SolkClapEditor : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        ASSERT_NE(parent.display, nullptr);
+    }
+
+    HostWindow parent;
+};
 } // namespace
 
-TEST(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
+TEST_F(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-    HostWindow parent;
-    ASSERT_NE(parent.display, nullptr);
     {
         SolkInstance solk;
         ASSERT_TRUE(solk.ok());
@@ -116,12 +125,8 @@ TEST(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
     }
 }
 
-TEST(SolkClapEditor, DestroyingThePlugInWithItsEditorOpenClosesTheWindow)
+TEST_F(SolkClapEditor, DestroyingThePlugInWithItsEditorOpenClosesTheWindow)
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-    HostWindow parent;
-    ASSERT_NE(parent.display, nullptr);
     {
         SolkInstance solk;
         ASSERT_TRUE(solk.ok());

@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace solk
@@ -51,24 +52,38 @@ template <int32_t N> struct StereoAllpassRegisters
     // sees its samples in order, so the outputs are those of process.
     template <typename Read, typename Write> void run(int32_t count, Read&& read, Write&& write)
     {
-        for (int32_t n = 0; n < count + N - 1; ++n)
+        int32_t n = 0;
+        for (; n < std::min(N - 1, count + N - 1); ++n)
+            partialStep(n, count, read, write);
+        for (; n < count; ++n)
         {
-            if (n >= N - 1 && n < count)
-            {
-                for (int32_t s = N - 1; s > 0; --s)
-                    section(s, previousOutput[s - 1]);
-                section(0, read(n));
-            }
-            else
-                for (int32_t s = N - 1; s >= 0; --s)
-                {
-                    const int32_t m = n - s;
-                    if (m >= 0 && m < count)
-                        section(s, s == 0 ? read(m) : previousOutput[s - 1]);
-                }
-            if (n >= N - 1)
-                write(n - (N - 1), previousOutput[N - 1]);
+            fullStep(read(n));
+            write(n - (N - 1), previousOutput[N - 1]);
         }
+        for (; n < count + N - 1; ++n)
+            partialStep(n, count, read, write);
+    }
+
+    // Step n once every section has a sample: section 0 takes in, each later one its predecessor's output.
+    void fullStep(__m128d in)
+    {
+        for (int32_t s = N - 1; s > 0; --s)
+            section(s, previousOutput[s - 1]);
+        section(0, in);
+    }
+
+    // Step n while the chain fills or drains: only the sections whose sample lies inside the run work.
+    template <typename Read, typename Write>
+    void partialStep(int32_t n, int32_t count, Read& read, Write& write)
+    {
+        for (int32_t s = N - 1; s >= 0; --s)
+        {
+            const int32_t m = n - s;
+            if (m >= 0 && m < count)
+                section(s, s == 0 ? read(m) : previousOutput[s - 1]);
+        }
+        if (n >= N - 1)
+            write(n - (N - 1), previousOutput[N - 1]);
     }
 
     void store(StereoAllpassChain& chain) const
@@ -80,5 +95,33 @@ template <int32_t N> struct StereoAllpassRegisters
         }
     }
 };
+
+// Two independent chains over the same count samples in one loop, so that the recursions of both overlap.
+// write(m, a, b) takes both chains' outputs for sample m; each chain's outputs are those of its own run.
+template <int32_t N, typename ReadA, typename ReadB, typename Write>
+void runSideBySide(int32_t count, StereoAllpassRegisters<N>& first, ReadA&& readFirst,
+                   StereoAllpassRegisters<N>& second, ReadB&& readSecond, Write&& write)
+{
+    __m128d fromFirst = _mm_setzero_pd();
+    auto keepFirst = [&](int32_t, __m128d y) { fromFirst = y; };
+    auto writeBoth = [&](int32_t m, __m128d y) { write(m, fromFirst, y); };
+    int32_t n = 0;
+    for (; n < std::min(N - 1, count + N - 1); ++n)
+    {
+        first.partialStep(n, count, readFirst, keepFirst);
+        second.partialStep(n, count, readSecond, writeBoth);
+    }
+    for (; n < count; ++n)
+    {
+        first.fullStep(readFirst(n));
+        second.fullStep(readSecond(n));
+        write(n - (N - 1), first.previousOutput[N - 1], second.previousOutput[N - 1]);
+    }
+    for (; n < count + N - 1; ++n)
+    {
+        first.partialStep(n, count, readFirst, keepFirst);
+        second.partialStep(n, count, readSecond, writeBoth);
+    }
+}
 
 } // namespace solk

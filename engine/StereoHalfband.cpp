@@ -103,20 +103,16 @@ void StereoHalfband::upsample(const float* in0, const float* in1, float* out0, f
     }
     Registers a(upA), b(upB);
     auto input = [&](int32_t m) { return widened(in0[m], in1[m]); };
-    a.run(n, input,
-          [&](int32_t m, __m128d y)
-          {
-              const __m128 even = _mm_cvtpd_ps(y);
-              out0[2 * m] = _mm_cvtss_f32(even);
-              out1[2 * m] = second(even);
-          });
-    b.run(n, input,
-          [&](int32_t m, __m128d y)
-          {
-              const __m128 odd = _mm_cvtpd_ps(y);
-              out0[2 * m + 1] = _mm_cvtss_f32(odd);
-              out1[2 * m + 1] = second(odd);
-          });
+    runSideBySide(n, a, input, b, input,
+                  [&](int32_t m, __m128d fromA, __m128d fromB)
+                  {
+                      const __m128 even = _mm_cvtpd_ps(fromA);
+                      const __m128 odd = _mm_cvtpd_ps(fromB);
+                      out0[2 * m] = _mm_cvtss_f32(even);
+                      out1[2 * m] = second(even);
+                      out0[2 * m + 1] = _mm_cvtss_f32(odd);
+                      out1[2 * m + 1] = second(odd);
+                  });
     a.store(upA);
     b.store(upB);
 }
@@ -134,30 +130,21 @@ void StereoHalfband::downsample(const float* in0, const float* in1, float* out0,
         return;
     }
     Registers a(downA), b(downB);
-    __m128d pending = _mm_loadu_pd(held);
-    __m128d fromA[kPiece];
-    for (int32_t start = 0; start < n; start += kPiece)
-    {
-        const int32_t length = std::min(kPiece, n - start);
-        const float* even0 = in0 + 2 * start;
-        const float* even1 = in1 + 2 * start;
-        a.run(
-            length, [&](int32_t m) { return widened(even0[2 * m], even1[2 * m]); },
-            [&](int32_t m, __m128d y) { fromA[m] = y; });
-        // chainB takes each odd sample one step late.
-        b.run(
-            length, [&](int32_t m) { return m == 0 ? pending : widened(even0[2 * m - 1], even1[2 * m - 1]); },
-            [&](int32_t m, __m128d y)
-            {
-                const __m128 out = halfSum(fromA[m], y);
-                out0[start + m] = _mm_cvtss_f32(out);
-                out1[start + m] = second(out);
-            });
-        pending = widened(even0[2 * length - 1], even1[2 * length - 1]);
-    }
+    const __m128d pending = _mm_loadu_pd(held);
+    // chainB takes each odd sample one step late.
+    runSideBySide(
+        n, a, [&](int32_t m) { return widened(in0[2 * m], in1[2 * m]); }, b,
+        [&](int32_t m) { return m == 0 ? pending : widened(in0[2 * m - 1], in1[2 * m - 1]); },
+        [&](int32_t m, __m128d fromA, __m128d fromB)
+        {
+            const __m128 out = halfSum(fromA, fromB);
+            out0[m] = _mm_cvtss_f32(out);
+            out1[m] = second(out);
+        });
+    if (n > 0)
+        _mm_storeu_pd(held, widened(in0[2 * n - 1], in1[2 * n - 1]));
     a.store(downA);
     b.store(downB);
-    _mm_storeu_pd(held, pending);
 }
 
 void StereoHalfband::interpolateAndDecimate(float& sample0, float& sample1)
@@ -185,16 +172,18 @@ void StereoHalfband::interpolateAndDecimate(float* samples0, float* samples1, in
         float* x0 = samples0 + start;
         float* x1 = samples1 + start;
         auto input = [&](int32_t m) { return widened(x0[m], x1[m]); };
-        upFirst.run(length, input, [&](int32_t m, __m128d y) { even[m] = throughFloat(y); });
-        upSecond.run(length, input, [&](int32_t m, __m128d y) { odd[m] = throughFloat(y); });
-        // The decimator's first chain leaves its output in place of its input.
-        downFirst.run(
-            length, [&](int32_t m) { return even[m]; }, [&](int32_t m, __m128d y) { even[m] = y; });
-        downSecond.run(
-            length, [&](int32_t m) { return m == 0 ? pending : odd[m - 1]; },
-            [&](int32_t m, __m128d y)
+        runSideBySide(length, upFirst, input, upSecond, input,
+                      [&](int32_t m, __m128d fromA, __m128d fromB)
+                      {
+                          even[m] = throughFloat(fromA);
+                          odd[m] = throughFloat(fromB);
+                      });
+        runSideBySide(
+            length, downFirst, [&](int32_t m) { return even[m]; }, downSecond,
+            [&](int32_t m) { return m == 0 ? pending : odd[m - 1]; },
+            [&](int32_t m, __m128d fromA, __m128d fromB)
             {
-                const __m128 out = halfSum(even[m], y);
+                const __m128 out = halfSum(fromA, fromB);
                 x0[m] = _mm_cvtss_f32(out);
                 x1[m] = second(out);
             });

@@ -2,6 +2,7 @@
 #include "services/SystemInfo.h"
 #include "services/SystemInfoPaths.h"
 
+#include "support/StubProcessor.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -12,33 +13,15 @@ namespace orbel
 namespace
 {
 // A processor with stereo main buses and a sidechain that is off until enabled.
-class BusesOnlyProcessor : public juce::AudioProcessor
+struct BusesOnlyProcessor : StubProcessor
 {
-  public:
     BusesOnlyProcessor()
-        : juce::AudioProcessor(BusesProperties()
-                                   .withInput("Input", juce::AudioChannelSet::stereo(), true)
-                                   .withOutput("Output", juce::AudioChannelSet::stereo(), true)
-                                   .withInput("Sidechain", juce::AudioChannelSet::stereo(), false))
+        : StubProcessor(BusesProperties()
+                            .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                            .withOutput("Output", juce::AudioChannelSet::stereo(), true)
+                            .withInput("Sidechain", juce::AudioChannelSet::stereo(), false))
     {
     }
-
-    const juce::String getName() const override { return "test"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };
 
 std::unique_ptr<BusesOnlyProcessor> processorWrappedAs(juce::AudioProcessor::WrapperType type)

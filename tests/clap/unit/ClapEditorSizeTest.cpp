@@ -1,5 +1,6 @@
 // Part of solk_tests: the editor host's sizes with an editor of fixed aspect and size limits, the kind the
 // product's editor has (1000 x 339 at scale 1, scale 0.75 to 2).
+#include "support/StubProcessor.h"
 #include "wrappers/clap/ClapEditor.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +20,10 @@ struct FixedAspectEditor : juce::AudioProcessorEditor
     }
 };
 
-struct EditorOnlyProcessor : juce::AudioProcessor
+struct EditorOnlyProcessor : StubProcessor
 {
-    const juce::String getName() const override { return "editor only"; }
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return new FixedAspectEditor(*this); }
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
-    void changeProgramName(int, const juce::String&) override {}
-    void getStateInformation(juce::MemoryBlock&) override {}
-    void setStateInformation(const void*, int) override {}
 };
 
 struct FixedAspectEditorHost : testing::Test

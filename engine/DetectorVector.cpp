@@ -114,8 +114,10 @@ void levelsDb(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t co
             rms[0][i] = lane(root, 0);
             rms[1][i] = lane(root, 1);
         }
-        for (int32_t i = count; i < kDetectorSpan; ++i)
-            rms[0][i] = rms[1][i] = 0.0f;
+        // Guarded so that whole spans make no library call to clear nothing.
+        if (count < kDetectorSpan)
+            for (int32_t i = count; i < kDetectorSpan; ++i)
+                rms[0][i] = rms[1][i] = 0.0f;
     }
     for (int32_t c = 0; c < 2; ++c)
         for (int32_t i = 0; i < count; i += 4)

@@ -15,6 +15,8 @@
 namespace solk
 {
 
+struct OutputRamps;
+
 // The plug-in's audio engine. Plain C++: no framework, no locks, no allocation after prepare.
 class CompressorEngine
 {
@@ -89,6 +91,8 @@ class CompressorEngine
     void writeSettledOutput(float* const* audio, int32_t numChannels, int32_t numSamples);
     void writeMovingOutput(float* const* audio, int32_t numChannels, int32_t numSamples, float bypassTarget,
                            float gainTarget);
+    void stepOutputRamps(OutputRamps& ramps, int32_t length, float bypassTarget, float gainTarget,
+                         float& outputGain);
 
     // Per-sample compression core.
     void processCore(int32_t numChannels, int32_t numSamples, bool pair, bool useSidechain,

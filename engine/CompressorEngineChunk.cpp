@@ -4,6 +4,8 @@
 #include "engine/SampleSanitise.h"
 #include "engine/Smoothing.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -253,6 +255,60 @@ void CompressorEngine::writeSettledOutput(float* const* audio, int32_t numChanne
     }
 }
 
+// The smoothed output values of each sample of a piece of the chunk.
+struct OutputRamps
+{
+    static constexpr int32_t kPiece = 64;
+    alignas(16) float gain[kPiece];
+    alignas(16) float mix[kPiece];
+    alignas(16) float bypass[kPiece];
+    alignas(16) float reconfig[kPiece];
+};
+
+namespace
+{
+
+enum class OutputSignal
+{
+    mixed,
+    delta,
+    listen
+};
+
+// ((1 - bypass) s + bypass dry) reconfig, s being the chosen signal; four samples at once.
+template <OutputSignal signal>
+__m128 outputFour(__m128 w, __m128 dry, __m128 gain, __m128 mix, __m128 bypass, __m128 reconfig,
+                  __m128 inputGainInverse)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 s = w;
+    if (signal == OutputSignal::delta)
+        s = _mm_sub_ps(dry, _mm_mul_ps(w, inputGainInverse));
+    else if (signal == OutputSignal::mixed)
+        s = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(w, gain), mix), _mm_mul_ps(_mm_sub_ps(one, mix), dry));
+    return _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, bypass), s), _mm_mul_ps(bypass, dry)), reconfig);
+}
+
+template <OutputSignal signal>
+void writeRampedChannel(float* out, const float* wet, const float* dry, const OutputRamps& r, int32_t length,
+                        float inputGainInverse)
+{
+    const __m128 inverse = _mm_set1_ps(inputGainInverse);
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4)
+        _mm_storeu_ps(out + i,
+                      outputFour<signal>(_mm_loadu_ps(wet + i), _mm_loadu_ps(dry + i),
+                                         _mm_load_ps(r.gain + i), _mm_load_ps(r.mix + i),
+                                         _mm_load_ps(r.bypass + i), _mm_load_ps(r.reconfig + i), inverse));
+    for (; i < length; ++i)
+        _mm_store_ss(out + i,
+                     outputFour<signal>(_mm_load_ss(wet + i), _mm_load_ss(dry + i), _mm_load_ss(r.gain + i),
+                                        _mm_load_ss(r.mix + i), _mm_load_ss(r.bypass + i),
+                                        _mm_load_ss(r.reconfig + i), inverse));
+}
+
+} // namespace
+
 void CompressorEngine::writeMovingOutput(float* const* audio, int32_t numChannels, int32_t numSamples,
                                          float bypassTarget, float gainTarget)
 {
@@ -260,8 +316,31 @@ void CompressorEngine::writeMovingOutput(float* const* audio, int32_t numChannel
     const bool listen = appliedScListen != 0;
     const float inputGainInverse = dbToGain(-inputGainDbNow);
     float outputGain = dbToGain(autoGainDbNow + outputGainDbNow);
+    OutputRamps ramps;
+    for (int32_t start = 0; start < numSamples; start += OutputRamps::kPiece)
+    {
+        const int32_t length = std::min(OutputRamps::kPiece, numSamples - start);
+        stepOutputRamps(ramps, length, bypassTarget, gainTarget, outputGain);
+        for (int32_t c = 0; c < numChannels; ++c)
+        {
+            float* out = audio[c] + start;
+            const float* wet = channels[c].wetBuffer.data() + start;
+            const float* dry = channels[c].dryBuffer.data() + start;
+            if (deltaOut)
+                writeRampedChannel<OutputSignal::delta>(out, wet, dry, ramps, length, inputGainInverse);
+            else if (listen)
+                writeRampedChannel<OutputSignal::listen>(out, wet, dry, ramps, length, inputGainInverse);
+            else
+                writeRampedChannel<OutputSignal::mixed>(out, wet, dry, ramps, length, inputGainInverse);
+        }
+    }
+}
 
-    for (int32_t i = 0; i < numSamples; ++i)
+// One smoothing step per sample of every output ramp; the gain is re-derived only when a gain moved.
+void CompressorEngine::stepOutputRamps(OutputRamps& ramps, int32_t length, float bypassTarget,
+                                       float gainTarget, float& outputGain)
+{
+    for (int32_t i = 0; i < length; ++i)
     {
         const bool outputMoved = smoothTowards(outputGainDbNow, params.outputGainDb, gainSmoothCoef);
         const bool autoMoved = smoothTowards(autoGainDbNow, gainTarget, autoGainCoef);
@@ -278,20 +357,10 @@ void CompressorEngine::writeMovingOutput(float* const* audio, int32_t numChannel
             --reconfigHold;
         else if (reconfigGain < 1.0f)
             reconfigGain = std::min(reconfigGain + reconfigStep, 1.0f);
-
-        for (int32_t c = 0; c < numChannels; ++c)
-        {
-            const float w = channels[c].wetBuffer[static_cast<size_t>(i)];
-            const float dry = channels[c].dryBuffer[static_cast<size_t>(i)];
-            float s;
-            if (deltaOut)
-                s = dry - w * inputGainInverse;
-            else if (listen)
-                s = w;
-            else
-                s = w * outputGain * mixNow + (1.0f - mixNow) * dry;
-            audio[c][i] = ((1.0f - bypassMix) * s + bypassMix * dry) * reconfigGain;
-        }
+        ramps.gain[i] = outputGain;
+        ramps.mix[i] = mixNow;
+        ramps.bypass[i] = bypassMix;
+        ramps.reconfig[i] = reconfigGain;
     }
 }
 

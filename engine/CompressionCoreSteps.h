@@ -145,6 +145,8 @@ inline float finishColour(ColourState& colour, float x2, float residue, float dr
 }
 
 // shaperInput for both channels in the low lanes: returns the drive scales and sets v to the shaper inputs.
+// kShelf is shelfAmount > 0, fixed for a span.
+template <bool kShelf>
 inline __m128 shaperInputPair(ColourStatePair& colour, __m128 x2, __m128 gr, const ColourDrive& drive,
                               __m128d& v)
 {
@@ -167,7 +169,7 @@ inline __m128 shaperInputPair(ColourStatePair& colour, __m128 x2, __m128 gr, con
                               lowLevel),
                    g8);
     colour.previousGrDb = gr;
-    const __m128 xs = drive.shelfAmount > 0.0f ? colour.preShelf.process(x2) : x2;
+    const __m128 xs = kShelf ? colour.preShelf.process(x2) : x2;
     v = _mm_mul_pd(_mm_cvtps_pd(xs), _mm_cvtps_pd(driveScale));
     return driveScale;
 }
@@ -182,15 +184,16 @@ inline __m128 ceilingResidue4(__m128 t)
     return _mm_and_ps(_mm_cmpgt_ps(magnitude, three), _mm_sub_ps(signedBent, t));
 }
 
-// colourBeforeClip for both channels in the low lanes.
+// colourBeforeClip for both channels in the low lanes; kShelf as for shaperInputPair.
+template <bool kShelf>
 inline __m128 colourBeforeClipPair(ColourStatePair& colour, __m128 x2, __m128 residue, __m128 driveScale,
                                    const ColourDrive& drive)
 {
     __m128 cr = _mm_div_ps(residue, driveScale);
-    if (drive.shelfAmount > 0.0f)
+    if (kShelf)
         cr = colour.postShelf.process(cr);
     __m128 x4 = _mm_add_ps(x2, _mm_mul_ps(_mm_set1_ps(drive.colourAmount), colour.colourDcBlocker.step(cr)));
-    if (drive.shelfAmount > 0.0f)
+    if (kShelf)
     {
         const __m128 ceiling = ceilingResidue4(_mm_mul_ps(x4, driveScale));
         x4 = _mm_add_ps(x4, _mm_div_ps(_mm_mul_ps(ceiling, _mm_set1_ps(drive.shelfAmount)), driveScale));

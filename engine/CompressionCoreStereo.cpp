@@ -53,6 +53,54 @@ float lane1(__m128 v)
     return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
+// The interleaved buffers of the steps in front of the shaper, and the shaper input of each channel.
+struct ShaperFeed
+{
+    const float* x1;
+    const float* change;
+    const float* gr;
+    float* x2;
+    float* driveScale;
+    double* v0;
+    double* v1;
+};
+
+// Gain and shaper input of both channels, sample by sample, with the shelf choice fixed for the span.
+template <bool kShelf>
+void feedShaper(ColourStatePair& pair, const ShaperFeed& feed, const core::ColourDrive& drive, int32_t length)
+{
+    for (int32_t k = 0; k < length; ++k)
+    {
+        const __m128 gained =
+            _mm_add_ps(loadPair(feed.x1, k), pair.gainDcBlocker.step(loadPair(feed.change, k)));
+        storePair(feed.x2, k, gained);
+        __m128d v;
+        storePair(feed.driveScale, k,
+                  core::shaperInputPair<kShelf>(pair, gained, loadPair(feed.gr, k), drive, v));
+        _mm_storel_pd(feed.v0 + k, v);
+        _mm_storeh_pd(feed.v1 + k, v);
+    }
+}
+
+// The interleaved buffers of the steps after the shaper.
+struct AfterShaper
+{
+    const float* x2;
+    const float* residue;
+    const float* driveScale;
+    float* x4;
+};
+
+template <bool kShelf>
+void finishBeforeClip(ColourStatePair& pair, const AfterShaper& after, const core::ColourDrive& drive,
+                      int32_t length)
+{
+    for (int32_t k = 0; k < length; ++k)
+        storePair(after.x4, k,
+                  core::colourBeforeClipPair<kShelf>(pair, loadPair(after.x2, k), loadPair(after.residue, k),
+                                                     loadPair(after.driveScale, k), drive));
+}
+
 } // namespace
 
 // One span's intermediate values, per channel and sample. The four-wide steps run over whole vectors: lanes
@@ -284,23 +332,20 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
         interleave(d[0], d[1], change + 2 * k);
     }
     ColourStatePair pair(*colour[0], *colour[1]);
-    for (int32_t k = 0; k < length; ++k)
-    {
-        const __m128 gained = _mm_add_ps(loadPair(x1, k), pair.gainDcBlocker.step(loadPair(change, k)));
-        storePair(x2, k, gained);
-        __m128d v;
-        storePair(driveScale, k, core::shaperInputPair(pair, gained, loadPair(gr, k), drive, v));
-        _mm_storel_pd(&span.v[0][k], v);
-        _mm_storeh_pd(&span.v[1][k], v);
-    }
+    const ShaperFeed feed{x1, change, gr, x2, driveScale, span.v[0], span.v[1]};
+    if (drive.shelfAmount > 0.0f)
+        feedShaper<true>(pair, feed, drive, length);
+    else
+        feedShaper<false>(pair, feed, drive, length);
     for (int32_t c = 0; c < 2; ++c)
         colour[c]->shaper.processSpan(span.v[c], span.residue[c], length);
     for (int32_t k = 0; k < length; k += 4)
         interleave(_mm_load_ps(span.residue[0] + k), _mm_load_ps(span.residue[1] + k), residue + 2 * k);
-    for (int32_t k = 0; k < length; ++k)
-        storePair(x4, k,
-                  core::colourBeforeClipPair(pair, loadPair(x2, k), loadPair(residue, k),
-                                             loadPair(driveScale, k), drive));
+    const AfterShaper after{x2, residue, driveScale, x4};
+    if (drive.shelfAmount > 0.0f)
+        finishBeforeClip<true>(pair, after, drive, length);
+    else
+        finishBeforeClip<false>(pair, after, drive, length);
     pair.store(*colour[0], *colour[1]);
     writeStereoSpan(context, span, x4, start, length, drive.colourAmount);
 }

@@ -84,18 +84,31 @@ __m128 blendAverages(__m128 target, __m128 out, const BallisticsCoefficients4& k
     return follow(out, averaged, k.avgBlend);
 }
 
-[[gnu::always_inline]] inline __m128 followTarget(__m128 target, const DetectorPreset& flags,
-                                                  const BallisticsCoefficients4& k, bool hold,
-                                                  DetectorState4& st)
+[[gnu::always_inline]] inline __m128 followTarget(__m128 target, bool hold, bool averaging,
+                                                  const BallisticsCoefficients4& k, DetectorState4& st)
 {
     followEnvelope(target, k, st);
     __m128 out = st.envelope;
     if (hold)
         out = holdFloor(k, st);
-    if (flags.averaging != 0)
+    if (averaging)
         out = blendAverages(target, out, k, st);
     st.output = out;
     return out;
+}
+
+// The ballistics over a span with the hold and averaging choices fixed, so that the states stay in registers.
+template <bool kHold, bool kAveraging>
+void followSpan(DetectorState4& st, const float (&target)[2][kDetectorSpan], int32_t count,
+                const BallisticsCoefficients4& k, float (&gr)[2][kDetectorSpan])
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const __m128 out = followTarget(_mm_setr_ps(target[0][i], target[1][i], target[0][i], target[1][i]),
+                                        kHold, kAveraging, k, st);
+        gr[0][i] = _mm_cvtss_f32(out);
+        gr[1][i] = lane(out, 1);
+    }
 }
 
 // Detected levels in dB of both channels, four samples to a vector. Lanes of r past count must hold finite
@@ -177,7 +190,7 @@ __m128 runDetector4(DetectorState4& st, __m128 r, const DetectorPreset& flags,
     const __m128 level = _mm_max_ps(detectedLevel(r, flags, k, st), _mm_set1_ps(kLevelFloor));
     const __m128 levelDb = _mm_mul_ps(fastLog2x4(level), _mm_set1_ps(kDbPerOctave));
     const __m128 target = staticTarget(levelDb, curves, mode, blend);
-    return followTarget(target, flags, k, hold, st);
+    return followTarget(target, hold, flags.averaging != 0, k, st);
 }
 
 void runDetectorSpan(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,
@@ -190,13 +203,13 @@ void runDetectorSpan(DetectorState4& st, const float (&r)[2][kDetectorSpan], int
     alignas(16) float target[2][kDetectorSpan];
     for (int32_t c = 0; c < 2; ++c)
         curveGainReductionsDb(curves, mode, levelDb[c], target[c], count, blend);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const __m128 out = followTarget(_mm_setr_ps(target[0][i], target[1][i], target[0][i], target[1][i]),
-                                        flags, k, hold, local);
-        gr[0][i] = _mm_cvtss_f32(out);
-        gr[1][i] = lane(out, 1);
-    }
+    const bool averaging = flags.averaging != 0;
+    if (hold)
+        averaging ? followSpan<true, true>(local, target, count, k, gr)
+                  : followSpan<true, false>(local, target, count, k, gr);
+    else
+        averaging ? followSpan<false, true>(local, target, count, k, gr)
+                  : followSpan<false, false>(local, target, count, k, gr);
     st = local;
 }
 

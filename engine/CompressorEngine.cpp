@@ -20,17 +20,37 @@ namespace
 constexpr int32_t kMaxChannels = 2;
 constexpr double kPi = 3.14159265358979323846;
 
+// Adds the squares of the sanitised samples to sum in sample order; the squares are taken four at a time.
+float addSanitisedSquares(const float* x, int32_t count, float sum)
+{
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const __m128 limit = _mm_set1_ps(kMaxInputMagnitude);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 v = _mm_loadu_ps(x + i);
+        // NaN fails the comparison and reads as 0, as in sanitiseSample.
+        const __m128 kept = _mm_and_ps(_mm_cmple_ps(_mm_andnot_ps(signBit, v), limit), v);
+        alignas(16) float squares[4];
+        _mm_store_ps(squares, _mm_mul_ps(kept, kept));
+        for (float square : squares)
+            sum += square;
+    }
+    for (; i < count; ++i)
+    {
+        const float kept = sanitiseSample(x[i]);
+        sum += kept * kept;
+    }
+    return sum;
+}
+
 float sanitisedRms(const float* const* audio, int32_t numChannels, int32_t numSamples)
 {
     if (numChannels < 1 || numSamples < 1)
         return 0.0f;
     float sumSquares = 0.0f;
     for (int32_t c = 0; c < numChannels; ++c)
-        for (int32_t i = 0; i < numSamples; ++i)
-        {
-            const float x = sanitiseSample(audio[c][i]);
-            sumSquares += x * x;
-        }
+        sumSquares = addSanitisedSquares(audio[c], numSamples, sumSquares);
     return std::sqrt(sumSquares / static_cast<float>(numChannels * numSamples));
 }
 

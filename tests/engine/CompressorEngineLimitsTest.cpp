@@ -92,6 +92,33 @@ TEST(CompressorEngineMeters, InputMeterReadsSanitisedSamples)
     EXPECT_NEAR(engine.lastInputRms, 0.5f * std::sqrt(125.0f / 128.0f), 1e-5f);
 }
 
+// The meter's sum runs in sample order, channel after channel, whatever the block length.
+TEST(CompressorEngineMeters, InputMeterSumsSquaresInSampleOrder)
+{
+    for (int32_t length : {1, 3, 4, 7, 61})
+    {
+        CompressorEngine engine;
+        engine.prepare(48000.0, 64);
+        engine.setParameters(DspParams{});
+        std::vector<float> left(static_cast<size_t>(length)), right(static_cast<size_t>(length));
+        for (int32_t i = 0; i < length; ++i)
+        {
+            left[static_cast<size_t>(i)] = 0.37f * std::sin(0.9f * static_cast<float>(i)) + 1.0e-3f;
+            right[static_cast<size_t>(i)] = i % 5 == 2 ? kNaN : -0.81f / static_cast<float>(i + 1);
+        }
+        float sum = 0.0f;
+        for (const std::vector<float>* channel : {&left, &right})
+            for (float x : *channel)
+            {
+                const float kept = std::fabs(x) <= 1.0e6f ? x : 0.0f;
+                sum += kept * kept;
+            }
+        float* channels[] = {left.data(), right.data()};
+        engine.processBlock(channels, 2, length, nullptr, 0);
+        EXPECT_EQ(engine.lastInputRms, std::sqrt(sum / static_cast<float>(2 * length))) << length;
+    }
+}
+
 TEST(CompressorEngineFrame, LongBlockRunsInChunksAndThreeChannelsProcessTwo)
 {
     CompressorEngine engine;

@@ -221,8 +221,16 @@ inline void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t
 // before it, so the lanes give exactly what four calls of process give.
 void AdaaTanhShaper::processSpan(const double* v, float* residue, int32_t count)
 {
-    for (int32_t start = 0; start < count; start += 4)
-        processFour(v + start, residue + start, std::min<int32_t>(count - start, 4));
+    // A local copy, which the residue stores cannot alias, keeps the settings in registers; whole groups of
+    // four take the fixed-width form.
+    AdaaTanhShaper local = *this;
+    int32_t start = 0;
+    for (; start + 4 <= count; start += 4)
+        local.processFour(v + start, residue + start, 4);
+    if (start < count)
+        local.processFour(v + start, residue + start, count - start);
+    previousInput = local.previousInput;
+    previousTanh = local.previousTanh;
 }
 
 // The rare lanes whose interval leaves the narrow range take the scalar double-precision path.

@@ -53,6 +53,38 @@ float lane1(__m128 v)
     return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
+// The output clipper, sidechain listen and largest gain reduction of four samples of both channels.
+struct OutputGroup
+{
+    // Copies, which the output stores cannot alias; written back after the span.
+    CubicClipper clippers[2];
+    const CubicClipper::Shape shape[2];
+    float* const out[2];
+    const float (&h)[2][kSpan];
+    const float (&gr)[2][kSpan];
+    const float* x4;
+    const __m128 amount;
+    __m128 largest;
+    const bool listen;
+
+    [[gnu::always_inline]] void write(int32_t k, int32_t n)
+    {
+        __m128 finished[2];
+        deinterleave(x4 + 2 * k, finished[0], finished[1]);
+        for (int32_t c = 0; c < 2; ++c)
+        {
+            const __m128 clipped = clippers[c].processFour(finished[c], n, shape[c]);
+            finished[c] = _mm_add_ps(finished[c], _mm_mul_ps(amount, clipped));
+            if (listen)
+                finished[c] = _mm_load_ps(h[c] + k);
+            lanes::storeFirst(finished[c], out[c] + k, n);
+            // max(gr, largest) keeps largest unless gr is greater, as std::max(largest, gr) does.
+            const __m128 reduction = n == 4 ? _mm_load_ps(gr[c] + k) : lanes::loadFour(gr[c] + k, n);
+            largest = _mm_max_ps(reduction, largest);
+        }
+    }
+};
+
 // The interleaved buffers of the steps in front of the shaper, and the shaper input of each channel.
 struct ShaperFeed
 {
@@ -354,28 +386,23 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
 void CompressorEngine::writeStereoSpan(StereoCoreContext& context, const StereoSpan& span, const float* x4,
                                        int32_t start, int32_t length, float colourAmount)
 {
-    const bool listen = appliedScListen != 0;
-    const __m128 amount = _mm_set1_ps(colourAmount);
-    __m128 largest = _mm_set1_ps(context.largestGr);
-    const CubicClipper::Shape shape[2] = {channels[0].colour.outputClipper.shape(),
-                                          channels[1].colour.outputClipper.shape()};
-    for (int32_t k = 0; k < length; k += 4)
-    {
-        const int32_t n = std::min(length - k, 4);
-        __m128 finished[2];
-        deinterleave(x4 + 2 * k, finished[0], finished[1]);
-        for (int32_t c = 0; c < 2; ++c)
-        {
-            const __m128 clipped = channels[c].colour.outputClipper.processFour(finished[c], n, shape[c]);
-            finished[c] = _mm_add_ps(finished[c], _mm_mul_ps(amount, clipped));
-            if (listen)
-                finished[c] = _mm_load_ps(span.h[c] + k);
-            lanes::storeFirst(finished[c], context.main[c] + start + k, n);
-            // max(gr, largest) keeps largest unless gr is greater, as std::max(largest, gr) does.
-            const __m128 gr = n == 4 ? _mm_load_ps(span.gr[c] + k) : lanes::loadFour(span.gr[c] + k, n);
-            largest = _mm_max_ps(gr, largest);
-        }
-    }
+    OutputGroup group{{channels[0].colour.outputClipper, channels[1].colour.outputClipper},
+                      {channels[0].colour.outputClipper.shape(), channels[1].colour.outputClipper.shape()},
+                      {context.main[0] + start, context.main[1] + start},
+                      span.h,
+                      span.gr,
+                      x4,
+                      _mm_set1_ps(colourAmount),
+                      _mm_set1_ps(context.largestGr),
+                      appliedScListen != 0};
+    int32_t k = 0;
+    for (; k + 4 <= length; k += 4)
+        group.write(k, 4);
+    if (k < length)
+        group.write(k, length - k);
+    for (int32_t c = 0; c < 2; ++c)
+        channels[c].colour.outputClipper = group.clippers[c];
+    const __m128 largest = group.largest;
     alignas(16) float lanesOfLargest[4];
     _mm_store_ps(lanesOfLargest, largest);
     for (float value : lanesOfLargest)

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace solk
 {
@@ -213,14 +214,17 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
     for (int32_t c = 0; c < 2; ++c)
     {
         const float* in = context.main[c] + start;
-        CubicClipper& clipper = channels[c].colour.inputClipper;
+        CubicClipper clipper = channels[c].colour.inputClipper;
         const CubicClipper::Shape shape = clipper.shape();
-        for (int32_t k = 0; k < length; k += 4)
-        {
-            const int32_t n = std::min(length - k, 4);
-            const __m128 x = n == 4 ? _mm_loadu_ps(in + k) : lanes::loadFour(in + k, n);
+        const auto clipFour = [&](int32_t k, __m128 x, int32_t n) {
             _mm_store_ps(span.x1[c] + k, _mm_add_ps(x, _mm_mul_ps(amount, clipper.processFour(x, n, shape))));
-        }
+        };
+        int32_t k = 0;
+        for (; k + 4 <= length; k += 4)
+            clipFour(k, _mm_loadu_ps(in + k), 4);
+        if (k < length)
+            clipFour(k, lanes::loadFour(in + k, length - k), length - k);
+        channels[c].colour.inputClipper = clipper;
     }
     const float* key[2] = {span.x1[0], span.x1[1]};
     if (context.useSidechain)
@@ -348,7 +352,9 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
     // Values the recursive steps read or write both channels of at once are kept interleaved.
     alignas(16) float x1[2 * kSpan], gr[2 * kSpan], change[2 * kSpan], x2[2 * kSpan], driveScale[2 * kSpan],
         residue[2 * kSpan];
-    alignas(16) float x4[2 * kSpan] = {}; // read in whole vectors
+    alignas(16) float x4[2 * kSpan];
+    if (length < kSpan) // read in whole vectors
+        std::fill(std::begin(x4), std::end(x4), 0.0f);
     for (int32_t k = 0; k < length; k += 4)
     {
         const __m128 makeup = _mm_load_ps(span.makeup + k);

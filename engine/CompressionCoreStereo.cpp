@@ -181,7 +181,8 @@ void CompressorEngine::processCoreStereo(int32_t numSamples, bool useSidechain, 
     {
         beginSubBlock(targets, run);
         for (int32_t slot = 0; slot < 2; ++slot)
-            context.coefficients[slot] = broadcastBallistics(slots[slot].ballistics);
+            if (slot == activeSlot || slotFade < 1.0f) // the other slot runs only while a ratio change fades
+                context.coefficients[slot] = broadcastBallistics(slots[slot].ballistics);
         const int32_t end = std::min(start + core::kCoreSubBlock, numSamples);
         if (controlsOnTarget(targets))
         {

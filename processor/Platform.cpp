@@ -139,7 +139,6 @@ void Platform::setUiScale(float scale)
 void Platform::onAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept
 {
     midiLearn.handleMidi(midi);
-    fadeBypassed.store(bypassed, std::memory_order_relaxed);
     lastBlockBypassed.store(bypassed, std::memory_order_relaxed);
     const double sampleRate = processor.getSampleRate();
     blockMs.store(sampleRate > 0.0 ? buffer.getNumSamples() * 1000.0 / sampleRate : 0.0,
@@ -154,7 +153,7 @@ void Platform::onAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& 
 void Platform::applyStateChangeFade(juce::AudioBuffer<float>& buffer, int latencySamples,
                                     double holdMs) noexcept
 {
-    if (fadeBypassed.load(std::memory_order_relaxed))
+    if (lastBlockBypassed.load(std::memory_order_relaxed))
         return;
     const auto* output = processor.getBus(false, 0);
     const int channels =

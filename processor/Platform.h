@@ -181,7 +181,6 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     std::atomic<double> lastBlockMs{-1.0e12};
     std::atomic<double> blockMs{0.0};
     std::atomic<bool> lastBlockBypassed{false};
-    std::atomic<bool> fadeBypassed{false};
 
     JUCE_DECLARE_NON_COPYABLE(Platform)
 };

@@ -2,6 +2,8 @@
 
 #include "uikit/Palette.h"
 
+#include <cmath>
+
 namespace orbel
 {
 juce::Colour& accentColour()
@@ -13,5 +15,16 @@ juce::Colour& accentColour()
 void setAccentColour(juce::Colour accent)
 {
     accentColour() = accent;
+}
+
+juce::Colour contrastTextColour()
+{
+    const auto accent = accentColour();
+    const float r = accent.getFloatRed();
+    const float g = accent.getFloatGreen();
+    const float b = accent.getFloatBlue();
+    // Perceived brightness; the product orange sits just above the threshold and keeps dark text.
+    const float brightness = std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
+    return brightness > 0.55f ? palette::warmMenu : juce::Colour(0xffffffff);
 }
 } // namespace orbel

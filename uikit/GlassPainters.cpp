@@ -3,25 +3,16 @@
 #include "uikit/AccentColour.h"
 #include "uikit/Juce7Compat.h"
 #include "uikit/Palette.h"
+#include "uikit/ThemeColours.h"
 #include "uikit/ThemeFont.h"
 
 #include <cmath>
 
 namespace orbel
 {
-juce::Colour contrastTextColour()
-{
-    const auto accent = accentColour();
-    const float r = accent.getFloatRed();
-    const float g = accent.getFloatGreen();
-    const float b = accent.getFloatBlue();
-    const float brightness = std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-    return brightness > 0.55f ? palette::warmMenu : juce::Colour(0xffffffff);
-}
-
 namespace
 {
-constexpr float glassCorner = 6.0f;
+constexpr float cornerSize = 6.0f;
 
 // Rectangle::reduced keeps width and height at zero or more, so tiny keys never get a negative outline.
 juce::Rectangle<float> outlineArea(juce::Rectangle<float> area)
@@ -40,7 +31,34 @@ float glassFillAlpha(bool highlighted, bool strong)
         return 0.16f;
     return highlighted ? 0.10f : 0.06f;
 }
+
+juce::Path translatedCopy(const juce::Path& shape, float dx, float dy)
+{
+    juce::Path copy(shape);
+    copy.applyTransform(juce::AffineTransform::translation(dx, dy));
+    return copy;
+}
+
+// A radius of half a pixel or less is no blur at all: the path is filled hard.
+void fillSoftly(juce::Graphics& g, const juce::Path& path, juce::Colour colour, float radius)
+{
+    if (radius <= 0.5f)
+    {
+        g.setColour(colour);
+        g.fillPath(path);
+        return;
+    }
+    juce::DropShadow(colour, juce::roundToInt(radius), {}).drawForPath(g, path);
+}
 } // namespace
+
+void drawPanelBackground(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour(palette::warmMenu.withAlpha((juce::uint8)0x8c));
+    g.fillRoundedRectangle(area, cornerSize);
+    g.setColour(palette::cream.withAlpha((juce::uint8)0x1a));
+    g.drawRoundedRectangle(outlineArea(area), cornerSize, 1.0f);
+}
 
 void drawGlassButton(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text,
                      bool highlighted, bool down, bool enabled, bool accent, bool strong, float textHeight)
@@ -51,17 +69,17 @@ void drawGlassButton(juce::Graphics& g, juce::Rectangle<float> area, const juce:
     if (accent)
     {
         g.setColour(accentFill(highlighted, down).withMultipliedAlpha(opacity));
-        g.fillRoundedRectangle(area, glassCorner);
-        g.setColour(palette::cream.withAlpha(0.18f * opacity));
-        g.drawRoundedRectangle(outlineArea(area), glassCorner, 1.0f);
+        g.fillRoundedRectangle(area, cornerSize);
+        g.setColour(tintWithAlpha(0.18f * opacity));
+        g.drawRoundedRectangle(outlineArea(area), cornerSize, 1.0f);
         textColour = contrastTextColour();
     }
     else
     {
-        g.setColour(palette::cream.withAlpha(glassFillAlpha(highlighted, strong) * opacity));
-        g.fillRoundedRectangle(area, glassCorner);
-        g.setColour(palette::cream.withAlpha((strong ? 0.32f : 0.18f) * opacity));
-        g.drawRoundedRectangle(outlineArea(area), glassCorner, 1.0f);
+        g.setColour(tintWithAlpha(glassFillAlpha(highlighted, strong) * opacity));
+        g.fillRoundedRectangle(area, cornerSize);
+        g.setColour(tintWithAlpha((strong ? 0.32f : 0.18f) * opacity));
+        g.drawRoundedRectangle(outlineArea(area), cornerSize, 1.0f);
         textColour = strong ? palette::warmText : palette::warmText.withAlpha((juce::uint8)0xe0);
     }
 
@@ -70,27 +88,25 @@ void drawGlassButton(juce::Graphics& g, juce::Rectangle<float> area, const juce:
     g.drawText(text, area.translated(0.0f, down ? 1.0f : 0.0f), juce::Justification::centred, false);
 }
 
+void drawGlowStroke(juce::Graphics& g, const juce::Path& shape, juce::Colour colour, float dx, float dy,
+                    float radius)
+{
+    fillSoftly(g, translatedCopy(shape, dx, dy), colour, radius);
+}
+
 void drawInsetShadow(juce::Graphics& g, const juce::Path& shape, juce::Colour colour, float dx, float dy,
                      float radius)
 {
+    // Everything around the shape, far enough out that the blur never reaches the frame's outer edge.
     const float margin = std::abs(dx) + 2.0f * radius + std::abs(dy) + 4.0f;
-    juce::Path frame;
-    frame.addRectangle(shape.getBounds().expanded(margin));
-    frame.addPath(shape);
-    frame.setUsingNonZeroWinding(false);
-    frame.applyTransform(juce::AffineTransform::translation(dx, dy));
+    juce::Path surround;
+    surround.addRectangle(shape.getBounds().expanded(margin));
+    surround.addPath(shape);
+    surround.setUsingNonZeroWinding(false);
 
     juce::Graphics::ScopedSaveState saved(g);
     g.reduceClipRegion(shape);
-    if (radius <= 0.5f)
-    {
-        g.setColour(colour);
-        g.fillPath(frame);
-    }
-    else
-    {
-        juce::DropShadow(colour, juce::roundToInt(radius), {}).drawForPath(g, frame);
-    }
+    fillSoftly(g, translatedCopy(surround, dx, dy), colour, radius);
 }
 
 void drawTextAt(juce::Graphics& g, const juce::String& text, float x, float y, float height, int anchor,

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "uikit/AccentColour.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace orbel
 {
-// Dark ink or white, whichever reads better on the current accent.
-juce::Colour contrastTextColour();
+// Semi-transparent warm fill with a faint tint outline: the backing of the kit's panels and cards.
+void drawPanelBackground(juce::Graphics& g, juce::Rectangle<float> area);
 
 // The kit's glass key: a translucent (or accent-filled) rounded key with a centred label.
 void drawGlassButton(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text,
                      bool highlighted, bool down, bool enabled, bool accent, bool strong, float textHeight);
+
+// A soft shadow of the filled shape, moved by (dx, dy) and blurred by radius.
+void drawGlowStroke(juce::Graphics& g, const juce::Path& shape, juce::Colour colour, float dx, float dy,
+                    float radius);
 
 // A shadow cast inside `shape`, as if the shape were a hole lit from (dx, dy).
 void drawInsetShadow(juce::Graphics& g, const juce::Path& shape, juce::Colour colour, float dx, float dy,

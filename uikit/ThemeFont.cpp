@@ -10,7 +10,7 @@ namespace orbel
 {
 namespace
 {
-constexpr int faceCount = 7;
+constexpr std::size_t faceCount = 7;
 
 constexpr std::array<const char*, faceCount> faceFileNames{"BarlowCondensed-Regular.ttf",
                                                            "BarlowCondensed-SemiBold.ttf",
@@ -38,22 +38,24 @@ juce::Typeface::Ptr loadEmbeddedFace(const char* fileName)
 
 using TypefaceCache = std::array<juce::Typeface::Ptr, faceCount>;
 
+TypefaceCache loadThemeTypefaces()
+{
+    TypefaceCache faces;
+    for (std::size_t face = 0; face < faceCount; ++face)
+        faces[face] = loadEmbeddedFace(faceFileNames[face]);
+    return faces;
+}
+
+// Decoded once per process and kept to the end, so painters may ask for fonts on every paint.
 const TypefaceCache& themeTypefaces()
 {
-    static const TypefaceCache cache = []
-    {
-        TypefaceCache faces;
-        for (int face = 0; face < faceCount; ++face)
-            faces[static_cast<std::size_t>(face)] =
-                loadEmbeddedFace(faceFileNames[static_cast<std::size_t>(face)]);
-        return faces;
-    }();
+    static const TypefaceCache cache = loadThemeTypefaces();
     return cache;
 }
 
 juce::Font baseFont(int face, float height)
 {
-    if (face >= 0 && face < faceCount)
+    if (face >= 0 && static_cast<std::size_t>(face) < faceCount)
         if (auto typeface = themeTypefaces()[static_cast<std::size_t>(face)])
             return compat::fontWithTypeface(typeface, height);
     return juce::Font(height);

@@ -64,3 +64,67 @@ TEST(DrawTextAt, AnchorsPlaceTheTextByItsLeftCentreOrRightEdge)
         EXPECT_NEAR(right, expectedLeft + width, 3.0) << "anchor " << anchor;
     }
 }
+
+namespace
+{
+juce::Image blankImage(int w, int h)
+{
+    return juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+}
+} // namespace
+
+TEST(PanelBackground, TranslucentWarmFillInsideAFaintTintOutline)
+{
+    auto image = blankImage(40, 30);
+    {
+        juce::Graphics g(image);
+        orbel::drawPanelBackground(g, {0.0f, 0.0f, 40.0f, 30.0f});
+    }
+    const auto fill = image.getPixelAt(20, 15);
+    EXPECT_EQ(fill.getAlpha(), 0x8c);
+    // Premultiplied storage may round a channel by one.
+    EXPECT_NEAR(fill.getRed(), 0x26, 1);
+    EXPECT_NEAR(fill.getGreen(), 0x11, 1);
+    EXPECT_NEAR(fill.getBlue(), 0x0b, 1);
+    // The outline runs along the edge: a faint light line over nothing but the fill's own alpha there.
+    const auto edge = image.getPixelAt(20, 0);
+    EXPECT_GT(edge.getAlpha(), 0x8c);
+    EXPECT_GT(edge.getRed(), fill.getRed());
+    EXPECT_EQ(image.getPixelAt(0, 0).getAlpha(), 0) << "rounded corner";
+
+    // A sliver narrower than a pixel still paints without tripping over a negative outline.
+    auto sliver = blankImage(4, 10);
+    juce::Graphics g(sliver);
+    orbel::drawPanelBackground(g, {1.0f, 0.0f, 0.6f, 10.0f});
+}
+
+TEST(GlowStroke, HardFillAtSmallRadiusAndASoftHaloAroundTheMovedShape)
+{
+    juce::Path square;
+    square.addRectangle(10.0f, 10.0f, 10.0f, 10.0f);
+
+    auto hard = blankImage(40, 40);
+    {
+        juce::Graphics g(hard);
+        orbel::drawGlowStroke(g, square, juce::Colours::black, 0.0f, 5.0f, 0.5f);
+    }
+    EXPECT_EQ(hard.getPixelAt(15, 12).getAlpha(), 0) << "moved down by 5";
+    EXPECT_EQ(hard.getPixelAt(15, 16).getAlpha(), 0xff);
+    EXPECT_EQ(hard.getPixelAt(15, 24).getAlpha(), 0xff);
+    EXPECT_EQ(hard.getPixelAt(15, 26).getAlpha(), 0);
+
+    auto soft = blankImage(40, 40);
+    {
+        juce::Graphics g(soft);
+        orbel::drawGlowStroke(g, square, juce::Colours::black, 0.0f, 5.0f, 6.0f);
+    }
+    EXPECT_GT(soft.getPixelAt(15, 28).getAlpha(), 0) << "the blur spreads beyond the shape";
+    EXPECT_GT(soft.getPixelAt(15, 20).getAlpha(), soft.getPixelAt(15, 28).getAlpha());
+
+    auto none = blankImage(10, 10);
+    juce::Graphics g(none);
+    orbel::drawGlowStroke(g, juce::Path(), juce::Colours::black, 0.0f, 2.0f, 6.0f);
+    orbel::drawGlowStroke(g, juce::Path(), juce::Colours::black, 0.0f, 2.0f, 0.0f);
+    for (int y = 0; y < 10; ++y)
+        EXPECT_EQ(none.getPixelAt(5, y).getAlpha(), 0);
+}

@@ -2,6 +2,9 @@
 // build tree (tests/renders) for a look by eye.
 #include "uikit/GlassButton.h"
 #include "uikit/GlassOverlay.h"
+#include "uikit/GlassPainters.h"
+#include "uikit/TextBoxStyle.h"
+#include "uikit/ThemeFont.h"
 #include "uikit/TopBar.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +124,52 @@ TEST(GlassOverlayRender, OverTheTopBar)
     overlay.setSize(1000, 40);
     bar.addAndMakeVisible(overlay);
     writePng(snapshot(bar, 2.0f), "glass_overlay_over_topbar");
+}
+
+TEST(ThemePaintersRender, PanelGlowInsetShadowTextAndSearchBox)
+{
+    juce::Image image(juce::Image::ARGB, 900, 300, true);
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(2.0f));
+        g.fillAll(juce::Colour(0xff3b1b11));
+
+        juce::Path card;
+        card.addRoundedRectangle(20.0f, 20.0f, 160.0f, 90.0f, 6.0f);
+        orbel::drawGlowStroke(g, card, juce::Colours::black.withAlpha(0.6f), 0.0f, 6.0f, 12.0f);
+        orbel::drawPanelBackground(g, {20.0f, 20.0f, 160.0f, 90.0f});
+        orbel::drawTextAt(g, "PANEL", 100.0f, 30.0f, 20.0f, orbel::anchorCentre,
+                          orbel::themeFont(2, 14.0f, 0.1f), juce::Colour(0xfffbece2));
+
+        juce::Path well;
+        well.addRoundedRectangle(210.0f, 30.0f, 200.0f, 30.0f, 3.0f);
+        g.setColour(juce::Colour(0xff26110b));
+        g.fillPath(well);
+        orbel::drawInsetShadow(g, well, juce::Colours::black, 0.0f, 1.0f, 3.0f);
+        orbel::drawTextAt(g, "inset, soft", 405.0f, 30.0f, 30.0f, orbel::anchorRight,
+                          orbel::themeFont(1, 12.0f, 0.0f), juce::Colour(0xffe6ac92));
+
+        juce::Path line;
+        line.addRoundedRectangle(210.0f, 80.0f, 200.0f, 30.0f, 3.0f);
+        g.setColour(juce::Colour(0xff26110b));
+        g.fillPath(line);
+        orbel::drawInsetShadow(g, line, juce::Colours::black, 0.0f, 1.0f, 0.0f);
+        orbel::drawTextAt(g, "inset, hard line", 215.0f, 80.0f, 30.0f, orbel::anchorLeft,
+                          orbel::themeFont(1, 12.0f, 0.0f), juce::Colour(0xffe6ac92));
+    }
+
+    juce::TextEditor search;
+    orbel::styleTextBox(search, "Search presets, tags, descriptions...", true);
+    search.setBounds(0, 0, 260, 32);
+    juce::Image box(juce::Image::ARGB, 520, 64, true);
+    {
+        juce::Graphics g(box);
+        g.fillAll(juce::Colour(0xff26110b));
+        g.drawImageAt(snapshot(search, 2.0f), 0, 0);
+    }
+    {
+        juce::Graphics g(image);
+        g.drawImageAt(box, 20, 240 - 8);
+    }
+    writePng(image, "theme_painters");
 }

@@ -7,6 +7,14 @@
 
 namespace orbel
 {
+namespace online
+{
+class UpdateChecker;
+}
+
+// The maker's web site, the base of every product's links.
+inline constexpr const char* makerWebsite = "https://www.orbeldsp.com";
+
 struct AboutUpdate
 {
     int state = 0;       // 0 not checked, 1 up to date, 2 update available, 3 could not check
@@ -23,13 +31,19 @@ struct AboutInfo
     std::shared_ptr<juce::Drawable> makerLogo;
     juce::String version;
     int build = 0;
-    juce::String legalLine;
-    juce::String manualUrl;
+    juce::String legal;
+    juce::String manualUrl; // opened by the manual key when openManual is empty
     juce::String websiteUrl;
     juce::Colour accent;
     std::function<AboutUpdate()> updateStatus;
     std::function<void()> openManual;
-    // Starts a check; the product calls the result function once with a message when it ends.
+    // Starts a check; the product calls the result function once, on the message thread, with a message
+    // when it ends.
     std::function<void(std::function<void(const juce::String&)>)> checkForUpdates;
 };
+
+// The update status as the process-wide update checker knows it: a known newer version wins over the
+// checker's state, and a state of "available" without a known version counts as up to date.
+AboutUpdate checkerUpdateStatus();
+AboutUpdate updateStatusOf(const online::UpdateChecker& checker);
 } // namespace orbel

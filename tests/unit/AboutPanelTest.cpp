@@ -1,0 +1,160 @@
+// The single-column about panel: its buttons and update-check status, the accent letter of split text,
+// and a render to look at.
+#include "uikit/AboutPanel.h"
+#include "uikit/Palette.h"
+#include "uikit/ThemeFont.h"
+
+#include "support/RenderFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace orbel
+{
+namespace
+{
+const juce::Colour accentGreen{0xff00ff00};
+
+void click(juce::Button& button)
+{
+    bool handled = false;
+    button.triggerClick();
+    juce::MessageManager::callAsync([&handled] { handled = true; });
+    for (int slice = 0; slice < 200 && !handled; ++slice)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    ASSERT_TRUE(handled);
+}
+
+Product sampleProduct()
+{
+    Product product;
+    product.name = "SOLK";
+    product.monogramText = "S";
+    product.nameAccentIndex = 1;
+    product.monogramAccentIndex = 0;
+    product.accent = palette::productOrange;
+    product.tagline = "WARM CHARACTER COMPRESSOR";
+    product.versionLine = juce::String::fromUTF8("Version 1.0.1 (build 32) \xc2\xb7 64-bit");
+    product.extraLine = "VST3 and CLAP";
+    product.lines = {"Program-dependent release", "Harmonic colour with oversampling",
+                     "Sidechain filter and mid/side"};
+    product.footer = {"Orbel DSP", "All other trademarks are the property of their owners."};
+    return product;
+}
+
+// Columns of the image that hold any pixel close to the given colour.
+juce::Range<int> columnsWith(const juce::Image& image, juce::Colour colour)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            const auto pixel = image.getPixelAt(x, y);
+            if (pixel.getAlpha() > 200 && std::abs(pixel.getRed() - colour.getRed()) < 24 &&
+                std::abs(pixel.getGreen() - colour.getGreen()) < 24 &&
+                std::abs(pixel.getBlue() - colour.getBlue()) < 24)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    return first < 0 ? juce::Range<int>() : juce::Range<int>(first, last + 1);
+}
+} // namespace
+
+TEST(AboutPanel, ButtonsRunTheirActionsAndChecksReportTheLastResult)
+{
+    int first = 0, second = 0;
+    std::vector<std::function<void(const juce::String&)>> answers;
+    auto product = sampleProduct();
+    product.firstAction = [&first] { ++first; };
+    product.secondAction = [&second] { ++second; };
+    product.checkForUpdates = [&answers](std::function<void(const juce::String&)> result)
+    { answers.push_back(std::move(result)); };
+    AboutPanel panel(std::move(product));
+
+    click(panel.firstButton);
+    click(panel.secondButton);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+
+    EXPECT_TRUE(panel.getStatus().isEmpty());
+    click(panel.checkButton);
+    EXPECT_EQ(panel.getStatus(), "Checking for updates...");
+    click(panel.checkButton); // no busy flag: a second check starts
+    ASSERT_EQ(answers.size(), 2u);
+
+    answers[1]("You're up to date");
+    answers[0]("Could not check");
+    EXPECT_EQ(panel.getStatus(), "Could not check");
+}
+
+TEST(AboutPanel, EmptyActionsAreInertAndLateResultsHarmless)
+{
+    std::function<void(const juce::String&)> answer;
+    auto product = sampleProduct();
+    auto panel = std::make_unique<AboutPanel>(product);
+    click(panel->firstButton);
+    click(panel->checkButton);
+    EXPECT_TRUE(panel->getStatus().isEmpty());
+
+    product.checkForUpdates = [&answer](std::function<void(const juce::String&)> result)
+    { answer = std::move(result); };
+    panel = std::make_unique<AboutPanel>(product);
+    click(panel->checkButton);
+    panel.reset();
+    ASSERT_TRUE(answer);
+    answer("late");
+}
+
+TEST(AboutPanel, ButtonsAreCentredAsARow)
+{
+    AboutPanel panel(sampleProduct());
+    for (const auto& [width, x0] : {std::pair{540, 33}, std::pair{474, 0}, std::pair{400, -37}})
+    {
+        panel.setSize(width, 520);
+        EXPECT_EQ(panel.firstButton.getBounds(), juce::Rectangle<int>(x0, 384, 120, 34)) << width;
+        EXPECT_EQ(panel.secondButton.getBounds(), juce::Rectangle<int>(x0 + 132, 384, 140, 34)) << width;
+        EXPECT_EQ(panel.checkButton.getBounds(), juce::Rectangle<int>(x0 + 284, 384, 190, 34)) << width;
+    }
+}
+
+TEST(AboutPanel, SplitTextColoursOnlyTheAccentCharacterWhereTheWholeWordPutsIt)
+{
+    const auto font = themeFont(2, 54.0f, 0.06f);
+    const juce::String word = juce::String::fromUTF8("S\xc3\x98LK");
+    auto draw = [&](int accentIndex)
+    {
+        juce::Image image(juce::Image::ARGB, 300, 80, true);
+        juce::Graphics g(image);
+        drawSplitText(g, word, accentIndex, font, 150.0f, {0.0f, 10.0f, 300.0f, 60.0f}, juce::Colours::white,
+                      accentGreen);
+        return image;
+    };
+
+    for (const int outside : {-1, 4, 99})
+        EXPECT_TRUE(columnsWith(draw(outside), accentGreen).isEmpty()) << outside;
+
+    // Where the whole word would put "Ø": between the widths of "S" and "SØ", from the word's left edge.
+    const float left = 150.0f - font.getStringWidthFloat(word) / 2.0f;
+    const auto accentColumns = columnsWith(draw(1), accentGreen);
+    ASSERT_FALSE(accentColumns.isEmpty());
+    EXPECT_GE(accentColumns.getStart(), juce::roundToInt(left + font.getStringWidthFloat("S")) - 2);
+    EXPECT_LE(accentColumns.getEnd(),
+              juce::roundToInt(left + font.getStringWidthFloat(word.substring(0, 2))) + 2);
+    EXPECT_FALSE(columnsWith(draw(1), juce::Colours::white).isEmpty()) << "the other letters stay white";
+}
+
+TEST(AboutPanel, RendersToLookAt)
+{
+    AboutPanel tiled(sampleProduct());
+    writeRender(renderOver(tiled, 1.0f, palette::warmMenu), "about_panel_tile");
+
+    auto product = sampleProduct();
+    product.lines = {"Only one feature line"};
+    product.extraLine.clear();
+    AboutPanel oneLine(std::move(product));
+    click(oneLine.checkButton); // no check function: no status line
+    writeRender(renderOver(oneLine, 2.0f, palette::warmMenu), "about_panel_one_line_x2");
+}
+} // namespace orbel

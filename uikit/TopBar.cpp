@@ -152,10 +152,10 @@ void TopBar::setSlot(int newSlot, juce::String newCopyLabel)
 
 void TopBar::setPreset(juce::String name, juce::String newTag)
 {
-    if (name == presetName && newTag == tag)
+    if (name == presetName && newTag == presetTag)
         return;
     presetName = std::move(name);
-    tag = std::move(newTag);
+    presetTag = std::move(newTag);
     repaint(nameField.getSmallestIntegerContainer());
 }
 
@@ -218,9 +218,9 @@ void TopBar::updateHover(juce::Point<float> position)
 {
     const bool over = nameField.contains(position);
     setMouseCursor(over ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-    if (over == nameHover)
+    if (over == nameHovered)
         return;
-    nameHover = over;
+    nameHovered = over;
     repaint(nameField.getSmallestIntegerContainer());
 }
 
@@ -271,16 +271,16 @@ void TopBar::paintBackground(juce::Graphics& g)
 {
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int pixelWidth = juce::roundToInt((float)getWidth() * scale);
-    const bool stale = backgroundCache.isNull() || !juce::approximatelyEqual(scale, backgroundScale) ||
-                       backgroundCache.getWidth() != pixelWidth;
+    const bool stale = background.isNull() || !juce::approximatelyEqual(scale, backgroundScale) ||
+                       background.getWidth() != pixelWidth;
     if (stale)
     {
         backgroundScale = scale;
-        backgroundCache = juce::Image(juce::Image::ARGB, std::max(1, pixelWidth),
-                                      std::max(1, juce::roundToInt((float)getHeight() * scale)), true,
-                                      juce::SoftwareImageType());
+        background = juce::Image(juce::Image::ARGB, std::max(1, pixelWidth),
+                                 std::max(1, juce::roundToInt((float)getHeight() * scale)), true,
+                                 juce::SoftwareImageType());
         {
-            juce::Graphics cache(backgroundCache);
+            juce::Graphics cache(background);
             cache.addTransform(juce::AffineTransform::scale(scale));
             cache.setGradientFill(juce::ColourGradient(palette::warmWindow, 0.0f, 0.0f, palette::warmMenu,
                                                        0.0f, gradientBottom, false));
@@ -289,9 +289,9 @@ void TopBar::paintBackground(juce::Graphics& g)
             cache.fillRect(juce::Rectangle<float>(0.0f, gradientBottom, (float)getWidth(),
                                                   (float)getHeight() - gradientBottom));
         }
-        applyGlassSheen(backgroundCache, juce::roundToInt(scale * gradientBottom));
+        applyGlassSheen(background, juce::roundToInt(scale * gradientBottom));
     }
-    g.drawImage(backgroundCache, getLocalBounds().toFloat());
+    g.drawImage(background, getLocalBounds().toFloat());
 }
 
 void TopBar::paintLogos(juce::Graphics& g)
@@ -328,17 +328,17 @@ void TopBar::paintNameField(juce::Graphics& g)
     g.setColour(palette::warmMenu.darker(0.5f));
     g.fillPath(field);
     drawInsetShadow(g, field, juce::Colour(0xff000000), 0.0f, 1.0f, 3.0f);
-    g.setColour(nameHover ? palette::warmOutline : palette::warmWidget);
+    g.setColour(nameHovered ? palette::warmOutline : palette::warmWidget);
     g.drawRoundedRectangle(nameFieldOutline, nameFieldCorner, 1.0f);
 
     const auto badgeArea = badgeBounds();
     const bool hasBadge = badgeArea.getWidth() > 0.0f && badgeArea.getHeight() > 0.0f;
     const float textRight = hasBadge ? badgeArea.getX() - 8.0f : textRightWithoutBadge;
 
-    const float tagWidth = tag.isEmpty() ? 0.0f : compat::stringWidth(tagFont(), tag) + 8.0f;
+    const float tagWidth = presetTag.isEmpty() ? 0.0f : compat::stringWidth(tagFont(), presetTag) + 8.0f;
     g.setColour(palette::warmMuted);
     g.setFont(tagFont());
-    g.drawText(tag, juce::Rectangle<float>(textRight - tagWidth, 6.5f, tagWidth, 26.0f),
+    g.drawText(presetTag, juce::Rectangle<float>(textRight - tagWidth, 6.5f, tagWidth, 26.0f),
                juce::Justification::centredRight, false);
 
     g.setColour(palette::warmText);

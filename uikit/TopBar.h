@@ -34,11 +34,11 @@ class TopBar : public juce::Component, public juce::TooltipClient
     void resized() override;
 
     const juce::String& getPresetName() const { return presetName; }
-    const juce::String& getTag() const { return tag; }
+    const juce::String& getPresetTag() const { return presetTag; }
     const juce::String& getBadge() const { return badge; }
     const juce::String& getCopyLabel() const { return copyLabel; }
     int getSlot() const { return slot; }
-    bool isNameHovered() const { return nameHover; }
+    bool isNameHovered() const { return nameHovered; }
 
     std::function<void()> onPrev, onNext, onDefault, onSave, onSaveAs, onUndo, onRedo, onCopy, onMenu, onName,
         onBadge;
@@ -54,17 +54,18 @@ class TopBar : public juce::Component, public juce::TooltipClient
 
     juce::String productName;
     juce::String presetName{"Default"};
-    juce::String tag{"FACTORY"};
+    juce::String presetTag{"FACTORY"};
     juce::String badge;
     juce::String copyLabel;
     int slot = 0;
-    bool nameHover = false;
+    bool nameHovered = false;
     std::unique_ptr<juce::Drawable> monogram;
     std::unique_ptr<juce::Drawable> wordmark;
-    juce::Image backgroundCache;
+    juce::Image background;
     float backgroundScale = 0.0f;
 
   public:
+    // Declared last so that they go first: nothing they paint or call outlives the state above.
     parts::ToolKey prevKey{"prev", false}, nextKey{"next", false}, defaultKey{"default", false},
         saveKey{"SAVE", false}, saveAsKey{"SAVE AS", false}, undoKey{"undo", false}, redoKey{"redo", false},
         slotAKey{"A", true}, slotBKey{"B", true}, copyKey{"A > B", false}, menuKey{"menu", false};

@@ -173,3 +173,40 @@ TEST(ThemePaintersRender, PanelGlowInsetShadowTextAndSearchBox)
     }
     writePng(image, "theme_painters");
 }
+
+TEST(ToolKeyRender, KeyStatesToLookAt)
+{
+    struct State
+    {
+        bool highlighted, down, enabled, toggled;
+    };
+    const State states[] = {{false, false, true, false}, {true, false, true, false},
+                            {true, true, true, false},   {true, false, false, false},
+                            {false, false, true, true},  {true, false, true, true}};
+    const int scale = 3, cell = 40;
+    juce::Image image(juce::Image::ARGB, cell * 6 * scale, cell * 3 * scale, true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale((float)scale));
+    g.fillAll(juce::Colour(0xff3b1b11));
+
+    juce::Component parent;
+    parent.setSize(100, 40);
+    const char* names[] = {"SAVE", "undo", "A"};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 6; ++column)
+        {
+            orbel::parts::ToolKey key(names[row], row == 2);
+            if (row == 1)
+                key.glyph = "\xe2\x86\xb6";
+            key.setBounds(0, 0, 32, 23);
+            parent.addAndMakeVisible(key);
+            const auto& state = states[column];
+            key.setEnabled(state.enabled);
+            key.setToggleState(state.toggled, juce::dontSendNotification);
+
+            juce::Graphics::ScopedSaveState saved(g);
+            g.setOrigin(column * cell + 4, row * cell + 8);
+            key.paintButton(g, state.highlighted, state.down);
+        }
+    writePng(image, "toolkey_states");
+}

@@ -90,7 +90,7 @@ TEST_F(TopBarTest, FreshBarShowsTheDefaultsAndTheElevenKeys)
     EXPECT_EQ(bar.getWidth(), 1000);
     EXPECT_EQ(bar.getHeight(), 40);
     EXPECT_EQ(bar.getPresetName(), "Default");
-    EXPECT_EQ(bar.getTag(), "FACTORY");
+    EXPECT_EQ(bar.getPresetTag(), "FACTORY");
     EXPECT_TRUE(bar.getBadge().isEmpty());
     EXPECT_TRUE(bar.slotAKey.getToggleState());
     EXPECT_FALSE(bar.slotBKey.getToggleState());
@@ -243,7 +243,7 @@ TEST_F(TopBarTest, NameFieldSettersRepaintOnlyTheFieldAndOnlyOnChange)
     bar.setBadge("UPDATE 1.2.0");
     EXPECT_EQ(repaints->areas, std::vector<juce::Rectangle<int>>(3, nameFieldArea));
     EXPECT_EQ(bar.getPresetName(), "Vocal Glue");
-    EXPECT_EQ(bar.getTag(), "USER");
+    EXPECT_EQ(bar.getPresetTag(), "USER");
 
     repaints->areas.clear();
     bar.setLogos(nullptr, nullptr);

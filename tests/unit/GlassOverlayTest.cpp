@@ -106,3 +106,85 @@ TEST(GlassOverlay, RendersItsPanelOverTheBlurredPicture)
     EXPECT_EQ(inside.getAlpha(), 0xff);
     EXPECT_GT(inside.getRed(), 0x3b) << "the white picture shows through the tint";
 }
+
+TEST(GlassOverlay, OnlyClicksOutsideThePanelAskToClose)
+{
+    juce::Component covered;
+    int closeRequests = 0;
+    orbel::GlassOverlay overlay(covered, nullptr, {960, 300}, [&] { ++closeRequests; });
+    overlay.setSize(1000, 339);
+    const auto panel = overlay.getPanel();
+    const int midX = panel.getCentreX();
+    const int midY = panel.getCentreY();
+
+    struct Case
+    {
+        int x, y;
+        bool closes;
+    };
+    for (const auto& c : {Case{panel.getX(), midY, false}, Case{panel.getRight() - 1, midY, false},
+                          Case{midX, panel.getY(), false}, Case{midX, panel.getBottom() - 1, false},
+                          Case{panel.getX() - 1, midY, true}, Case{panel.getRight(), midY, true},
+                          Case{midX, panel.getY() - 1, true}, Case{midX, panel.getBottom(), true}})
+    {
+        closeRequests = 0;
+        const juce::Point<float> at((float)c.x, (float)c.y);
+        overlay.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0, 0, 0,
+                                           0, 0, &overlay, &overlay, {}, at, {}, 1, false));
+        EXPECT_EQ(closeRequests, c.closes ? 1 : 0) << c.x << ", " << c.y;
+    }
+}
+
+TEST(GlassOverlayRender, OverASampleEditorAtScaleOneAndTwo)
+{
+    struct Sample : juce::Component
+    {
+        void paint(juce::Graphics& g) override
+        {
+            g.fillAll(juce::Colour(0xff2a2f38));
+            for (int x = 0; x < getWidth(); x += 100)
+            {
+                g.setColour(juce::Colour::fromHSV((float)x / (float)getWidth(), 0.7f, 0.95f, 1.0f));
+                g.fillEllipse((float)x + 10.0f, 60.0f, 80.0f, 80.0f);
+            }
+            g.setColour(juce::Colours::white);
+            g.setFont(40.0f);
+            g.drawText("COVERED", getLocalBounds().removeFromBottom(120), juce::Justification::centred);
+        }
+    };
+    struct Content : juce::Component
+    {
+        void paint(juce::Graphics& g) override
+        {
+            g.setColour(juce::Colour(0xfffbece2));
+            g.setFont(24.0f);
+            g.drawText("content", getLocalBounds(), juce::Justification::centred);
+        }
+    };
+
+    for (const float scale : {1.0f, 2.0f})
+    {
+        Sample editor;
+        editor.setSize(1000, 339);
+        orbel::GlassOverlay overlay(editor, std::make_unique<Content>(), {700, 260}, nullptr);
+        editor.addAndMakeVisible(overlay);
+        overlay.setBounds(editor.getLocalBounds());
+        overlay.getCloseButton().setState(scale > 1.0f ? juce::Button::buttonOver
+                                                       : juce::Button::buttonNormal);
+
+        const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, scale);
+        const juce::String name = "glass_overlay_over_editor_x" + juce::String((int)scale);
+        auto file = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
+                        .getSiblingFile("renders")
+                        .getChildFile(name + ".png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+
+        // Outside the panel the veil darkens the editor as it is; inside, the frozen blur under the tint.
+        const auto corner = image.getPixelAt(juce::roundToInt(5 * scale), juce::roundToInt(5 * scale));
+        EXPECT_EQ(corner.getRed(), juce::roundToInt(0x2a * (1.0f - 0x59 / 255.0f))) << "scale " << scale;
+    }
+}

@@ -4,7 +4,8 @@ add_executable(solk_tests ${SOLK_UNIT_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/
 target_include_directories(solk_tests PRIVATE ${SOLK_SHARED_INCLUDES} ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(solk_tests PRIVATE ${SOLK_SHARED_DEFINITIONS})
 target_link_libraries(solk_tests PRIVATE SOLK solk_engine GTest::gtest juce::juce_recommended_config_flags)
-add_test(NAME unit COMMAND solk_tests)
+# On a private X display, so that components can be put on screen and take the keyboard focus.
+add_test(NAME unit COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_tests>)
 set_tests_properties(unit PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
 # The host test: the framework's own VST3 hosting loads the built SOLK.vst3 as a host would.

@@ -1,5 +1,6 @@
 #include "uikit/AboutCard.h"
 
+#include "uikit/AccentColour.h"
 #include "uikit/GlassPainters.h"
 #include "uikit/Juce7Compat.h"
 #include "uikit/Palette.h"
@@ -47,15 +48,6 @@ juce::String versionText(const AboutInfo& info)
     if (info.build > 0)
         text << " (build " << info.build << ")";
     return text + juce::String::fromUTF8(" \xc2\xb7 ") + "64-bit";
-}
-
-// Perceived brightness decides between dark ink and white on a filled key.
-bool readsDarkOn(juce::Colour fill)
-{
-    const float r = fill.getFloatRed();
-    const float g = fill.getFloatGreen();
-    const float b = fill.getFloatBlue();
-    return std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b) > 0.55f;
 }
 
 void launch(const juce::String& address)
@@ -289,8 +281,7 @@ void AboutCard::Key::paintButton(juce::Graphics& g, bool highlighted, bool down)
     g.setColour(palette::cream.withAlpha(0.18f * k));
     g.drawRoundedRectangle({1.5f, 1.5f, std::max(w - 3.0f, 0.0f), std::max(h - 3.0f, 0.0f)}, keyCorner, 1.0f);
 
-    const auto label = readsDarkOn(*accent) ? palette::warmMenu : juce::Colour(0xffffffff);
-    g.setColour(label.withMultipliedAlpha(k));
+    g.setColour(contrastTextColourOn(*accent).withMultipliedAlpha(k));
     g.setFont(keyFont());
     g.drawText(getButtonText(), area.translated(0.0f, down ? 1.0f : 0.0f), juce::Justification::centred,
                false);

@@ -19,10 +19,14 @@ void setAccentColour(juce::Colour accent)
 
 juce::Colour contrastTextColour()
 {
-    const auto accent = accentColour();
-    const float r = accent.getFloatRed();
-    const float g = accent.getFloatGreen();
-    const float b = accent.getFloatBlue();
+    return contrastTextColourOn(accentColour());
+}
+
+juce::Colour contrastTextColourOn(juce::Colour fill)
+{
+    const float r = fill.getFloatRed();
+    const float g = fill.getFloatGreen();
+    const float b = fill.getFloatBlue();
     // Perceived brightness; the product orange sits just above the threshold and keeps dark text.
     const float brightness = std::sqrt(0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
     return brightness > 0.55f ? palette::warmMenu : juce::Colour(0xffffffff);

@@ -10,4 +10,7 @@ void setAccentColour(juce::Colour accent);
 
 // Dark ink or white, whichever reads better on the current accent.
 juce::Colour contrastTextColour();
+
+// Dark ink or white, whichever reads better on the given fill.
+juce::Colour contrastTextColourOn(juce::Colour fill);
 } // namespace orbel

@@ -207,32 +207,57 @@ TEST(AboutCard, KeysSitUnderTheRowsCentredInTheCardHeight)
     EXPECT_EQ(card.checkKey.getY(), 52 + 2 * 36 + 28);
 }
 
-TEST(AboutCard, DisabledAccentKeyDimsFillAndText)
+TEST(AboutCard, AccentKeyTextContrastsWithItsOwnFillAndDimsWhenDisabled)
 {
-    CheckSpy spy;
-    auto info = sampleInfo();
-    spy.attachTo(info);
-    AboutCard card(std::move(info));
-    card.setSize(960, 420);
-    click(card.checkKey); // disabled while the check runs
-
-    juce::Image image(juce::Image::ARGB, 960, 420, true);
+    struct Case
     {
-        juce::Graphics g(image);
-        card.paintEntireComponent(g, true);
-    }
-    const auto key = card.checkKey.getBounds();
-    const auto fill = image.getPixelAt(key.getX() + 6, key.getCentreY());
-    EXPECT_EQ(fill.getAlpha(), 102);
-    EXPECT_NEAR(fill.getRed(), productAccent.getRed(), 2);
+        juce::uint32 accent;
+        bool checking; // the key is disabled while a check runs
+        int fillAlpha;
+        bool lightText;
+    };
+    for (const auto c : {Case{0xffe8622c, false, 255, false}, Case{0xffe8622c, true, 102, false},
+                         Case{0xff203060, false, 255, true}})
+    {
+        CheckSpy spy;
+        auto info = sampleInfo();
+        info.accent = juce::Colour(c.accent);
+        spy.attachTo(info);
+        AboutCard card(std::move(info));
+        card.setSize(960, 420);
+        if (c.checking)
+            click(card.checkKey);
 
-    // The dark text at 40 %: no pixel of the key is darker than its fill by more than that allows.
-    int darkest = 255;
-    for (int x = key.getX() + 4; x < key.getRight() - 4; ++x)
-        for (int y = key.getY() + 4; y < key.getBottom() - 4; ++y)
-            darkest = std::min(darkest, (int)image.getPixelAt(x, y).getRed());
-    EXPECT_LT(darkest, productAccent.getRed()) << "the label is drawn";
-    EXPECT_GT(darkest, palette::warmMenu.getRed() + 60) << "at reduced alpha";
+        juce::Image image(juce::Image::ARGB, 960, 420, true);
+        {
+            juce::Graphics g(image);
+            card.paintEntireComponent(g, true);
+        }
+        const auto key = card.checkKey.getBounds().reduced(4);
+        const auto fill = image.getPixelAt(key.getX() + 2, key.getCentreY());
+        EXPECT_EQ(fill.getAlpha(), c.fillAlpha) << std::hex << c.accent;
+        EXPECT_NEAR(fill.getRed(), juce::Colour(c.accent).getRed(), 2);
+
+        int darkest = 255, brightest = 0;
+        for (int x = key.getX(); x < key.getRight(); ++x)
+            for (int y = key.getY(); y < key.getBottom(); ++y)
+            {
+                darkest = std::min(darkest, (int)image.getPixelAt(x, y).getRed());
+                brightest = std::max(brightest, (int)image.getPixelAt(x, y).getRed());
+            }
+        if (c.lightText)
+        {
+            EXPECT_GT(brightest, 0xf0);
+        }
+        else
+        {
+            EXPECT_LT(darkest, fill.getRed() - 40) << "dark label";
+        }
+        if (c.checking)
+        {
+            EXPECT_GT(darkest, palette::warmMenu.getRed() + 60) << "the label at 40 % alpha";
+        }
+    }
 }
 
 TEST(AboutCard, RendersToLookAt)

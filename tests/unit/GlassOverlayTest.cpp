@@ -1,3 +1,4 @@
+#include "support/RenderFiles.h"
 #include "uikit/GlassOverlay.h"
 #include "uikit/GlassOverlayBackdrop.h"
 
@@ -173,15 +174,7 @@ TEST(GlassOverlayRender, OverASampleEditorAtScaleOneAndTwo)
                                                        : juce::Button::buttonNormal);
 
         const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, scale);
-        const juce::String name = "glass_overlay_over_editor_x" + juce::String((int)scale);
-        auto file = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-                        .getSiblingFile("renders")
-                        .getChildFile(name + ".png");
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+        writeRender(image, "glass_overlay_over_editor_x" + juce::String((int)scale));
 
         // Outside the panel the veil darkens the editor as it is; inside, the frozen blur under the tint.
         const auto corner = image.getPixelAt(juce::roundToInt(5 * scale), juce::roundToInt(5 * scale));

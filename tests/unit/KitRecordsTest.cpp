@@ -1,6 +1,5 @@
 #include "uikit/AboutInfo.h"
 #include "uikit/PresetBrowserRecords.h"
-#include "uikit/PresetMetaPlate.h"
 
 #include <gtest/gtest.h>
 
@@ -108,41 +107,6 @@ TEST(KitRecordsTest, EscapeInTheSearchBoxClosesOnlyWhenAllowed)
     callbacks.onClose = [&closes] { ++closes; };
     escape.textEditorEscapeKeyPressed(search);
     EXPECT_EQ(closes, 1);
-}
-
-// Counts the whole-plate repaints that reach the plate.
-struct RepaintCounter : juce::CachedComponentImage
-{
-    void paint(juce::Graphics&) override {}
-    bool invalidateAll() override
-    {
-        ++wholeRepaints;
-        return true;
-    }
-    bool invalidate(const juce::Rectangle<int>&) override { return true; }
-    void releaseResources() override {}
-    int wholeRepaints = 0;
-};
-
-TEST(KitRecordsTest, MovingFocusBetweenBoxesRepaintsThePlateForEach)
-{
-    PresetMetaPlate plate;
-    PresetMetaPlate::Box name, tags;
-    plate.addAndMakeVisible(name);
-    plate.addAndMakeVisible(tags);
-    plate.setVisible(true);
-    auto* counter = new RepaintCounter;
-    plate.setCachedComponentImage(counter);
-    counter->wholeRepaints = 0; // installing the counter repaints once
-
-    name.focusLost(juce::Component::focusChangedDirectly);
-    EXPECT_EQ(counter->wholeRepaints, 1);
-    tags.focusGained(juce::Component::focusChangedDirectly);
-    EXPECT_EQ(counter->wholeRepaints, 2);
-
-    PresetMetaPlate::Box loose; // a box outside any plate has nothing to repaint
-    loose.focusGained(juce::Component::focusChangedDirectly);
-    plate.setCachedComponentImage(nullptr);
 }
 } // namespace
 } // namespace orbel

@@ -1,0 +1,74 @@
+#include "uikit/AlertDialogs.h"
+
+#include "services/UpdateTexts.h"
+
+namespace orbel
+{
+namespace
+{
+constexpr int affirmative = 1;
+constexpr int dismissive = 0;
+
+juce::AlertWindow* makeAlert(juce::Component* parent, juce::LookAndFeel* lookAndFeel,
+                             const juce::String& title, const juce::String& message)
+{
+    auto* window = new juce::AlertWindow(title, message, juce::MessageBoxIconType::NoIcon, parent);
+    if (lookAndFeel != nullptr && &window->getLookAndFeel() != lookAndFeel)
+        window->setLookAndFeel(lookAndFeel);
+    return window;
+}
+
+// From here on the modal-component manager owns the window and deletes it once it is dismissed.
+void openModal(juce::AlertWindow* window, std::function<void(int)> onResult)
+{
+    juce::ModalComponentManager::Callback* callback = nullptr;
+    if (onResult)
+        callback = juce::ModalCallbackFunction::create(std::move(onResult));
+    window->enterModalState(true, callback, true);
+}
+} // namespace
+
+void askYesNo(juce::Component* parent, juce::LookAndFeel* lookAndFeel, const juce::String& title,
+              const juce::String& message, const juce::String& yesText, const juce::String& noText,
+              std::function<void()> onYes)
+{
+    auto* window = makeAlert(parent, lookAndFeel, title, message);
+    window->addButton(yesText, affirmative, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton(noText, dismissive, juce::KeyPress(juce::KeyPress::escapeKey));
+    // The action usually works on the parent; an answer given after the parent has gone does nothing.
+    const bool hasParent = parent != nullptr;
+    openModal(window,
+              [onYes = std::move(onYes), hasParent,
+               guard = juce::Component::SafePointer<juce::Component>(parent)](int result)
+              {
+                  if (result != affirmative || !onYes || (hasParent && guard == nullptr))
+                      return;
+                  onYes();
+              });
+}
+
+void showUpdateAlert(juce::Component* parent, juce::LookAndFeel* lookAndFeel,
+                     const online::UpdateInfo& update)
+{
+    auto* window = makeAlert(parent, lookAndFeel, "Update available", online::describeUpdate(update));
+    const bool offersDownload = update.hasDownload();
+    if (offersDownload)
+        window->addButton("DOWNLOAD", affirmative, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton("LATER", dismissive, juce::KeyPress(juce::KeyPress::escapeKey));
+    openModal(window,
+              [link = update.downloadUrl, offersDownload](int result)
+              {
+                  if (result == affirmative && offersDownload)
+                      juce::URL(link).launchInDefaultBrowser();
+              });
+}
+
+void showMessage(juce::Component* parent, juce::LookAndFeel* lookAndFeel, const juce::String& title,
+                 const juce::String& message)
+{
+    auto* window = makeAlert(parent, lookAndFeel, title, message);
+    window->addButton("OK", dismissive, juce::KeyPress(juce::KeyPress::returnKey),
+                      juce::KeyPress(juce::KeyPress::escapeKey));
+    openModal(window, nullptr);
+}
+} // namespace orbel

@@ -31,18 +31,4 @@ int countChangedParameters(juce::AudioProcessorValueTreeState& state, const juce
 
 juce::NamedValueSet factoryPresetValues(const FactoryPreset& preset);
 
-// One row of the preset list that the editor builds from the factory and user presets.
-struct PresetEntry
-{
-    juce::uint8 kind = 0; // 0 factory, 1 user
-    int index = 0;        // factory index, or position in the user preset file list
-    juce::String name;
-    juce::String category;
-    juce::String description;
-    juce::StringArray tags;
-    bool hidden = false;
-    int quickStartIndex = -1;
-    juce::NamedValueSet values;
-};
-
 } // namespace marqen

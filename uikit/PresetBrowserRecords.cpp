@@ -2,9 +2,8 @@
 
 namespace orbel
 {
-void PresetBrowser::SearchBoxEscape::textEditorEscapeKeyPressed(juce::TextEditor&)
+juce::String presetKey(const PresetBrowserItem& row)
 {
-    if (callbacks.onClose)
-        callbacks.onClose();
+    return (row.kind == 0 ? "F:" : "U:") + row.name;
 }
 } // namespace orbel

@@ -6,7 +6,7 @@ namespace orbel
 {
 namespace
 {
-bool passesCategory(const PresetBrowser::Item& row, const juce::String& category,
+bool passesCategory(const PresetBrowserItem& row, const juce::String& category,
                     const juce::StringArray& favourites)
 {
     if (category == "All")
@@ -16,14 +16,14 @@ bool passesCategory(const PresetBrowser::Item& row, const juce::String& category
     if (category == "Quick Start")
         return row.quickStartIndex >= 0;
     if (category == "User")
-        return row.kind != PresetBrowser::Item::Kind::factory;
+        return row.kind != 0;
     return row.category == category;
 }
 
-std::vector<PresetBrowser::Item> recentRows(const std::vector<PresetBrowser::Item>& rows,
-                                            const juce::StringArray& tokens, const juce::StringArray& recent)
+std::vector<PresetBrowserItem> recentRows(const std::vector<PresetBrowserItem>& rows,
+                                          const juce::StringArray& tokens, const juce::StringArray& recent)
 {
-    std::vector<PresetBrowser::Item> kept;
+    std::vector<PresetBrowserItem> kept;
     for (const auto& key : recent)
         for (const auto& row : rows)
             if (presetKey(row) == key && itemMatches(row, tokens))
@@ -31,11 +31,6 @@ std::vector<PresetBrowser::Item> recentRows(const std::vector<PresetBrowser::Ite
     return kept;
 }
 } // namespace
-
-juce::String presetKey(const PresetBrowser::Item& row)
-{
-    return (row.kind == PresetBrowser::Item::Kind::factory ? "F:" : "U:") + row.name;
-}
 
 juce::StringArray searchTokens(const juce::String& searchText)
 {
@@ -51,7 +46,7 @@ juce::StringArray searchTokens(const juce::String& searchText)
     return tokens;
 }
 
-bool itemMatches(const PresetBrowser::Item& row, const juce::StringArray& tokens)
+bool itemMatches(const PresetBrowserItem& row, const juce::StringArray& tokens)
 {
     const auto joinedTags = row.tags.joinIntoString(" ");
     for (const auto& token : tokens)
@@ -61,17 +56,25 @@ bool itemMatches(const PresetBrowser::Item& row, const juce::StringArray& tokens
     return true;
 }
 
-std::vector<PresetBrowser::Item> filterPresetItems(const std::vector<PresetBrowser::Item>& rows,
-                                                   const juce::String& category,
-                                                   const juce::String& searchText,
-                                                   const juce::StringArray& favourites,
-                                                   const juce::StringArray& recent)
+juce::String tagLine(const PresetBrowserItem& row)
+{
+    juce::StringArray words;
+    for (const auto& tag : row.tags)
+        if (tag.trim().isNotEmpty())
+            words.add("#" + tag.trim().toLowerCase());
+    return words.joinIntoString(" ");
+}
+
+std::vector<PresetBrowserItem> filterPresetItems(const std::vector<PresetBrowserItem>& rows,
+                                                 const juce::String& category, const juce::String& searchText,
+                                                 const juce::StringArray& favourites,
+                                                 const juce::StringArray& recent)
 {
     const auto tokens = searchTokens(searchText);
     if (category == "Recent")
         return recentRows(rows, tokens, recent);
 
-    std::vector<PresetBrowser::Item> kept;
+    std::vector<PresetBrowserItem> kept;
     for (const auto& row : rows)
         if (passesCategory(row, category, favourites) && itemMatches(row, tokens))
             kept.push_back(row);

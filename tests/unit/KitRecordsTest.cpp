@@ -1,5 +1,5 @@
 #include "uikit/AboutInfo.h"
-#include "uikit/PresetBrowserRecords.h"
+#include "uikit/PresetBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace
 PresetBrowser::Item sampleItem()
 {
     PresetBrowser::Item item;
-    item.kind = PresetBrowser::Item::Kind::user;
+    item.kind = 1;
     item.index = 4;
     item.name = "Glue";
     item.category = "Bus";
@@ -18,8 +18,8 @@ PresetBrowser::Item sampleItem()
     item.tags = {"mix", "bus"};
     item.hidden = true;
     item.quickStartIndex = 2;
-    item.settingsSummary = "4:1 · 30 ms";
-    item.colourName = "H2";
+    item.summary = "4:1 · 30 ms";
+    item.colour = "H2";
     return item;
 }
 
@@ -33,14 +33,14 @@ void expectSameItem(const PresetBrowser::Item& a, const PresetBrowser::Item& b)
     EXPECT_EQ(a.tags, b.tags);
     EXPECT_EQ(a.hidden, b.hidden);
     EXPECT_EQ(a.quickStartIndex, b.quickStartIndex);
-    EXPECT_EQ(a.settingsSummary, b.settingsSummary);
-    EXPECT_EQ(a.colourName, b.colourName);
+    EXPECT_EQ(a.summary, b.summary);
+    EXPECT_EQ(a.colour, b.colour);
 }
 
 TEST(KitRecordsTest, ItemsCopyAndMoveEveryMember)
 {
     const PresetBrowser::Item defaults;
-    EXPECT_EQ(defaults.kind, PresetBrowser::Item::Kind::factory);
+    EXPECT_EQ(defaults.kind, 0);
     EXPECT_EQ(defaults.quickStartIndex, -1);
     EXPECT_FALSE(defaults.hidden);
 
@@ -94,19 +94,6 @@ TEST(KitRecordsTest, AboutInfoMovesItsDrawablesAndCallbacks)
     EXPECT_EQ(moved.build, 12);
     EXPECT_EQ(moved.updateStatus().latest, "1.1.0");
     EXPECT_FALSE(moved.checkForUpdates);
-}
-
-TEST(KitRecordsTest, EscapeInTheSearchBoxClosesOnlyWhenAllowed)
-{
-    PresetBrowser::Callbacks callbacks;
-    PresetBrowser::SearchBoxEscape escape(callbacks);
-    juce::TextEditor search;
-    escape.textEditorEscapeKeyPressed(search); // no onClose: nothing happens
-
-    int closes = 0;
-    callbacks.onClose = [&closes] { ++closes; };
-    escape.textEditorEscapeKeyPressed(search);
-    EXPECT_EQ(closes, 1);
 }
 } // namespace
 } // namespace orbel

@@ -61,6 +61,7 @@ class PresetBrowserBase : public juce::Component,
     bool onStar(juce::Point<float> point) const;
 
   private:
+    friend struct PresetBrowserTestAccess;
     struct Columns;
 
     const PresetBrowserLayout& layout;

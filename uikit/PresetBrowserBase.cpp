@@ -1,6 +1,11 @@
 #include "uikit/PresetBrowserBase.h"
 
-#include "uikit/PresetBrowserTheme.h"
+#include "uikit/AccentColour.h"
+#include "uikit/GlassPainters.h"
+#include "uikit/Palette.h"
+#include "uikit/TextBoxStyle.h"
+#include "uikit/ThemeColours.h"
+#include "uikit/ThemeFont.h"
 #include "uikit/PresetListFilter.h"
 #include "uikit/PresetListOrder.h"
 

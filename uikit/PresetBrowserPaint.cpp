@@ -2,7 +2,12 @@
 #include "uikit/PresetBrowserBase.h"
 
 #include "uikit/Juce7Compat.h"
-#include "uikit/PresetBrowserTheme.h"
+#include "uikit/AccentColour.h"
+#include "uikit/GlassPainters.h"
+#include "uikit/Palette.h"
+#include "uikit/TextBoxStyle.h"
+#include "uikit/ThemeColours.h"
+#include "uikit/ThemeFont.h"
 #include "uikit/PresetListFilter.h"
 
 namespace orbel

@@ -237,6 +237,8 @@ TEST(PresetMetaPlate, TypedTagsBecomeChipsAtACommaOrReturn)
         {"repeat", {{"warm,", false, {"warm"}}, {"WARM,", false, {"warm"}}}},
         {"comma then return", {{"warm, bright", true, {"warm", "bright"}}}},
         {"blank pieces", {{" , ,,#,dark ,", false, {"dark"}}}},
+        {"longer than a tag may be",
+         {{juce::String::repeatedString("x", 40), true, {juce::String::repeatedString("x", 32)}}}},
     };
     for (const auto& c : cases)
     {
@@ -427,6 +429,8 @@ TEST(PresetMetaPlateRender, EmptyAndFilled)
     for (const float scale : {1.0f, 2.0f})
     {
         PlateFixture empty(true);
+        if (scale > 1.0f)
+            empty.move(empty.plate->layoutTagRow().add.getCentre());
         writeRender(empty.parent.createComponentSnapshot(empty.parent.getLocalBounds(), true, scale),
                     "preset_plate_empty_x" + juce::String((int)scale));
     }

@@ -34,8 +34,3 @@ add_test(NAME state_tsan
          COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/tsan -DBINARY=${CMAKE_BINARY_DIR}/tsan
                  -DJOBS=${SOLK_TSAN_JOBS} -P ${CMAKE_CURRENT_SOURCE_DIR}/tsan/RunStateTsan.cmake)
 set_tests_properties(state_tsan PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home" TIMEOUT 1500)
-
-# Tests of real top-level windows (suites named ...OnScreen, skipped without a display) on a private X display.
-add_test(NAME unit_on_screen COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_tests>
-                                     --gtest_filter=*OnScreen*)
-set_tests_properties(unit_on_screen PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

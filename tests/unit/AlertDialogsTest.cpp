@@ -81,7 +81,7 @@ class AlertDialogsOnScreen : public testing::Test
     void SetUp() override
     {
         if (juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isEmpty())
-            GTEST_SKIP() << "needs an X display (the unit_on_screen test runs it on one)";
+            GTEST_SKIP() << "needs an X display (ctest runs the unit tests on one)";
         editor = std::make_unique<juce::Component>();
         editor->setSize(500, 300);
         editor->setLookAndFeel(&look);

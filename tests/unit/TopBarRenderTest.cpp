@@ -141,21 +141,24 @@ TEST(ThemePaintersRender, PanelGlowInsetShadowTextAndSearchBox)
         orbel::drawTextAt(g, "PANEL", 100.0f, 30.0f, 20.0f, orbel::anchorCentre,
                           orbel::themeFont(2, 14.0f, 0.1f), juce::Colour(0xfffbece2));
 
-        juce::Path well;
-        well.addRoundedRectangle(210.0f, 30.0f, 200.0f, 30.0f, 3.0f);
-        g.setColour(juce::Colour(0xff26110b));
-        g.fillPath(well);
-        orbel::drawInsetShadow(g, well, juce::Colours::black, 0.0f, 1.0f, 3.0f);
-        orbel::drawTextAt(g, "inset, soft", 405.0f, 30.0f, 30.0f, orbel::anchorRight,
-                          orbel::themeFont(1, 12.0f, 0.0f), juce::Colour(0xffe6ac92));
-
-        juce::Path line;
-        line.addRoundedRectangle(210.0f, 80.0f, 200.0f, 30.0f, 3.0f);
-        g.setColour(juce::Colour(0xff26110b));
-        g.fillPath(line);
-        orbel::drawInsetShadow(g, line, juce::Colours::black, 0.0f, 1.0f, 0.0f);
-        orbel::drawTextAt(g, "inset, hard line", 215.0f, 80.0f, 30.0f, orbel::anchorLeft,
-                          orbel::themeFont(1, 12.0f, 0.0f), juce::Colour(0xffe6ac92));
+        struct Well
+        {
+            float y, radius;
+            const char* label;
+            float labelX;
+            int anchor;
+        };
+        for (const auto& well : {Well{30.0f, 3.0f, "inset, soft", 405.0f, orbel::anchorRight},
+                                 Well{80.0f, 0.0f, "inset, hard line", 215.0f, orbel::anchorLeft}})
+        {
+            juce::Path shape;
+            shape.addRoundedRectangle(210.0f, well.y, 200.0f, 30.0f, 3.0f);
+            g.setColour(juce::Colour(0xff26110b));
+            g.fillPath(shape);
+            orbel::drawInsetShadow(g, shape, juce::Colours::black, 0.0f, 1.0f, well.radius);
+            orbel::drawTextAt(g, well.label, well.labelX, well.y, 30.0f, well.anchor,
+                              orbel::themeFont(1, 12.0f, 0.0f), juce::Colour(0xffe6ac92));
+        }
     }
 
     juce::TextEditor search;

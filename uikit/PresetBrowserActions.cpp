@@ -77,9 +77,10 @@ juce::PopupMenu PresetBrowserBase::rowMenu(const Item& row)
 void PresetBrowserBase::showRowMenu(const Item& row)
 {
     const auto mouse = juce::Desktop::getMousePosition();
-    rowMenu(row).showMenuAsync(
-        juce::PopupMenu::Options().withTargetScreenArea({mouse.x, mouse.y, 0, 0}).withDeletionCheck(*this),
-        nullptr);
+    auto menu = rowMenu(row);
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withTargetScreenArea({mouse.x, mouse.y, 0, 0}).withDeletionCheck(*this));
 }
 
 void PresetBrowserBase::remove(const Item& row)

@@ -57,6 +57,18 @@ void writePng(const juce::Image& image, const juce::String& name)
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
 }
 
+// The browser as the editor shows it: over the dark glass of its overlay, with the product's accent.
+juce::Image renderOnGlass(juce::Component& browser, float scale)
+{
+    juce::Image image(juce::Image::ARGB, juce::roundToInt((float)browser.getWidth() * scale),
+                      juce::roundToInt((float)browser.getHeight() * scale), true);
+    juce::Graphics g(image);
+    g.addTransform(juce::AffineTransform::scale(scale));
+    g.fillAll(juce::Colour(0xff2b160e));
+    browser.paintEntireComponent(g, true);
+    return image;
+}
+
 juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p, bool right = false, int clicks = 1)
 {
     const juce::ModifierKeys mods(right ? juce::ModifierKeys::rightButtonModifier
@@ -213,6 +225,19 @@ TEST_F(ProductBrowser, ChipsFilterAndShowTheirCountsAndAClickLoadsAndCloses)
     click(productRow(5));    // below the last row: nothing
     click({340.0f, 120.0f}); // between the chips and the list
     EXPECT_EQ(recorder.loads.size(), 1);
+}
+
+TEST_F(ProductBrowser, HoverFollowsTheMouseAndGivesTheRowsDescription)
+{
+    recorder.current = {};
+    open();
+    browser->mouseMove(mouseAt(*browser, productRow(3)));
+    EXPECT_EQ(browser->getTooltip(), "Tight room");
+    browser->mouseMove(mouseAt(*browser, productChip(0, 8)));
+    EXPECT_EQ(browser->getTooltip(), "") << "chips have no tooltip";
+    browser->mouseMove(mouseAt(*browser, productRow(3)));
+    browser->mouseExit(mouseAt(*browser, {0.0f, 0.0f}));
+    EXPECT_EQ(browser->getTooltip(), "");
 }
 
 TEST_F(ProductBrowser, StarTogglesTheFavouriteWithoutLoading)
@@ -376,7 +401,7 @@ TEST_F(ProductBrowser, EmptyCallbacksOfferNothingAndBreakNothing)
     EXPECT_FALSE(empty.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     empty.mouseDown(mouseAt(empty, productRow(0)));
     Access::key(empty, "SAVE AS...").onClick();
-    writePng(empty.createComponentSnapshot(empty.getLocalBounds()), "presetbrowser_empty");
+    writePng(renderOnGlass(empty, 1.0f), "presetbrowser_empty");
 }
 
 struct KitBrowser : testing::Test
@@ -433,18 +458,6 @@ TEST_F(KitBrowser, OneClickSelectsADoubleClickLoadsAndNothingCloses)
 
 namespace
 {
-// The browser as the editor shows it: over the dark glass of its overlay, with the product's accent.
-juce::Image renderOnGlass(juce::Component& browser, float scale)
-{
-    juce::Image image(juce::Image::ARGB, juce::roundToInt((float)browser.getWidth() * scale),
-                      juce::roundToInt((float)browser.getHeight() * scale), true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    g.fillAll(juce::Colour(0xff2b160e));
-    browser.paintEntireComponent(g, true);
-    return image;
-}
-
 struct RealPresets : testing::Test
 {
     void SetUp() override
@@ -577,6 +590,22 @@ struct BrowserQuestions : ProductBrowser
         ASSERT_NE(question(), nullptr);
     }
 };
+
+TEST_F(BrowserQuestions, RightClickSelectsTheRowAndOpensItsMenuWithoutLoading)
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ(modal.getNumModalComponents(), 0);
+    click(productRow(1), true); // the list opened scrolled down to Pad
+    EXPECT_EQ(Access::selectedKey(*browser), "F:Drums 9");
+    EXPECT_EQ(modal.getNumModalComponents(), 1) << "the row menu is up";
+    EXPECT_TRUE(recorder.loads.isEmpty());
+    EXPECT_EQ(recorder.closes, 0);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    for (int i = 0; i < 200 && modal.getNumModalComponents() > 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_EQ(modal.getNumModalComponents(), 0);
+}
 
 TEST_F(BrowserQuestions, RenameKeepsTheRenamedRowSelected)
 {

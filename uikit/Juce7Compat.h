@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // The framework here is JUCE 7.0.5; these helpers stand in for the JUCE 8 calls the kit's painting code
 // would otherwise use, so that a later move to JUCE 8 touches this file only.
@@ -31,5 +32,18 @@ inline juce::Font withKerningFactor(juce::Font font, float factor)
 inline float stringWidth(const juce::Font& font, const juce::String& text)
 {
     return font.getStringWidthFloat(text);
+}
+
+// JUCE 8: juce::ComponentPeer::getCustomPlatformScaleFactor().has_value(). JUCE 7 peers take their scale
+// from the display only, so the peer's component remembers that a custom factor was asked for.
+inline bool hasCustomPlatformScaleFactor(juce::ComponentPeer& peer)
+{
+    return peer.getComponent().getProperties().contains("customPlatformScaleFactor");
+}
+
+// JUCE 8: juce::ComponentPeer::setCustomPlatformScaleFactor (scale). Recorded only; see above.
+inline void setCustomPlatformScaleFactor(juce::ComponentPeer& peer, float scale)
+{
+    peer.getComponent().getProperties().set("customPlatformScaleFactor", scale);
 }
 } // namespace orbel::compat

@@ -1,0 +1,345 @@
+#include "editor/SolkEditor.h"
+
+#include "editor/ControlTooltip.h"
+#include "editor/UiScale.h"
+#include "processor/SolkProcessor.h"
+#include "services/Settings.h"
+#include "services/SystemInfo.h"
+#include "services/UpdateTexts.h"
+#include "uikit/AccentColour.h"
+#include "uikit/Juce7Compat.h"
+
+namespace
+{
+constexpr int tickMs = 33;
+constexpr int ticksPerPresetBarRefresh = 8;
+constexpr int tooltipDelayMs = 700;
+
+juce::String sourceTag(int source)
+{
+    if (source == 1)
+        return "USER";
+    if (source == 2)
+        return "FILE";
+    return "FACTORY";
+}
+
+juce::Rectangle<int> workAreaFor(juce::Component& editor)
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = editor.isShowing() ? displays.getDisplayForRect(editor.getScreenBounds())
+                                             : displays.getPrimaryDisplay();
+    return display != nullptr ? display->userArea : juce::Rectangle<int>(0, 0, 1920, 1040);
+}
+
+void switchOffInGesture(juce::RangedAudioParameter* parameter)
+{
+    if (parameter == nullptr || parameter->getValue() < 0.5f)
+        return;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(0.0f);
+    parameter->endChangeGesture();
+}
+} // namespace
+
+void setQuickStartAtStartup(bool value)
+{
+    auto* settings = orbel::settings::get();
+    settings->setValue("quickStartAtStartup", value);
+    settings->saveIfNeeded();
+}
+
+std::function<void()> act(SolkEditor& editor, std::function<void(SolkEditor&)> action)
+{
+    return [safe = juce::Component::SafePointer<SolkEditor>(&editor), action = std::move(action)]
+    {
+        if (auto* alive = safe.getComponent())
+            action(*alive);
+    };
+}
+
+SolkEditor::View::View()
+{
+    setOpaque(true);
+}
+
+void SolkEditor::View::paint(juce::Graphics& g)
+{
+    g.fillAll(findColour(juce::ResizableWindow::backgroundColourId));
+}
+
+SolkEditor::SolkEditor(SolkProcessor& p)
+    : juce::AudioProcessorEditor(p), processor(p),
+      panel(p, [](const juce::String& key) { return controlTooltip(key); })
+{
+    orbel::setAccentColour(juce::Colour(0xffe8622c));
+    setLookAndFeel(&menuLook);
+    juce::LookAndFeel::setDefaultLookAndFeel(&menuLook);
+    setTooltipsVisible(orbel::settings::get()->getBoolValue("tooltips", true));
+    topBar.setLogos(marqen::ui::loadDrawable("monogram"), marqen::ui::loadDrawable("wordmark_toolbar"));
+    bindTopBarAndPanel();
+
+    view.addAndMakeVisible(topBar);
+    view.addAndMakeVisible(panel);
+    addAndMakeVisible(view);
+
+    auto& platform = processor.platform;
+    platform.changes.addChangeListener(this);
+    processor.undoManager.addChangeListener(this);
+    platform.midiLearn.addChangeListener(this);
+    bindUpdateLink();
+
+    setWantsKeyboardFocus(true);
+    setResizable(true, true);
+    layoutEditor();
+    applyUiScale(platform.uiScale.load(), true);
+    refreshPresetBar();
+    refreshMidiLearn();
+    link.opened();
+    startTimer(tickMs);
+    offerQuickStartAtStartup();
+}
+
+SolkEditor::~SolkEditor()
+{
+    stopTimer();
+    switchOffInGesture(processor.apvts.getParameter("delta"));
+    switchOffInGesture(processor.apvts.getParameter("sclisten"));
+
+    processor.platform.changes.removeChangeListener(this);
+    processor.undoManager.removeChangeListener(this);
+    processor.platform.midiLearn.removeChangeListener(this);
+
+    closeOverlay();
+    fileChooser.reset();
+    if (tooltipWindow != nullptr)
+        tooltipWindow->setLookAndFeel(nullptr);
+    tooltipWindow.reset();
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &menuLook)
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    setLookAndFeel(nullptr);
+}
+
+void SolkEditor::bindTopBarAndPanel()
+{
+    auto& platform = processor.platform;
+    topBar.onPrev = [&platform] { platform.step(-1); };
+    topBar.onNext = [&platform] { platform.step(1); };
+    topBar.onDefault = [&platform] { platform.loadFactoryPreset(0, false); };
+    topBar.onSave = [this] { savePreset(); };
+    topBar.onSaveAs = [this] { showSaveAs(); };
+    topBar.onUndo = [&platform] { platform.undo(); };
+    topBar.onRedo = [&platform] { platform.redo(); };
+    topBar.onSlot = [&platform](int slot) { platform.selectSlot(slot); };
+    topBar.onCopy = [this] { copySlotToOther(); };
+    topBar.onMenu = [this] { showMainMenu(); };
+    topBar.onName = [this] { showPresetBrowser(presetBrowser == nullptr); };
+    topBar.onBadge = [this] { badgeClicked(); };
+    panel.onControlMenu = [this](const juce::String& parameterID) { showControlMenu(parameterID); };
+    panel.onLogoClick = [this] { showQuickStart(true); };
+}
+
+void SolkEditor::bindUpdateLink()
+{
+    link.onUpdateStateChanged = [this]
+    {
+        refreshPresetBar();
+        if (aboutCard != nullptr)
+            aboutCard->refresh();
+    };
+    link.onUpdateAvailable = [this](const orbel::online::UpdateInfo& info)
+    {
+        if (auto receiver = std::exchange(pendingResult, nullptr))
+            receiver("Version " + info.latest + " is available.");
+        orbel::showUpdateAlert(this, &menuLook, info);
+    };
+    link.onMessage = [this](const juce::String& text)
+    {
+        if (auto receiver = std::exchange(pendingResult, nullptr))
+            receiver(text);
+        else
+            showAlert(text);
+    };
+}
+
+void SolkEditor::offerQuickStartAtStartup()
+{
+    auto* settings = orbel::settings::get();
+    if (!settings->containsKey("quickStartAtStartup"))
+        setQuickStartAtStartup(false);
+    else if (!settings->getBoolValue("quickStartAtStartup", false))
+        return;
+
+    juce::MessageManager::callAsync(
+        [safe = juce::Component::SafePointer<SolkEditor>(this)]
+        {
+            if (auto* editor = safe.getComponent(); editor != nullptr && editor->overlay == nullptr)
+                editor->showQuickStart(true);
+        });
+}
+
+void SolkEditor::copySlotToOther()
+{
+    processor.platform.copySlotToOther();
+    topBar.showCopied();
+}
+
+void SolkEditor::paint(juce::Graphics& g)
+{
+    g.fillAll(menuLook.findColour(juce::ResizableWindow::backgroundColourId));
+}
+
+void SolkEditor::layoutEditor()
+{
+    view.setBounds(0, 0, designWidth, designHeight);
+    topBar.setBounds(0, 0, designWidth, 40);
+    panel.setBounds(0, 0, 1200, 359);
+    panel.setTransform(juce::AffineTransform::scale(0.8333333f).translated(0.0f, 40.0f));
+
+    const juce::ScopedValueSetter<bool> layingOut(inLayout, true);
+    setResizeLimits(750, 254, 2000, 678);
+    getConstrainer()->setFixedAspectRatio((double)designWidth / (double)designHeight);
+}
+
+void SolkEditor::applyUiScale(float scale, bool fitToScreen)
+{
+    auto s = marqen::ui::clampUiScale(scale);
+    if (fitToScreen && s > 1.0f)
+        s = marqen::ui::fitUiScale(s, workAreaFor(*this));
+    uiScale = s;
+    view.setTransform(juce::AffineTransform::scale(s));
+
+    const juce::ScopedValueSetter<bool> layingOut(inLayout, true);
+    setSize(juce::roundToInt(s * (float)designWidth), juce::roundToInt(s * (float)designHeight));
+    view.repaint();
+}
+
+void SolkEditor::resized()
+{
+    const int w = getWidth();
+    if (w <= 0)
+        return;
+    const float s = (float)w / (float)designWidth;
+    view.setTransform(juce::AffineTransform::scale(s));
+    if (inLayout || std::abs(s - uiScale) <= 0.0001f)
+        return;
+    uiScale = s;
+    processor.platform.setUiScale(s);
+}
+
+void SolkEditor::parentHierarchyChanged()
+{
+    if (!scaleRecheckPosted && getPeer() != nullptr)
+    {
+        scaleRecheckPosted = true;
+        juce::MessageManager::callAsync(
+            [safe = juce::Component::SafePointer<SolkEditor>(this)]
+            {
+                if (auto* editor = safe.getComponent(); editor != nullptr && editor->isShowing())
+                    editor->applyUiScale(editor->uiScale, true);
+            });
+    }
+    if (orbel::wrapperTypeName(processor) == "CLAP")
+        pinHostWindowScale();
+}
+
+// Some CLAP hosts hand the editor a window whose scale the framework would guess from the display; the
+// editor scales itself, so the host window keeps 1.0.
+void SolkEditor::pinHostWindowScale()
+{
+    auto* top = getTopLevelComponent();
+    if (top == nullptr || top == this)
+        return;
+    auto* peer = top->getPeer();
+    if (peer == nullptr || orbel::compat::hasCustomPlatformScaleFactor(*peer))
+        return;
+    orbel::compat::setCustomPlatformScaleFactor(*peer, 1.0f);
+    peer->setBounds(top->getBounds(), false);
+}
+
+bool SolkEditor::keyPressed(const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (!modifiers.isCommandDown())
+        return false;
+    const auto character = juce::CharacterFunctions::toUpperCase((juce::juce_wchar)key.getKeyCode());
+    const bool shift = modifiers.isShiftDown();
+    auto& platform = processor.platform;
+    if (character == 'Z')
+    {
+        shift ? platform.redo() : platform.undo();
+        return true;
+    }
+    if (character == 'Y' && !shift)
+    {
+        platform.redo();
+        return true;
+    }
+    if (character == 'C' && shift)
+    {
+        copySlotToOther();
+        return true;
+    }
+    return false;
+}
+
+void SolkEditor::timerCallback()
+{
+    ++tickCount;
+    if (processor.platform.midiLearn.learnTargetId().isNotEmpty())
+        panel.repaint();
+    if (tickCount % ticksPerPresetBarRefresh == 0)
+        refreshPresetBar();
+}
+
+void SolkEditor::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source == &processor.platform.midiLearn)
+    {
+        refreshMidiLearn();
+        return;
+    }
+    refreshPresetBar();
+    if (source == &processor.platform.changes && presetBrowser != nullptr)
+        presetBrowser->repaint();
+}
+
+void SolkEditor::refreshPresetBar()
+{
+    const auto info = processor.platform.getPresetInfo();
+    topBar.setPreset(info.name, sourceTag(info.source));
+    topBar.setUndoRedo(processor.platform.canUndo(), processor.platform.canRedo());
+    topBar.setSlot(info.slot,
+                   juce::String::fromUTF8(info.slot == 0 ? "A \xe2\x86\x92 B" : "B \xe2\x86\x92 A"));
+
+    auto& checker = orbel::online::updateChecker();
+    topBar.setBadge(orbel::online::updateBadgeText(checker.isUpdateAvailable(), checker.getInfo()));
+}
+
+void SolkEditor::refreshMidiLearn()
+{
+    auto& midiLearn = processor.platform.midiLearn;
+    panel.setMappedControls(midiLearn.learnTargetId(), midiLearn.mappings());
+    panel.repaint();
+}
+
+void SolkEditor::setTooltipsVisible(bool on)
+{
+    if (on && tooltipWindow == nullptr)
+    {
+        tooltipWindow = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
+        tooltipWindow->setLookAndFeel(&tooltipLook);
+        tooltipWindow->setAlwaysOnTop(true);
+    }
+    else if (!on && tooltipWindow != nullptr)
+    {
+        tooltipWindow->setLookAndFeel(nullptr);
+        tooltipWindow.reset();
+    }
+}
+
+void SolkEditor::closeLater(std::function<void(SolkEditor&)> action)
+{
+    juce::MessageManager::callAsync(act(*this, std::move(action)));
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "services/EditorLink.h"
+#include "uikit/GlassOverlay.h"
+#include "uikit/MenuLook.h"
+#include "uikit/TooltipLook.h"
+#include "uikit/TopBar.h"
+
+#include "editor/SolkEditorStandIns.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+class SolkProcessor;
+
+namespace solk::ui
+{
+class PresetBrowser;
+}
+namespace orbel
+{
+class AboutCard;
+}
+namespace marqen::ui
+{
+class QuickStartPanel;
+}
+
+// The plug-in's editor window: the top bar and the main panel drawn in a 1000 x 339 design, scaled as a
+// whole between 0.75 and 2.0, with the menus, the preset dialogs and one modal overlay at a time.
+class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListener, public juce::Timer
+{
+  public:
+    explicit SolkEditor(SolkProcessor& processor);
+    ~SolkEditor() override;
+
+    void parentHierarchyChanged() override;
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+
+    // The design-size content: the top bar, the panel and the overlay, shown through one scale transform.
+    class View : public juce::Component
+    {
+      public:
+        View();
+        void paint(juce::Graphics& g) override;
+    };
+
+    static constexpr int designWidth = 1000;
+    static constexpr int designHeight = 339;
+    static constexpr float minScale = 0.75f;
+    static constexpr float maxScale = 2.0f;
+
+    // Window and scale
+    void layoutEditor();
+    void applyUiScale(float scale, bool fitToScreen);
+    void refreshPresetBar();
+    void refreshMidiLearn();
+    void setTooltipsVisible(bool on);
+    // Runs the action on a later turn of the message loop, if the editor still exists then.
+    void closeLater(std::function<void(SolkEditor&)> action);
+
+    // Overlays
+    void openOverlay(std::unique_ptr<juce::Component> content, juce::Point<int> contentSize, float margin,
+                     float largestScale);
+    void closeOverlay();
+    void showPresetBrowser(bool show);
+    void showAbout();
+    void showQuickStart(bool show);
+
+    // Menus
+    juce::PopupMenu buildMainMenu();
+    void showMainMenu();
+    void badgeClicked();
+    juce::PopupMenu buildControlMenu(const juce::String& parameterID);
+    void showControlMenu(const juce::String& parameterID);
+
+    // Preset dialogs
+    void showSaveAs();
+    void savePreset();
+    void showEditMeta(const juce::String& presetName);
+    void loadPresetFile();
+    void savePresetFile();
+    void showAlert(const juce::String& message);
+
+  private:
+    friend struct SolkEditorTestAccess;
+
+    void bindTopBarAndPanel();
+    void bindUpdateLink();
+    void offerQuickStartAtStartup();
+    void copySlotToOther();
+    void pinHostWindowScale();
+    void saveAsWith(const juce::String& name, const juce::String& category, const juce::StringArray& tags,
+                    const juce::String& description, bool replace);
+
+    SolkProcessor& processor;
+    orbel::MenuLook menuLook;
+    orbel::TooltipLook tooltipLook;
+    orbel::online::EditorLink link;
+    View view;
+    orbel::TopBar topBar{"SOLK"};
+    marqen::ui::SolkPanel panel;
+    std::unique_ptr<orbel::GlassOverlay> overlay;
+    solk::ui::PresetBrowser* presetBrowser = nullptr;
+    orbel::AboutCard* aboutCard = nullptr;
+    marqen::ui::QuickStartPanel* quickStart = nullptr;
+    std::function<void(const juce::String&)> pendingResult;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    float uiScale = 1.0f;
+    bool inLayout = false;
+    bool scaleRecheckPosted = false;
+    int tickCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SolkEditor)
+};
+
+// Wraps a menu action so that it runs only while the editor still exists.
+std::function<void()> act(SolkEditor& editor, std::function<void(SolkEditor&)> action);
+
+// Stores whether the quick-start panel opens with the editor.
+void setQuickStartAtStartup(bool value);

@@ -1,0 +1,185 @@
+#include "editor/SolkEditor.h"
+
+#include "processor/FactoryPresets.h"
+#include "processor/PresetStoreNames.h"
+#include "processor/SolkProcessor.h"
+#include "services/Settings.h"
+
+namespace
+{
+const juce::Point<int> browserSize{1230, 403};
+const juce::Point<int> aboutCardSize{960, 420};
+const juce::Point<int> quickStartSize{1230, 403};
+
+// The quick-start tile of the current preset by name (any source); the first tile otherwise.
+int tileOfPreset(const std::vector<marqen::ui::QuickStartPanel::Tile>& tiles, const juce::String& presetName)
+{
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i].presetKey == presetName)
+            return (int)i;
+    return 0;
+}
+
+juce::String factorySummary(const std::vector<marqen::ui::PresetEntry>& entries, const juce::String& name)
+{
+    juce::String summary;
+    for (const auto& entry : entries)
+        if (entry.kind == 0 && entry.name == name)
+            summary = marqen::ui::settingsSummary(entry);
+    return summary;
+}
+} // namespace
+
+void SolkEditor::openOverlay(std::unique_ptr<juce::Component> content, juce::Point<int> contentSize,
+                             float margin, float largestScale)
+{
+    closeOverlay();
+    overlay = std::make_unique<orbel::GlassOverlay>(view, std::move(content), contentSize,
+                                                    [this]
+                                                    {
+                                                        closeLater(
+                                                            [](SolkEditor& editor)
+                                                            {
+                                                                editor.closeOverlay();
+                                                                if (editor.isShowing())
+                                                                    editor.grabKeyboardFocus();
+                                                            });
+                                                    });
+    view.addAndMakeVisible(*overlay);
+
+    const float scale = juce::jmin(largestScale, ((float)designWidth - margin) / (float)contentSize.x,
+                                   ((float)designHeight - margin) / (float)contentSize.y);
+    overlay->setBounds(0, 0, juce::roundToInt((float)designWidth / scale),
+                       juce::roundToInt((float)designHeight / scale));
+    overlay->setTransform(juce::AffineTransform::scale(scale));
+    overlay->toFront(overlay->isShowing());
+}
+
+void SolkEditor::closeOverlay()
+{
+    if (overlay != nullptr)
+    {
+        view.removeChildComponent(overlay.get());
+        overlay.reset();
+    }
+    presetBrowser = nullptr;
+    aboutCard = nullptr;
+    quickStart = nullptr;
+    pendingResult = nullptr;
+}
+
+void SolkEditor::showPresetBrowser(bool show)
+{
+    if (!show)
+    {
+        if (presetBrowser != nullptr)
+            closeOverlay();
+        return;
+    }
+    if (presetBrowser != nullptr)
+        return;
+
+    auto& platform = processor.platform;
+    auto callbacks = marqen::ui::presetCallbacks(processor);
+    callbacks.onLoad = [&platform](const orbel::PresetBrowser::Item& row)
+    {
+        if (row.kind == orbel::PresetBrowser::Item::Kind::user)
+        {
+            if (row.name.isNotEmpty())
+                platform.loadPresetFromFile(marqen::userPresetFile(row.name));
+        }
+        else
+        {
+            platform.loadFactoryPreset(marqen::factoryPresetIndex(row.name), true);
+        }
+    };
+    // The contents live inside the editor's overlay, so their callbacks may hold the editor itself.
+    callbacks.onSaveAs = [this] { showSaveAs(); };
+    callbacks.editMeta = [this](const orbel::PresetBrowser::Item& row) { showEditMeta(row.name); };
+    callbacks.onClose = [this]
+    {
+        closeLater(
+            [](SolkEditor& editor)
+            {
+                if (editor.presetBrowser != nullptr)
+                    editor.closeOverlay();
+            });
+    };
+
+    auto browser = std::make_unique<solk::ui::PresetBrowser>(std::move(callbacks));
+    auto* shown = browser.get();
+    openOverlay(std::move(browser), browserSize, 16.0f, 0.8f);
+    presetBrowser = shown;
+    if (shown->isShowing())
+        shown->grabKeyboardFocus();
+}
+
+void SolkEditor::showAbout()
+{
+    if (aboutCard != nullptr)
+        return;
+
+    auto info = marqen::ui::aboutInfo();
+    info.checkForUpdates = [this](std::function<void(const juce::String&)> onResult)
+    {
+        pendingResult = std::move(onResult);
+        link.checkNow();
+    };
+    auto card = std::make_unique<orbel::AboutCard>(std::move(info));
+    auto* shown = card.get();
+    openOverlay(std::move(card), aboutCardSize, 24.0f, 0.85714287f);
+    aboutCard = shown;
+}
+
+void SolkEditor::showQuickStart(bool show)
+{
+    if (!show)
+    {
+        if (quickStart != nullptr)
+            closeOverlay();
+        return;
+    }
+    if (quickStart != nullptr)
+        return;
+
+    auto& platform = processor.platform;
+    const auto entries = marqen::ui::listPresetEntries(processor.apvts);
+    std::vector<marqen::ui::QuickStartPanel::Tile> tiles;
+    for (const auto& preset : marqen::quickStartPresets())
+        tiles.push_back(
+            {preset.title, preset.description, factorySummary(entries, preset.name), preset.name});
+    const int initialIndex = tileOfPreset(tiles, platform.getPresetName());
+
+    marqen::ui::QuickStartPanel::Callbacks callbacks;
+    callbacks.pick = [&platform](const juce::String& presetKey)
+    { platform.loadFactoryPreset(marqen::factoryPresetIndex(presetKey), true); };
+    callbacks.browseAll = [this]
+    {
+        closeLater(
+            [](SolkEditor& editor)
+            {
+                editor.closeOverlay();
+                editor.showPresetBrowser(true);
+            });
+    };
+    callbacks.close = [this]
+    {
+        closeLater(
+            [](SolkEditor& editor)
+            {
+                if (editor.quickStart != nullptr)
+                    editor.closeOverlay();
+            });
+    };
+    callbacks.getShowAtStartup = []
+    { return orbel::settings::get()->getBoolValue("quickStartAtStartup", false); };
+    callbacks.setShowAtStartup = [](bool show) { setQuickStartAtStartup(show); };
+
+    auto panelContent = std::make_unique<marqen::ui::QuickStartPanel>(
+        std::move(tiles), initialIndex, std::move(callbacks), marqen::ui::loadDrawable("wordmark_glass"));
+    auto* shown = panelContent.get();
+    openOverlay(std::move(panelContent), quickStartSize, 16.0f, 0.8f);
+    quickStart = shown;
+    if (shown->isShowing())
+        shown->grabKeyboardFocus();
+}

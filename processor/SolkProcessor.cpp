@@ -1,6 +1,7 @@
 #include "processor/SolkProcessor.h"
 
 #include "editor/AssetStore.h"
+#include "editor/SolkEditor.h"
 #include "engine/OversamplingLatency.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
@@ -227,7 +228,7 @@ void SolkProcessor::clearListenModes()
 
 juce::AudioProcessorEditor* SolkProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new SolkEditor(*this);
 }
 
 int SolkProcessor::getNumPrograms()

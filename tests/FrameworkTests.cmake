@@ -19,13 +19,18 @@ target_compile_definitions(solk_host_tests PRIVATE
     JUCE_USE_CURL=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_MODAL_LOOPS_PERMITTED=1
-    SOLK_VST3_PATH="${CMAKE_BINARY_DIR}/SOLK_artefacts/$<CONFIG>/VST3/SOLK.vst3")
+    SOLK_VST3_PATH="${CMAKE_BINARY_DIR}/SOLK_artefacts/$<CONFIG>/VST3/SOLK.vst3"
+    SOLK_RENDER_DIR="${CMAKE_BINARY_DIR}/tests/renders")
 target_link_libraries(solk_host_tests PRIVATE
     juce::juce_audio_processors juce::juce_gui_extra GTest::gtest
     juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
 add_dependencies(solk_host_tests SOLK_VST3)
-add_test(NAME host COMMAND solk_host_tests)
+add_test(NAME host COMMAND solk_host_tests --gtest_filter=-HostedEditor.*)
 set_tests_properties(host PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+# The editor needs a display: a private Xvfb with a window manager.
+add_test(NAME host_editor COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_host_tests>
+                                  --gtest_filter=HostedEditor.*)
+set_tests_properties(host_editor PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
 # ThreadSanitizer run of the state manager, in a build directory of its own: the framework modules are
 # compiled instrumented there on the first run only.

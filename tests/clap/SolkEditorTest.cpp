@@ -1,10 +1,13 @@
 // The editor embedded in an X11 window of the test's own; the test runs on a private display with a
 // window manager (with-x-display.sh).
 #include "SolkInstance.h"
+#include "tests/support/QuietEditorSettings.h"
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -28,7 +31,7 @@ struct HostWindow
     {
         if (display == nullptr)
             return;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 600, 0, 0, 0);
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, 0);
         XMapWindow(display, window);
         XSync(display, False);
     }
@@ -51,6 +54,15 @@ struct HostWindow
     }
     int children() const { return childWindows(display, window); }
 
+    // "x+y" of the window's top left corner on the screen.
+    std::string screenOrigin() const
+    {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        return std::to_string(x) + "+" + std::to_string(y);
+    }
+
     Display* display = nullptr;
     Window window = 0;
 };
@@ -62,6 +74,7 @@ class SolkClapEditor : public testing::Test
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        ASSERT_TRUE(writeQuietEditorSettings());
         ASSERT_NE(parent.display, nullptr);
     }
 
@@ -103,9 +116,24 @@ TEST_F(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
 
             std::uint32_t width = 0, height = 0;
             ASSERT_TRUE(gui->getSize(solk.plugin, &width, &height));
-            EXPECT_GT(width, 100u);
-            EXPECT_GT(height, 20u);
-            if (gui->canResize(solk.plugin))
+            if (round == 0)
+            {
+                // The second round opens at the size the first round's resize left.
+                EXPECT_EQ(width, 1000u);
+                EXPECT_EQ(height, 339u);
+                EXPECT_EQ(std::system(("import -window root -crop 1000x339+" + parent.screenOrigin() + " " +
+                                       SOLK_RENDER_DIR "/hosted_clap_editor.png")
+                                          .c_str()),
+                          0);
+            }
+            ASSERT_TRUE(gui->canResize(solk.plugin));
+            for (auto [askWidth, askHeight, fitWidth, fitHeight] :
+                 {std::array<std::uint32_t, 4>{3000, 3000, 2000, 678}, {100, 100, 750, 254}})
+            {
+                ASSERT_TRUE(gui->adjustSize(solk.plugin, &askWidth, &askHeight));
+                EXPECT_EQ(askWidth, fitWidth);
+                EXPECT_EQ(askHeight, fitHeight);
+            }
             {
                 std::uint32_t w = width + 100, h = height + 50;
                 ASSERT_TRUE(gui->adjustSize(solk.plugin, &w, &h));

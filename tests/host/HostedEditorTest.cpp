@@ -1,0 +1,94 @@
+// The product editor as a VST3 host shows it: in a window of the host's, on a private X display
+// (with-x-display.sh). Sizes, the host's resize limits, the listen modes on close and a screenshot.
+#include "host/HostedPlugin.h"
+#include "support/QuietEditorSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+juce::File renderFolder()
+{
+    juce::File folder(SOLK_RENDER_DIR);
+    folder.createDirectory();
+    return folder;
+}
+
+// The host's window around the plug-in's view: a plain top-level window that follows the view's size.
+struct HostWindow : juce::Component
+{
+    explicit HostWindow(juce::AudioProcessorEditor* hosted) : editor(hosted)
+    {
+        addAndMakeVisible(*editor);
+        setBounds(editor->getBounds().withPosition(0, 0));
+        addToDesktop(0);
+        setVisible(true);
+    }
+    void childBoundsChanged(juce::Component*) override { setSize(editor->getWidth(), editor->getHeight()); }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+class HostedEditor : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        ASSERT_TRUE(writeQuietEditorSettings());
+        plugin = HostedPlugin::load();
+        ASSERT_NE(plugin, nullptr);
+        ASSERT_TRUE(plugin->hasEditor());
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+} // namespace
+
+TEST_F(HostedEditor, OpensAtDesignSizeAndResizesWithinItsLimits)
+{
+    auto* editor = plugin->createEditorIfNeeded();
+    ASSERT_NE(editor, nullptr);
+    HostWindow window(editor);
+
+    HostedPlugin::pumpMessages(300);
+    EXPECT_EQ(editor->getWidth(), 1000);
+    EXPECT_EQ(editor->getHeight(), 339);
+
+    const auto screenshot = renderFolder().getChildFile("hosted_vst3_editor.png");
+    screenshot.deleteFile();
+    const auto command = "import -window root -crop 1000x339+0+0 " + screenshot.getFullPathName().quoted();
+    EXPECT_EQ(std::system(command.toRawUTF8()), 0);
+    EXPECT_TRUE(screenshot.existsAsFile());
+
+    struct Case
+    {
+        int askWidth, askHeight, width, height;
+    };
+    for (const auto& c : {Case{1500, 508, 1500, 508}, Case{3000, 1017, 2000, 678}, Case{400, 135, 750, 254}})
+    {
+        editor->setSize(c.askWidth, c.askHeight);
+        HostedPlugin::pumpMessages(200);
+        // The framework's VST3 glue rounds through the aspect ratio: a pixel either way.
+        EXPECT_NEAR(editor->getWidth(), c.width, 1) << "asked " << c.askWidth;
+        EXPECT_NEAR(editor->getHeight(), c.height, 1) << "asked " << c.askWidth;
+    }
+}
+
+TEST_F(HostedEditor, ClosingTheEditorSwitchesDeltaOff)
+{
+    auto* delta = HostedPlugin::parameterNamed(*plugin, "Delta");
+    ASSERT_NE(delta, nullptr);
+    {
+        HostWindow window(plugin->createEditorIfNeeded());
+        HostedPlugin::pumpMessages(200);
+        delta->setValueNotifyingHost(1.0f);
+        HostedPlugin::pumpMessages(50);
+        ASSERT_GE(delta->getValue(), 0.5f);
+    }
+    HostedPlugin::pumpMessages(200);
+    EXPECT_LT(delta->getValue(), 0.5f);
+}

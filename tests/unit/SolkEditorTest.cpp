@@ -1,0 +1,341 @@
+// The product editor on a real processor, in this process: size and scale, shortcuts, the listen modes on
+// close, the quick start at the first opening, overlays, and a render to look at.
+#include "editor/SolkEditor.h"
+#include "editor/UiScale.h"
+#include "processor/SolkProcessor.h"
+#include "services/Settings.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+struct SolkEditorTestAccess
+{
+    static orbel::TopBar& topBar(SolkEditor& e) { return e.topBar; }
+    static SolkEditor::View& view(SolkEditor& e) { return e.view; }
+    static float uiScale(const SolkEditor& e) { return e.uiScale; }
+    static orbel::GlassOverlay* overlay(const SolkEditor& e) { return e.overlay.get(); }
+    static bool browserOpen(const SolkEditor& e) { return e.presetBrowser != nullptr; }
+    static bool aboutOpen(const SolkEditor& e) { return e.aboutCard != nullptr; }
+    static bool quickStartOpen(const SolkEditor& e) { return e.quickStart != nullptr; }
+    static orbel::online::EditorLink& link(SolkEditor& e) { return e.link; }
+    static void setPendingResult(SolkEditor& e, std::function<void(const juce::String&)> f)
+    {
+        e.pendingResult = std::move(f);
+    }
+    static bool hasPendingResult(const SolkEditor& e) { return e.pendingResult != nullptr; }
+    static bool hasTooltipWindow(const SolkEditor& e) { return e.tooltipWindow != nullptr; }
+};
+
+namespace
+{
+using Access = SolkEditorTestAccess;
+
+void pump()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+}
+
+float plainOf(SolkProcessor& p, const char* id)
+{
+    auto* parameter = p.apvts.getParameter(id);
+    return parameter->convertFrom0to1(parameter->getValue());
+}
+
+void drag(SolkProcessor& p, const char* id, float plain)
+{
+    auto* parameter = p.apvts.getParameter(id);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+    parameter->endChangeGesture();
+}
+
+juce::KeyPress ctrl(int key, bool shift = false)
+{
+    int modifiers = juce::ModifierKeys::commandModifier;
+    if (shift)
+        modifiers |= juce::ModifierKeys::shiftModifier;
+    return juce::KeyPress(key, juce::ModifierKeys(modifiers), 0);
+}
+
+struct GestureLog : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        events.add("set " + juce::String(index) + " " + juce::String(value));
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        events.add("begin " + juce::String(index));
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        events.add("end " + juce::String(index));
+    }
+    juce::StringArray events;
+};
+
+juce::File renderFolder()
+{
+    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
+    folder.createDirectory();
+    return folder;
+}
+
+void writePng(const juce::Image& image, const juce::String& name)
+{
+    auto file = renderFolder().getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+}
+
+struct SolkEditorTest : testing::Test
+{
+    SolkEditorTest()
+    {
+        // No update check goes to the network from these tests; the quick start is asked for explicitly.
+        orbel::settings::get()->setValue("checkForUpdates", false);
+        orbel::settings::get()->setValue("quickStartAtStartup", false);
+    }
+
+    TemporaryHome home;
+    SolkProcessor processor;
+};
+} // namespace
+
+TEST(UiScale, ClampAndFitToTheWorkArea)
+{
+    struct Case
+    {
+        float stored;
+        juce::Rectangle<int> workArea;
+        float expected;
+    };
+    const Case cases[] = {
+        {0.0f, {1920, 1040}, 1.0f},  {-3.0f, {1920, 1040}, 1.0f}, {0.8f, {1024, 728}, 0.8f},
+        {0.5f, {1920, 1040}, 0.75f}, {2.0f, {1920, 1040}, 1.5f},  {1.25f, {1024, 728}, 1.0f},
+        {1.1f, {1920, 1040}, 1.1f},  {7.0f, {3840, 2160}, 2.0f},  {1.9f, {1920, 1040}, 1.5f},
+    };
+    for (const auto& c : cases)
+    {
+        auto s = marqen::ui::clampUiScale(c.stored);
+        if (s > 1.0f)
+            s = marqen::ui::fitUiScale(s, c.workArea);
+        EXPECT_FLOAT_EQ(s, c.expected) << c.stored << " on " << c.workArea.toString();
+    }
+}
+
+TEST_F(SolkEditorTest, OpensAtTheStoredScaleAndStoresOnlyHostResizes)
+{
+    struct Case
+    {
+        float stored;
+        int width, height;
+    };
+    for (const auto& c : {Case{0.0f, 1000, 339}, Case{0.8f, 800, 271}, Case{1.1f, 1100, 373}})
+    {
+        processor.platform.setUiScale(c.stored);
+        SolkEditor editor(processor);
+        EXPECT_EQ(editor.getWidth(), c.width) << c.stored;
+        EXPECT_EQ(editor.getHeight(), c.height) << c.stored;
+        EXPECT_EQ(Access::view(editor).getBounds(), juce::Rectangle<int>(0, 0, 1000, 339));
+        EXPECT_FLOAT_EQ(processor.platform.uiScale.load(), c.stored) << "opening stores nothing";
+    }
+
+    SolkEditor editor(processor);
+    editor.applyUiScale(1.5f, false);
+    EXPECT_EQ(editor.getBounds().getWidth(), 1500);
+    EXPECT_EQ(editor.getHeight(), 508) << "508.5 rounds to even";
+    EXPECT_FLOAT_EQ(processor.platform.uiScale.load(), 1.1f) << "its own resize stores nothing";
+
+    editor.setSize(1250, 424);
+    EXPECT_FLOAT_EQ(Access::uiScale(editor), 1.25f);
+    EXPECT_FLOAT_EQ(processor.platform.uiScale.load(), 1.25f);
+    EXPECT_EQ(Access::view(editor).getTransform().mat00, 1.25f);
+
+    auto* constrainer = editor.getConstrainer();
+    ASSERT_NE(constrainer, nullptr);
+    EXPECT_EQ(constrainer->getMinimumWidth(), 750);
+    EXPECT_EQ(constrainer->getMaximumWidth(), 2000);
+    EXPECT_EQ(constrainer->getMaximumHeight(), 678);
+    EXPECT_DOUBLE_EQ(constrainer->getFixedAspectRatio(), 1000.0 / 339.0);
+}
+
+TEST_F(SolkEditorTest, ShortcutsAndTopBarKeysReachTheStateManager)
+{
+    SolkEditor editor(processor);
+    drag(processor, "mix", 40.0f);
+    drag(processor, "mix", 20.0f);
+
+    EXPECT_TRUE(editor.keyPressed(ctrl('Z')));
+    EXPECT_FLOAT_EQ(plainOf(processor, "mix"), 40.0f);
+    EXPECT_TRUE(editor.keyPressed(ctrl('z')));
+    EXPECT_FLOAT_EQ(plainOf(processor, "mix"), 100.0f);
+    EXPECT_TRUE(editor.keyPressed(ctrl('Z', true)));
+    EXPECT_FLOAT_EQ(plainOf(processor, "mix"), 40.0f);
+    EXPECT_TRUE(editor.keyPressed(ctrl('Y')));
+    EXPECT_FLOAT_EQ(plainOf(processor, "mix"), 20.0f);
+
+    auto& bar = Access::topBar(editor);
+    bar.undoKey.triggerClick();
+    pump();
+    EXPECT_FLOAT_EQ(plainOf(processor, "mix"), 40.0f);
+    bar.redoKey.triggerClick();
+    pump();
+    EXPECT_FLOAT_EQ(plainOf(processor, "mix"), 20.0f);
+
+    for (const auto& unused : {ctrl('Y', true), ctrl('C'), juce::KeyPress('z'), ctrl('V')})
+        EXPECT_FALSE(editor.keyPressed(unused)) << unused.getTextDescription();
+    EXPECT_FLOAT_EQ(plainOf(processor, "mix"), 20.0f);
+
+    EXPECT_TRUE(editor.keyPressed(ctrl('C', true)));
+    EXPECT_EQ(bar.copyKey.getButtonText(), "COPIED");
+
+    // The bar follows the state manager's change messages.
+    bar.slotBKey.triggerClick();
+    pump();
+    EXPECT_EQ(processor.platform.getCurrentSlot(), 1);
+    EXPECT_EQ(bar.getSlot(), 1);
+    EXPECT_TRUE(bar.undoKey.isEnabled());
+}
+
+TEST_F(SolkEditorTest, ClosingSwitchesListenModesOffInOneGestureEach)
+{
+    auto* delta = processor.apvts.getParameter("delta");
+    GestureLog log;
+    {
+        SolkEditor editor(processor);
+        processor.setListenMode("delta", true);
+        processor.addListener(&log);
+    }
+    processor.removeListener(&log);
+    const auto index = juce::String(delta->getParameterIndex());
+    EXPECT_EQ(log.events.joinIntoString("|"), "begin " + index + "|set " + index + " 0|end " + index);
+    EXPECT_LT(delta->getValue(), 0.5f);
+
+    GestureLog quiet;
+    {
+        SolkEditor editor(processor);
+        processor.addListener(&quiet);
+    }
+    processor.removeListener(&quiet);
+    EXPECT_TRUE(quiet.events.isEmpty()) << quiet.events.joinIntoString("|");
+}
+
+TEST_F(SolkEditorTest, QuickStartOnlyAtTheFirstOpeningUnlessAskedFor)
+{
+    orbel::settings::get()->removeValue("quickStartAtStartup");
+    {
+        SolkEditor editor(processor);
+        EXPECT_FALSE(Access::quickStartOpen(editor)) << "posted, not opened in the constructor";
+        pump();
+        EXPECT_TRUE(Access::quickStartOpen(editor));
+        EXPECT_FALSE(orbel::settings::get()->getBoolValue("quickStartAtStartup", true));
+    }
+    {
+        SolkEditor editor(processor);
+        pump();
+        EXPECT_EQ(Access::overlay(editor), nullptr);
+    }
+    orbel::settings::get()->setValue("quickStartAtStartup", true);
+    {
+        SolkEditor editor(processor);
+        editor.showPresetBrowser(true);
+        pump();
+        EXPECT_TRUE(Access::browserOpen(editor)) << "a browser opened first keeps the quick start away";
+        EXPECT_FALSE(Access::quickStartOpen(editor));
+    }
+    {
+        auto editor = std::make_unique<SolkEditor>(processor);
+        editor.reset();
+        pump(); // the posted call finds no editor
+    }
+}
+
+TEST_F(SolkEditorTest, OneOverlayAtATimeAtItsScale)
+{
+    SolkEditor editor(processor);
+    auto& bar = Access::topBar(editor);
+
+    bar.onName();
+    ASSERT_TRUE(Access::browserOpen(editor));
+    auto* overlay = Access::overlay(editor);
+    EXPECT_EQ(overlay->getBounds(), juce::Rectangle<int>(0, 0, 1250, 424));
+    EXPECT_FLOAT_EQ(overlay->getTransform().mat00, 0.8f);
+    EXPECT_EQ(overlay->getParentComponent(), &Access::view(editor));
+
+    editor.showAbout();
+    EXPECT_FALSE(Access::browserOpen(editor));
+    EXPECT_TRUE(Access::aboutOpen(editor));
+    EXPECT_EQ(Access::overlay(editor)->getBounds(), juce::Rectangle<int>(0, 0, 1333, 452));
+    EXPECT_FLOAT_EQ(Access::overlay(editor)->getTransform().mat00, 0.75f);
+    editor.showAbout();
+    EXPECT_TRUE(Access::aboutOpen(editor));
+
+    editor.showQuickStart(true);
+    auto* quickStartOverlay = Access::overlay(editor);
+    editor.showQuickStart(true);
+    EXPECT_EQ(Access::overlay(editor), quickStartOverlay) << "opening the open overlay changes nothing";
+    editor.showPresetBrowser(false);
+    EXPECT_TRUE(Access::quickStartOpen(editor)) << "closing the browser leaves other overlays alone";
+    editor.showQuickStart(false);
+    EXPECT_EQ(Access::overlay(editor), nullptr);
+
+    bar.onName();
+    bar.onName();
+    EXPECT_EQ(Access::overlay(editor), nullptr) << "the name toggles the browser";
+}
+
+TEST_F(SolkEditorTest, ACheckResultGoesToTheWaitingCardOnceThenToAnAlert)
+{
+    SolkEditor editor(processor);
+    editor.showAbout();
+    juce::StringArray received;
+    Access::setPendingResult(editor, [&](const juce::String& text) { received.add(text); });
+
+    orbel::online::UpdateInfo info;
+    info.latest = "1.2.0";
+    Access::link(editor).onUpdateAvailable(info);
+    EXPECT_EQ(received, juce::StringArray("Version 1.2.0 is available."));
+    EXPECT_FALSE(Access::hasPendingResult(editor));
+    Access::link(editor).onMessage("up to date");
+    EXPECT_EQ(received.size(), 1);
+
+    Access::setPendingResult(editor, [&](const juce::String& text) { received.add(text); });
+    editor.closeOverlay();
+    EXPECT_FALSE(Access::hasPendingResult(editor)) << "closing the card forgets the receiver";
+}
+
+TEST_F(SolkEditorTest, TooltipsFollowTheSetting)
+{
+    orbel::settings::get()->setValue("tooltips", false);
+    SolkEditor editor(processor);
+    EXPECT_FALSE(Access::hasTooltipWindow(editor));
+    editor.setTooltipsVisible(true);
+    EXPECT_TRUE(Access::hasTooltipWindow(editor));
+    editor.setTooltipsVisible(false);
+    EXPECT_FALSE(Access::hasTooltipWindow(editor));
+}
+
+TEST_F(SolkEditorTest, RendersToLookAt)
+{
+    SolkEditor editor(processor);
+    drag(processor, "mix", 50.0f);
+    editor.refreshPresetBar();
+    auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+    ASSERT_EQ(image.getWidth(), 1000);
+    ASSERT_EQ(image.getHeight(), 339);
+    writePng(image, "editor_x1");
+
+    editor.applyUiScale(1.5f, false);
+    writePng(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_x1_5");
+
+    editor.showAbout();
+    writePng(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_about");
+    editor.showQuickStart(true);
+    writePng(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_quickstart");
+    editor.showPresetBrowser(true);
+    writePng(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_browser");
+}

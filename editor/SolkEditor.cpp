@@ -7,6 +7,7 @@
 #include "services/SystemInfo.h"
 #include "services/UpdateTexts.h"
 #include "uikit/AccentColour.h"
+#include "uikit/AlertDialogs.h"
 #include "uikit/Juce7Compat.h"
 
 namespace

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "editor/PresetBrowser.h"
+#include "editor/QuickStartPanel.h"
 #include "services/EditorLink.h"
+#include "uikit/AboutCard.h"
 #include "uikit/GlassOverlay.h"
 #include "uikit/MenuLook.h"
 #include "uikit/TooltipLook.h"
@@ -14,19 +17,6 @@
 #include <memory>
 
 class SolkProcessor;
-
-namespace solk::ui
-{
-class PresetBrowser;
-}
-namespace orbel
-{
-class AboutCard;
-}
-namespace marqen::ui
-{
-class QuickStartPanel;
-}
 
 // The plug-in's editor window: the top bar and the main panel drawn in a 1000 x 339 design, scaled as a
 // whole between 0.75 and 2.0, with the menus, the preset dialogs and one modal overlay at a time.

@@ -1,5 +1,6 @@
 #include "editor/SolkEditor.h"
 
+#include "editor/PresetListModel.h"
 #include "processor/FactoryPresets.h"
 #include "processor/PresetStoreNames.h"
 #include "processor/SolkProcessor.h"
@@ -20,12 +21,12 @@ int tileOfPreset(const std::vector<marqen::ui::QuickStartPanel::Tile>& tiles, co
     return 0;
 }
 
-juce::String factorySummary(const std::vector<marqen::ui::PresetEntry>& entries, const juce::String& name)
+juce::String factorySummary(const std::vector<marqen::PresetEntry>& entries, const juce::String& name)
 {
     juce::String summary;
     for (const auto& entry : entries)
         if (entry.kind == 0 && entry.name == name)
-            summary = marqen::ui::settingsSummary(entry);
+            summary = marqen::settingsSummary(entry);
     return summary;
 }
 } // namespace
@@ -81,9 +82,9 @@ void SolkEditor::showPresetBrowser(bool show)
 
     auto& platform = processor.platform;
     auto callbacks = marqen::ui::presetCallbacks(processor);
-    callbacks.onLoad = [&platform](const orbel::PresetBrowser::Item& row)
+    callbacks.onLoad = [&platform](const orbel::PresetBrowserItem& row)
     {
-        if (row.kind == orbel::PresetBrowser::Item::Kind::user)
+        if (row.kind != 0)
         {
             if (row.name.isNotEmpty())
                 platform.loadPresetFromFile(marqen::userPresetFile(row.name));
@@ -95,7 +96,7 @@ void SolkEditor::showPresetBrowser(bool show)
     };
     // The contents live inside the editor's overlay, so their callbacks may hold the editor itself.
     callbacks.onSaveAs = [this] { showSaveAs(); };
-    callbacks.editMeta = [this](const orbel::PresetBrowser::Item& row) { showEditMeta(row.name); };
+    callbacks.editMeta = [this](const orbel::PresetBrowserItem& row) { showEditMeta(row.name); };
     callbacks.onClose = [this]
     {
         closeLater(
@@ -143,7 +144,7 @@ void SolkEditor::showQuickStart(bool show)
         return;
 
     auto& platform = processor.platform;
-    const auto entries = marqen::ui::listPresetEntries(processor.apvts);
+    const auto entries = marqen::listPresetEntries(processor.apvts);
     std::vector<marqen::ui::QuickStartPanel::Tile> tiles;
     for (const auto& preset : marqen::quickStartPresets())
         tiles.push_back(

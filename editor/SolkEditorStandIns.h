@@ -44,70 +44,7 @@ class SolkPanel : public juce::Component
 } // namespace marqen::ui
 #endif
 
-// Temporary: plain placeholders for the overlay contents, the about data and the alerts, until theirs land.
-#if __has_include("editor/PresetBrowser.h")
-#include "editor/PresetBrowser.h"
-#else
-#include "uikit/PresetBrowserRecords.h"
-namespace solk::ui
-{
-class PresetBrowser : public juce::Component
-{
-  public:
-    explicit PresetBrowser(orbel::PresetBrowser::Callbacks record) : callbacks(std::move(record))
-    {
-        setWantsKeyboardFocus(true);
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff3b1b11)); }
-    void reload() { repaint(); }
-    orbel::PresetBrowser::Callbacks callbacks;
-};
-} // namespace solk::ui
-#endif
-
-#if __has_include("editor/PresetListModel.h")
-#include "editor/PresetListModel.h"
-#else
-#include "uikit/PresetBrowserRecords.h"
-namespace marqen::ui
-{
-struct PresetEntry
-{
-    std::uint8_t kind = 0;
-    juce::String name;
-};
-inline orbel::PresetBrowser::Callbacks presetCallbacks(SolkProcessor&)
-{
-    return {};
-}
-inline std::vector<PresetEntry> listPresetEntries(juce::AudioProcessorValueTreeState&)
-{
-    return {};
-}
-inline juce::String settingsSummary(const PresetEntry&)
-{
-    return {};
-}
-} // namespace marqen::ui
-#endif
-
-#if __has_include("uikit/AboutCard.h")
-#include "uikit/AboutCard.h"
-#else
-#include "uikit/AboutInfo.h"
-namespace orbel
-{
-class AboutCard : public juce::Component
-{
-  public:
-    explicit AboutCard(AboutInfo record) : info(std::move(record)) {}
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff3b1b11)); }
-    void refresh() { repaint(); }
-    AboutInfo info;
-};
-} // namespace orbel
-#endif
-
+// Temporary: the about data without logos, until the real one is in the tree.
 #if __has_include("editor/AboutData.h")
 #include "editor/AboutData.h"
 #else
@@ -125,49 +62,4 @@ inline orbel::AboutInfo aboutInfo()
     return info;
 }
 } // namespace marqen::ui
-#endif
-
-#if __has_include("editor/QuickStartPanel.h")
-#include "editor/QuickStartPanel.h"
-#else
-namespace marqen::ui
-{
-class QuickStartPanel : public juce::Component
-{
-  public:
-    struct Tile
-    {
-        juce::String name, description, tagsText, presetKey;
-    };
-    struct Callbacks
-    {
-        std::function<void(const juce::String&)> pick;
-        std::function<void()> browseAll;
-        std::function<void()> close;
-        std::function<bool()> getShowAtStartup;
-        std::function<void(bool)> setShowAtStartup;
-    };
-    QuickStartPanel(std::vector<Tile> allTiles, int initialIndex, Callbacks record,
-                    std::unique_ptr<juce::Drawable>)
-        : tiles(std::move(allTiles)), selected(initialIndex), callbacks(std::move(record))
-    {
-        setWantsKeyboardFocus(true);
-        setSize(1230, 403);
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(juce::Colour(0xff3b1b11)); }
-    std::vector<Tile> tiles;
-    int selected = 0;
-    Callbacks callbacks;
-};
-} // namespace marqen::ui
-#endif
-
-#if __has_include("uikit/AlertDialogs.h")
-#include "uikit/AlertDialogs.h"
-#else
-#include "services/UpdateInfo.h"
-namespace orbel
-{
-inline void showUpdateAlert(juce::Component*, juce::LookAndFeel*, const orbel::online::UpdateInfo&) {}
-} // namespace orbel
 #endif

@@ -54,10 +54,13 @@ juce_add_binary_data(SolkFontData
         ${CMAKE_SOURCE_DIR}/resources/fonts/BarlowCondensed-SemiBold.ttf)
 set_target_properties(SolkFontData PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden)
 
+include(${CMAKE_SOURCE_DIR}/cmake/SolkAssets.cmake)
+
 target_link_libraries(SOLK
     PRIVATE
         solk_engine
         SolkFontData
+        SolkAssetData
         juce::juce_audio_processors
         juce::juce_gui_extra
         juce::juce_cryptography

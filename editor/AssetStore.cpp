@@ -1,12 +1,294 @@
 #include "editor/AssetStore.h"
 
+#include "editor/AssetFileName.h"
+#include "editor/FilmStrip.h"
+
+#include <SolkAssetData.h>
+
+namespace
+{
+int tierFor(float scale)
+{
+    if (scale <= 1.0f)
+        return 1;
+    return scale <= 2.0f ? 2 : 3;
+}
+
+// The smallest variant scale that reaches the tier, else the largest; the earlier of equal scales.
+template <typename Variant> const Variant* pickForTier(const std::vector<Variant>& variants, int tier)
+{
+    const Variant* reaching = nullptr;
+    const Variant* largest = nullptr;
+    for (const auto& variant : variants)
+    {
+        if (variant.scale >= tier && (reaching == nullptr || variant.scale < reaching->scale))
+            reaching = &variant;
+        if (largest == nullptr || variant.scale > largest->scale)
+            largest = &variant;
+    }
+    return reaching != nullptr ? reaching : largest;
+}
+
+int pixels(int logical, float scale)
+{
+    return juce::jmax(1, juce::roundToInt((float)logical * scale));
+}
+
+juce::String cacheKey(const juce::StringArray& parts)
+{
+    return parts.joinIntoString("|");
+}
+
+juce::Image decodeImage(const void* data, size_t size)
+{
+    return juce::ImageFileFormat::loadFrom(data, size);
+}
+
+juce::Image halved(const juce::Image& source)
+{
+    juce::Image result(juce::Image::ARGB, source.getWidth() / 2, source.getHeight() / 2, false);
+    const juce::Image::BitmapData from(source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to(result, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < result.getHeight(); ++y)
+    {
+        for (int x = 0; x < result.getWidth(); ++x)
+        {
+            const juce::uint8* corners[] = {
+                from.getPixelPointer(2 * x, 2 * y), from.getPixelPointer(2 * x + 1, 2 * y),
+                from.getPixelPointer(2 * x, 2 * y + 1), from.getPixelPointer(2 * x + 1, 2 * y + 1)};
+            auto* out = to.getPixelPointer(x, y);
+            for (int channel = 0; channel < 4; ++channel)
+                out[channel] = (juce::uint8)((corners[0][channel] + corners[1][channel] +
+                                              corners[2][channel] + corners[3][channel] + 2) >>
+                                             2);
+        }
+    }
+    return result;
+}
+} // namespace
+
+juce::Image resampleImage(const juce::Image& image, int width, int height)
+{
+    width = juce::jmax(1, width);
+    height = juce::jmax(1, height);
+    auto current = image.convertedToFormat(juce::Image::ARGB);
+    while (current.getWidth() >= 2 * width && current.getHeight() >= 2 * height)
+        current = halved(current);
+    if (current.getWidth() == width && current.getHeight() == height)
+        return current;
+
+    juce::Image result(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(result);
+    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+    g.drawImage(current, result.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    return result;
+}
+
+const char* getAssetResource(const char* identifier, int& size)
+{
+    size = 0;
+    if (identifier == nullptr || *identifier == 0)
+        return nullptr;
+    const char* data = SolkAssetData::getNamedResource(identifier, size);
+    if (data == nullptr)
+        size = 0;
+    return data;
+}
+
+const char* findResourceByFileName(const juce::String& fileName, int& size)
+{
+    size = 0;
+    for (int i = 0; i < SolkAssetData::namedResourceListSize; ++i)
+        if (fileName == juce::String::fromUTF8(SolkAssetData::originalFilenames[i]))
+            return getAssetResource(SolkAssetData::namedResourceList[i], size);
+    return nullptr;
+}
+
 AssetStore& AssetStore::instance()
 {
     static AssetStore store;
     return store;
 }
 
+AssetStore::AssetStore()
+{
+    for (int i = 0; i < SolkAssetData::namedResourceListSize; ++i)
+        indexResource(SolkAssetData::namedResourceList[i], SolkAssetData::originalFilenames[i]);
+    readLayout();
+}
+
+void AssetStore::indexResource(const char* identifier, const char* fileName)
+{
+    const auto parts = solk::assets::parseAssetFileName(juce::String::fromUTF8(fileName));
+    if (!parts)
+        return;
+
+    int size = 0;
+    const char* data = getAssetResource(identifier, size);
+    if (parts->extension == "vkf")
+    {
+        if (const auto strip = solk::assets::readFilmStrip(data, size, parts->scale))
+            stripVariants[parts->name].push_back(*strip);
+        return;
+    }
+    if (data != nullptr)
+        imageVariants[parts->name].push_back({data, size, parts->scale});
+}
+
+void AssetStore::readLayout()
+{
+    int size = 0;
+    const char* data = findResourceByFileName("layout.json", size);
+    const auto root = data != nullptr ? juce::JSON::parse(juce::String::fromUTF8(data, size)) : juce::var();
+
+    if (auto* knobs = root["knob_strips"].getDynamicObject())
+    {
+        for (const auto& property : knobs->getProperties())
+        {
+            const auto name = property.name.toString();
+            const auto& entry = property.value;
+            auto& spec = knobSpecs[name];
+            spec.name = name;
+            spec.bounds = readRegion3x(entry["region_3x"]);
+            spec.frames = (int)entry["frames"];
+            if (const auto* rotation = entry["rotation_deg"].getArray();
+                rotation != nullptr && rotation->size() >= 2)
+                spec.rotationEnd = (float)(*rotation)[1];
+            spec.stillValue = (float)entry["still_value"];
+        }
+    }
+
+    if (auto* crops = root["state_crops"].getDynamicObject())
+    {
+        for (const auto& property : crops->getProperties())
+        {
+            const auto name = property.name.toString();
+            const auto& entry = property.value;
+            auto& spec = cropSpecs[name];
+            spec.name = name;
+            spec.bounds = readRegion3x(entry["region_3x"]);
+            if (const auto* states = entry["states"].getArray())
+                for (const auto& state : *states)
+                    spec.states.add(state.toString());
+            spec.still = entry["still"].toString();
+        }
+    }
+}
+
+juce::Rectangle<float> AssetStore::readRegion3x(const juce::var& value)
+{
+    const auto* numbers = value.getArray();
+    if (numbers == nullptr || numbers->size() < 4)
+        return {};
+    const auto third = [numbers](int i) { return (float)(*numbers)[i] / 3.0f; };
+    return {third(0), third(1), third(2), third(3)};
+}
+
+const AssetStore::ImageVariant* AssetStore::pickVariant(const juce::String& name, float scale) const
+{
+    const auto found = imageVariants.find(name);
+    return found == imageVariants.end() ? nullptr : pickForTier(found->second, tierFor(scale));
+}
+
+juce::Image AssetStore::decodeVariant(const juce::String& name, float scale) const
+{
+    const auto* variant = pickVariant(name, scale);
+    return variant == nullptr ? juce::Image() : decodeImage(variant->data, (size_t)variant->size);
+}
+
+juce::Image AssetStore::getImage(const juce::String& name, int width, int height, float scale)
+{
+    const auto* variant = pickVariant(name, scale);
+    if (variant == nullptr)
+        return {};
+
+    const float s = juce::jmin((float)variant->scale, scale);
+    const int pixelWidth = pixels(width, s);
+    const int pixelHeight = pixels(height, s);
+    const auto key = cacheKey({name, juce::String(pixelWidth), juce::String(pixelHeight)});
+    if (const auto hit = scaledImages.find(key); hit != scaledImages.end())
+        return hit->second;
+
+    const auto decoded = decodeVariant(name, scale);
+    if (!decoded.isValid())
+        return {};
+    // Never enlarged: the caller's drawing stretches a picture that is smaller than asked for.
+    auto image = decoded.getWidth() > pixelWidth ? resampleImage(decoded, pixelWidth, pixelHeight)
+                                                 : decoded.convertedToFormat(juce::Image::ARGB);
+    scaledImages[key] = image;
+    return image;
+}
+
+juce::Image AssetStore::getKeptImage(const juce::String& name, float scale)
+{
+    const auto key = cacheKey({name, "kept", juce::String(tierFor(scale))});
+    if (const auto hit = scaledImages.find(key); hit != scaledImages.end())
+        return hit->second;
+
+    auto image = decodeVariant(name, scale);
+    if (image.isValid())
+        scaledImages[key] = image;
+    return image;
+}
+
+juce::Image AssetStore::getFrame(const juce::String& strip, int index, int width, int height, float scale)
+{
+    const auto found = stripVariants.find(strip);
+    if (found == stripVariants.end() || found->second.empty())
+        return {};
+    const auto& variant = *pickForTier(found->second, tierFor(scale));
+
+    index = juce::jlimit(0, variant.frameCount - 1, index);
+    const float s = juce::jmin((float)variant.scale, scale);
+    const int pixelWidth = juce::jmin(pixels(width, s), variant.width);
+    const int pixelHeight = juce::jmin(pixels(height, s), variant.height);
+    const auto key = cacheKey({juce::String(index), juce::String(pixelWidth), juce::String(pixelHeight)});
+
+    auto& frames = frameCaches[strip];
+    const auto hit =
+        std::find_if(frames.begin(), frames.end(), [&key](const auto& entry) { return entry.first == key; });
+    if (hit != frames.end())
+    {
+        std::rotate(frames.begin(), hit, hit + 1);
+        return frames.front().second;
+    }
+
+    const auto bytes = solk::assets::frameBytes(variant, index);
+    const auto decoded = bytes.data != nullptr ? decodeImage(bytes.data, bytes.size) : juce::Image();
+    if (!decoded.isValid())
+        return {};
+    auto image = decoded.getWidth() == pixelWidth && decoded.getHeight() == pixelHeight
+                     ? decoded.convertedToFormat(juce::Image::ARGB)
+                     : resampleImage(decoded, pixelWidth, pixelHeight);
+
+    constexpr size_t framesKept = 8;
+    frames.insert(frames.begin(), {key, image});
+    if (frames.size() > framesKept)
+        frames.resize(framesKept);
+    return image;
+}
+
+int AssetStore::frameCount(const juce::String& strip) const
+{
+    const auto found = stripVariants.find(strip);
+    return found == stripVariants.end() || found->second.empty() ? 0 : found->second.front().frameCount;
+}
+
+const AssetStore::KnobSpec* AssetStore::findKnobSpec(const juce::String& name) const
+{
+    const auto found = knobSpecs.find(name);
+    return found == knobSpecs.end() ? nullptr : &found->second;
+}
+
+const AssetStore::CropSpec* AssetStore::findStateCrop(const juce::String& name) const
+{
+    const auto found = cropSpecs.find(name);
+    return found == cropSpecs.end() ? nullptr : &found->second;
+}
+
 void AssetStore::clearCaches()
 {
-    const std::lock_guard<std::mutex> lock(decodedMutex);
+    auto& store = instance();
+    store.scaledImages.clear();
+    store.frameCaches.clear();
 }

@@ -1,0 +1,128 @@
+// Draws the embedded panel as the editor does, from the store at the layout's places, checks that knob
+// frames and crops line up with the still picture, and writes PNGs under the build tree (tests/renders)
+// for a look by eye.
+#include "editor/AssetStore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::StringArray knobNames{"input", "ratio", "punch", "release", "output", "mix"};
+const juce::StringArray cropNames{"k_clean", "k_h2",  "k_h3", "k_schpf",    "k_delta",
+                                  "r_2",     "r_4",   "r_8",  "r_10",       "r_slam",
+                                  "k_gr",    "k_out", "clip", "k_autogain", "k_in"};
+
+void writePng(const juce::Image& image, const juce::String& name)
+{
+    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
+    folder.createDirectory();
+    auto file = folder.getChildFile(name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+}
+
+int frameFor(const AssetStore::KnobSpec& knob, float value)
+{
+    const int frames = AssetStore::instance().frameCount(knob.name);
+    return juce::jlimit(0, frames - 1, juce::roundToInt((float)(frames - 1) * value));
+}
+
+// The panel at 1x with every knob at a value and every crop in a state, as the editor stacks them.
+juce::Image drawPanel(const std::function<float(const AssetStore::KnobSpec&)>& knobValue,
+                      const std::function<juce::String(const AssetStore::CropSpec&)>& cropState)
+{
+    auto& store = AssetStore::instance();
+    juce::Image canvas(juce::Image::ARGB, 1200, 359, true);
+    juce::Graphics g(canvas);
+    g.drawImage(store.getImage("panel", 1200, 359, 1.0f), canvas.getBounds().toFloat());
+    for (const auto& name : knobNames)
+    {
+        const auto& knob = *store.findKnobSpec(name);
+        const auto bounds = knob.bounds.toNearestInt();
+        const auto frame = store.getFrame(name, frameFor(knob, knobValue(knob)), bounds.getWidth(),
+                                          bounds.getHeight(), 1.0f);
+        g.drawImage(frame, knob.bounds);
+    }
+    for (const auto& name : cropNames)
+    {
+        const auto& crop = *store.findStateCrop(name);
+        const auto bounds = crop.bounds.toNearestInt();
+        g.drawImage(store.getImage(name + "_" + cropState(crop), bounds.getWidth(), bounds.getHeight(), 1.0f),
+                    crop.bounds);
+    }
+    return canvas;
+}
+
+// The share of an area's pixels that differ clearly (beyond JPEG noise) from the same area of another
+// picture, moved by dx.
+double clearlyDifferent(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int dx = 0)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y);
+            const auto q = b.getPixelAt(x + dx, y);
+            const int difference = std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
+                                   std::abs(p.getBlue() - q.getBlue());
+            count += difference > 60 ? 1 : 0;
+        }
+    return (double)count / (area.getWidth() * area.getHeight());
+}
+
+juce::String opposite(const AssetStore::CropSpec& crop)
+{
+    return crop.states[crop.states.indexOf(crop.still) == 0 ? 1 : 0];
+}
+} // namespace
+
+TEST(AssetRender, KnobsAndCropsAtTheirStillStatesMatchThePanel)
+{
+    auto& store = AssetStore::instance();
+    const auto still = store.getImage("panel", 1200, 359, 1.0f);
+    const auto stacked = drawPanel([](const auto& knob) { return knob.stillValue; },
+                                   [](const auto& crop) { return crop.still; });
+    const auto changed =
+        drawPanel([](const auto& knob) { return knob.stillValue > 0.5f ? 0.0f : 1.0f; }, opposite);
+    writePng(stacked, "panel_stacked_still");
+    writePng(changed, "panel_stacked_changed");
+
+    // JPEG noise stays below the threshold almost everywhere; a picture one pixel off, or another frame or
+    // state, does not.
+    const auto expectAligned = [&](const juce::String& name, juce::Rectangle<int> area)
+    {
+        const double aligned = clearlyDifferent(stacked, still, area);
+        EXPECT_LT(aligned, 0.008) << name;
+        EXPECT_GT(clearlyDifferent(stacked, still, area, 1), aligned + 0.02) << name << ": one pixel off";
+        EXPECT_GT(clearlyDifferent(changed, still, area), aligned + 0.008) << name << ": another value";
+    };
+    for (const auto& name : knobNames)
+        expectAligned(name, store.findKnobSpec(name)->bounds.toNearestInt());
+    for (const auto& name : cropNames)
+        expectAligned(name, store.findStateCrop(name)->bounds.toNearestInt());
+}
+
+TEST(AssetRender, KnobAndNeedleFramesToLookAt)
+{
+    auto& store = AssetStore::instance();
+    juce::Image sheet(juce::Image::ARGB, 5 * 240, 240 + 100 + 110, true);
+    juce::Graphics g(sheet);
+    g.fillAll(juce::Colours::black);
+    for (int i = 0; i < 5; ++i)
+    {
+        g.drawImageAt(store.getFrame("input", i * 127 / 4, 236, 236, 1.0f), i * 240, 0);
+        g.drawImageAt(store.getFrame("ratio", i, 94, 94, 1.0f), i * 240 + 70, 240);
+    }
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto needle = store.getFrame("needle", i * 63 / 5, 189, 104, 1.0f);
+        ASSERT_EQ(needle.getBounds(), juce::Rectangle<int>(189, 104));
+        g.drawImageAt(needle, i * 195, 340);
+    }
+    writePng(sheet, "knob_and_needle_frames");
+
+    writePng(store.getImage("panel", 1200, 359, 2.0f), "panel_2x");
+    writePng(store.getFrame("output", 100, 198, 198, 3.0f), "output_frame_3x");
+}

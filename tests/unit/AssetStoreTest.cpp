@@ -1,0 +1,158 @@
+// The asset store over the embedded pictures: variant choice per display scale, scaling only down, the
+// caches, the film-strip frame list, the layout description and the resource tables.
+#include "editor/AssetStore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+AssetStore& freshStore()
+{
+    auto& store = AssetStore::instance();
+    store.clearCaches();
+    return store;
+}
+
+bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    return a.isValid() && a.getPixelData() == b.getPixelData();
+}
+} // namespace
+
+TEST(AssetStore, PicksTheVariantForTheDisplayScale)
+{
+    auto& store = freshStore();
+    const struct
+    {
+        float scale;
+        int panelWidth;
+    } cases[] = {{0.75f, 1200}, {1.0f, 1200}, {1.25f, 2400}, {1.5f, 2400},
+                 {2.0f, 2400},  {2.5f, 3600}, {4.0f, 3600}};
+    for (const auto& c : cases)
+        EXPECT_EQ(store.getKeptImage("panel", c.scale).getWidth(), c.panelWidth) << "scale " << c.scale;
+
+    const auto atFour = store.getImage("monogram", 25, 40, 4.0f);
+    EXPECT_EQ(atFour.getBounds(), juce::Rectangle<int>(75, 120)) << "never more than the 3x picture";
+    EXPECT_FALSE(store.getImage("no such picture", 10, 10, 1.0f).isValid());
+    EXPECT_FALSE(store.getKeptImage("no such picture", 1.0f).isValid());
+}
+
+TEST(AssetStore, ScalesDownOnceAndNeverUp)
+{
+    auto& store = freshStore();
+    const auto panel = store.getImage("panel", 1000, 300, 2.0f);
+    EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(2000, 600));
+    EXPECT_EQ(panel.getFormat(), juce::Image::ARGB);
+    EXPECT_TRUE(samePixels(store.getImage("panel", 1000, 300, 2.0f), panel)) << "the second call is cached";
+
+    const auto enlarged = store.getImage("monogram", 250, 400, 1.0f);
+    EXPECT_EQ(enlarged.getBounds(), juce::Rectangle<int>(25, 40)) << "the 1x picture's own pixels";
+
+    store.clearCaches();
+    EXPECT_FALSE(samePixels(store.getImage("panel", 1000, 300, 2.0f), panel))
+        << "cleared caches decode again";
+}
+
+TEST(AssetStore, FramesAreClampedToTheStrip)
+{
+    auto& store = freshStore();
+    EXPECT_TRUE(
+        samePixels(store.getFrame("ratio", 9, 94, 94, 1.0f), store.getFrame("ratio", 4, 94, 94, 1.0f)));
+    EXPECT_TRUE(
+        samePixels(store.getFrame("ratio", -3, 94, 94, 1.0f), store.getFrame("ratio", 0, 94, 94, 1.0f)));
+    EXPECT_FALSE(
+        samePixels(store.getFrame("ratio", 1, 94, 94, 1.0f), store.getFrame("ratio", 0, 94, 94, 1.0f)));
+
+    EXPECT_EQ(store.getFrame("input", 0, 1000, 1000, 3.0f).getBounds(), juce::Rectangle<int>(708, 708))
+        << "a frame is never larger than the strip's own frames";
+    EXPECT_EQ(store.getFrame("input", 0, 236, 236, 1.5f).getBounds(), juce::Rectangle<int>(354, 354));
+    EXPECT_FALSE(store.getFrame("no such strip", 0, 10, 10, 1.0f).isValid());
+}
+
+TEST(AssetStore, EachStripKeepsItsEightLatestFrames)
+{
+    auto& store = freshStore();
+    const auto frame = [&store](int index) { return store.getFrame("punch", index, 80, 80, 1.0f); };
+    std::vector<juce::Image> first;
+    for (int i = 0; i < 8; ++i)
+        first.push_back(frame(i));
+    EXPECT_TRUE(samePixels(frame(0), first[0])) << "a hit moves frame 0 to the front";
+    frame(8);
+    EXPECT_TRUE(samePixels(frame(0), first[0])) << "frame 0 was used last, so frame 1 went";
+    EXPECT_FALSE(samePixels(frame(1), first[1]));
+
+    frame(20);
+    store.getFrame("release", 0, 80, 80, 1.0f);
+    EXPECT_TRUE(samePixels(frame(0), first[0])) << "another strip has a list of its own";
+}
+
+TEST(AssetStore, FrameCounts)
+{
+    auto& store = AssetStore::instance();
+    const std::pair<const char*, int> cases[] = {{"input", 128},   {"mix", 128},   {"needle", 64},
+                                                 {"output", 128},  {"punch", 128}, {"ratio", 5},
+                                                 {"release", 128}, {"panel", 0},   {"nothing", 0}};
+    for (const auto& [strip, frames] : cases)
+        EXPECT_EQ(store.frameCount(strip), frames) << strip;
+}
+
+TEST(AssetStore, ReadsKnobsAndCropsFromTheLayout)
+{
+    auto& store = AssetStore::instance();
+    const auto* input = store.findKnobSpec("input");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->name, "input");
+    EXPECT_EQ(input->bounds, juce::Rectangle<float>(235.0f, 53.0f, 236.0f, 236.0f));
+    EXPECT_EQ(input->frames, 128);
+    EXPECT_FLOAT_EQ(input->rotationEnd, 280.0f);
+    EXPECT_FLOAT_EQ(input->stillValue, 0.55f);
+    ASSERT_NE(store.findKnobSpec("ratio"), nullptr);
+    EXPECT_FLOAT_EQ(store.findKnobSpec("ratio")->rotationEnd, 168.0f);
+    EXPECT_EQ(store.findKnobSpec("k_h2"), nullptr);
+
+    const auto* h2 = store.findStateCrop("k_h2");
+    ASSERT_NE(h2, nullptr);
+    EXPECT_EQ(h2->bounds, juce::Rectangle<float>(89.0f, 261.0f, 60.0f, 39.0f));
+    EXPECT_EQ(h2->states, juce::StringArray({"off", "on"}));
+    EXPECT_EQ(h2->still, "on");
+    EXPECT_EQ(store.findStateCrop("input"), nullptr);
+
+    // Every crop picture has its region's size: the 3x one exactly, the others a third and two thirds.
+    for (const char* crop : {"clip", "k_autogain", "k_clean", "k_delta", "k_gr", "k_h2", "k_h3", "k_in",
+                             "k_out", "k_schpf", "r_10", "r_2", "r_4", "r_8", "r_slam"})
+    {
+        const auto* spec = store.findStateCrop(crop);
+        ASSERT_NE(spec, nullptr) << crop;
+        for (const auto& state : spec->states)
+            for (int scale = 1; scale <= 3; ++scale)
+                EXPECT_EQ(store.getKeptImage(juce::String(crop) + "_" + state, (float)scale).getBounds(),
+                          (spec->bounds * (float)scale).toNearestInt().withZeroOrigin())
+                    << crop << " " << state << " " << scale << "x";
+    }
+}
+
+TEST(AssetStore, ResourceTables)
+{
+    int size = -1;
+    ASSERT_NE(findResourceByFileName("layout.json", size), nullptr);
+    EXPECT_EQ(size, 4350);
+    EXPECT_EQ(findResourceByFileName("Layout.json", size), nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(findResourceByFileName("layout", size), nullptr);
+
+    int svgSize = 0;
+    const char* svg = getAssetResource("orbelhorizontalreversed_svg", svgSize);
+    ASSERT_NE(svg, nullptr);
+    EXPECT_EQ(svg, findResourceByFileName("orbel-horizontal-reversed.svg", size));
+    EXPECT_EQ(svgSize, size);
+    EXPECT_NE(getAssetResource("input1x_vkf", size), nullptr);
+
+    size = -1;
+    EXPECT_EQ(getAssetResource(nullptr, size), nullptr);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(getAssetResource("", size), nullptr);
+    EXPECT_EQ(getAssetResource("input1x_vkf_", size), nullptr);
+
+    EXPECT_FALSE(AssetStore::instance().getImage("orbel-horizontal-reversed", 10, 10, 1.0f).isValid())
+        << "a file without a scale in its name is no picture variant";
+}

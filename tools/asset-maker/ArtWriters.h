@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace art
+{
+void writeStillJpeg(const juce::Image& image, const juce::File& file);
+void writePng(const juce::Image& image, const juce::File& file);
+juce::MemoryBlock frameJpeg(const juce::Image& image);
+// A film strip: "VKF1", frame count, width, height, 0, the offset table, then the JPEG frames.
+void writeFilmStrip(const std::vector<juce::MemoryBlock>& frames, int width, int height,
+                    const juce::File& file);
+void writeText(const juce::String& text, const juce::File& file);
+} // namespace art

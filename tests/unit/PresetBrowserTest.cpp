@@ -4,6 +4,7 @@
 #include "editor/PresetListModel.h"
 #include "processor/PresetStore.h"
 #include "processor/SolkProcessor.h"
+#include "support/RenderFiles.h"
 #include "uikit/AccentColour.h"
 #include "uikit/PresetBrowser.h"
 
@@ -41,32 +42,10 @@ using orbel::PresetBrowserTestAccess;
 using Access = orbel::PresetBrowserTestAccess;
 using Item = orbel::PresetBrowserItem;
 
-juce::File renderFolder()
-{
-    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
-    folder.createDirectory();
-    return folder;
-}
-
-void writePng(const juce::Image& image, const juce::String& name)
-{
-    auto file = renderFolder().getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
-
-// The browser as the editor shows it: over the dark glass of its overlay, with the product's accent.
+// The browser as the editor shows it: over the dark glass of its overlay.
 juce::Image renderOnGlass(juce::Component& browser, float scale)
 {
-    juce::Image image(juce::Image::ARGB, juce::roundToInt((float)browser.getWidth() * scale),
-                      juce::roundToInt((float)browser.getHeight() * scale), true);
-    juce::Graphics g(image);
-    g.addTransform(juce::AffineTransform::scale(scale));
-    g.fillAll(juce::Colour(0xff2b160e));
-    browser.paintEntireComponent(g, true);
-    return image;
+    return renderOver(browser, scale, juce::Colour(0xff2b160e));
 }
 
 juce::MouseEvent mouseAt(juce::Component& c, juce::Point<float> p, bool right = false, int clicks = 1)
@@ -401,7 +380,7 @@ TEST_F(ProductBrowser, EmptyCallbacksOfferNothingAndBreakNothing)
     EXPECT_FALSE(empty.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     empty.mouseDown(mouseAt(empty, productRow(0)));
     Access::key(empty, "SAVE AS...").onClick();
-    writePng(renderOnGlass(empty, 1.0f), "presetbrowser_empty");
+    writeRender(renderOnGlass(empty, 1.0f), "presetbrowser_empty");
 }
 
 struct KitBrowser : testing::Test
@@ -498,7 +477,7 @@ TEST_F(RealPresets, ProductBrowserWithTheFactoryList)
     EXPECT_FALSE(thumbAt(137) || thumbAt(300));
     EXPECT_GT(plain.getPixelAt(1150, 100).getRed(), plain.getPixelAt(1150, 140).getRed())
         << "the selected Init row";
-    writePng(plain, "presetbrowser_product_x1");
+    writeRender(plain, "presetbrowser_product_x1");
 
     marqen::writeFavourites({"F:Drum Punch"});
     writeUser("Pad", "", {"warm", "drums"});
@@ -507,17 +486,17 @@ TEST_F(RealPresets, ProductBrowserWithTheFactoryList)
     browser.reload();
     browser.mouseMove(mouseAt(browser, productRow(2)));
     browser.mouseDown(mouseAt(browser, {360.0f, productRow(3).y}));
-    writePng(renderOnGlass(browser, 2.0f), "presetbrowser_product_hover_favourite_x2");
+    writeRender(renderOnGlass(browser, 2.0f), "presetbrowser_product_hover_favourite_x2");
 
     browser.keyPressed(juce::KeyPress(juce::KeyPress::endKey)); // not taken: nothing changes
     orbel::PresetBrowserTestAccess::search(browser).setText("pad");
     browser.textEditorTextChanged(orbel::PresetBrowserTestAccess::search(browser));
     browser.keyPressed(juce::KeyPress(juce::KeyPress::downKey));
-    writePng(renderOnGlass(browser, 1.0f), "presetbrowser_product_search_tags");
+    writeRender(renderOnGlass(browser, 1.0f), "presetbrowser_product_search_tags");
 
     orbel::PresetBrowserTestAccess::search(browser).setText({});
     browser.mouseDown(mouseAt(browser, productChip(2, 12)));
-    writePng(renderOnGlass(browser, 1.0f), "presetbrowser_product_recent");
+    writeRender(renderOnGlass(browser, 1.0f), "presetbrowser_product_recent");
 }
 
 TEST_F(RealPresets, KitBrowserWithTheFactoryList)
@@ -528,14 +507,14 @@ TEST_F(RealPresets, KitBrowserWithTheFactoryList)
     orbel::PresetBrowser browser(std::move(callbacks));
     browser.setSize(1230, 403);
     browser.mouseMove(mouseAt(browser, {100.0f, 108.0f + 31.0f * 2 + 5}));
-    writePng(renderOnGlass(browser, 1.0f), "presetbrowser_kit_no_colour_column");
+    writeRender(renderOnGlass(browser, 1.0f), "presetbrowser_kit_no_colour_column");
 
     browser.setSize(1230, 700);
     auto& search = orbel::PresetBrowserTestAccess::search(browser);
     search.setText("air");
     browser.textEditorTextChanged(search);
     browser.mouseDown(mouseAt(browser, {600.0f, 159.0f}));
-    writePng(renderOnGlass(browser, 1.0f), "presetbrowser_kit_tall_selected");
+    writeRender(renderOnGlass(browser, 1.0f), "presetbrowser_kit_tall_selected");
 }
 } // namespace
 

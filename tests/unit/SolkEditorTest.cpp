@@ -2,6 +2,7 @@
 // close, the quick start at the first opening, overlays, and a render to look at.
 #include "editor/SolkEditor.h"
 #include "editor/UiScale.h"
+#include "processor/PresetStoreLists.h"
 #include "processor/SolkProcessor.h"
 #include "services/Settings.h"
 #include "support/TemporaryHome.h"
@@ -15,6 +16,8 @@ struct SolkEditorTestAccess
     static float uiScale(const SolkEditor& e) { return e.uiScale; }
     static orbel::GlassOverlay* overlay(const SolkEditor& e) { return e.overlay.get(); }
     static bool browserOpen(const SolkEditor& e) { return e.presetBrowser != nullptr; }
+    static solk::ui::PresetBrowser* browser(const SolkEditor& e) { return e.presetBrowser; }
+    static marqen::ui::QuickStartPanel* quickStart(const SolkEditor& e) { return e.quickStart; }
     static bool aboutOpen(const SolkEditor& e) { return e.aboutCard != nullptr; }
     static bool quickStartOpen(const SolkEditor& e) { return e.quickStart != nullptr; }
     static orbel::online::EditorLink& link(SolkEditor& e) { return e.link; }
@@ -286,6 +289,41 @@ TEST_F(SolkEditorTest, OneOverlayAtATimeAtItsScale)
     bar.onName();
     bar.onName();
     EXPECT_EQ(Access::overlay(editor), nullptr) << "the name toggles the browser";
+}
+
+TEST_F(SolkEditorTest, ContentsLoadAndCloseThemselvesOnALaterTurn)
+{
+    SolkEditor editor(processor);
+    editor.showQuickStart(true);
+    Access::quickStart(editor)->choose();
+    EXPECT_EQ(processor.platform.getPresetName(), "Vocal Warmth");
+    EXPECT_TRUE(Access::quickStartOpen(editor)) << "the panel is not deleted inside its own handler";
+    pump();
+    EXPECT_EQ(Access::overlay(editor), nullptr);
+    EXPECT_TRUE(marqen::readRecentPresets().contains("F:Vocal Warmth"));
+
+    editor.showQuickStart(true);
+    for (auto* child : Access::quickStart(editor)->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getName() == "BROWSE ALL")
+            button->triggerClick();
+    pump();
+    EXPECT_FALSE(Access::quickStartOpen(editor));
+    ASSERT_TRUE(Access::browserOpen(editor)) << "browse all swaps the quick start for the browser";
+
+    auto* browser = Access::browser(editor);
+    browser->keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+    browser->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_NE(processor.platform.getPresetName(), "Vocal Warmth");
+    EXPECT_TRUE(Access::browserOpen(editor));
+    pump();
+    EXPECT_EQ(Access::overlay(editor), nullptr);
+
+    editor.showPresetBrowser(true);
+    Access::browser(editor)->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    editor.showAbout();
+    pump();
+    EXPECT_TRUE(Access::aboutOpen(editor)) << "a late close of the browser leaves the card open";
 }
 
 TEST_F(SolkEditorTest, ACheckResultGoesToTheWaitingCardOnceThenToAnAlert)

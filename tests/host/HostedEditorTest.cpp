@@ -92,3 +92,40 @@ TEST_F(HostedEditor, ClosingTheEditorSwitchesDeltaOff)
     HostedPlugin::pumpMessages(200);
     EXPECT_LT(delta->getValue(), 0.5f);
 }
+
+// Real pointer and key events through the X server: the A and B keys switch sounds, the default key loads
+// "Init" and Ctrl+Z takes it back.
+TEST_F(HostedEditor, TopBarClickAndCtrlZReachThePlugIn)
+{
+    auto* mix = HostedPlugin::parameterNamed(*plugin, "Mix");
+    ASSERT_NE(mix, nullptr);
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(300);
+    mix->setValueNotifyingHost(0.5f);
+    HostedPlugin::pumpMessages(100);
+
+    const auto origin = window.getScreenPosition();
+    const auto run = [](const juce::String& command) { return std::system(command.toRawUTF8()); };
+    const auto click = [&](juce::Point<int> key)
+    {
+        const auto at = origin + key;
+        ASSERT_EQ(run("xdotool mousemove " + juce::String(at.x) + " " + juce::String(at.y) + " click 1"), 0);
+        HostedPlugin::pumpMessages(300);
+    };
+    const juce::Point<int> defaultKey{464, 19}, slotAKey{851, 19}, slotBKey{881, 19};
+
+    click(slotBKey);
+    mix->setValueNotifyingHost(0.2f);
+    HostedPlugin::pumpMessages(100);
+    click(slotAKey);
+    EXPECT_FLOAT_EQ(mix->getValue(), 0.5f) << "slot A kept its sound";
+    click(slotBKey);
+    EXPECT_FLOAT_EQ(mix->getValue(), 0.2f) << "slot B kept its sound";
+
+    click(defaultKey);
+    EXPECT_FLOAT_EQ(mix->getValue(), 1.0f) << "the default key loads Init";
+
+    ASSERT_EQ(run("xdotool key ctrl+z"), 0);
+    HostedPlugin::pumpMessages(300);
+    EXPECT_FLOAT_EQ(mix->getValue(), 0.2f) << "Ctrl+Z undoes the load";
+}

@@ -3,6 +3,8 @@
 // for a look by eye.
 #include "editor/AssetStore.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -125,4 +127,50 @@ TEST(AssetRender, KnobAndNeedleFramesToLookAt)
 
     writePng(store.getImage("panel", 1200, 359, 2.0f), "panel_2x");
     writePng(store.getFrame("output", 100, 198, 198, 3.0f), "output_frame_3x");
+}
+
+TEST(AssetRender, TheCaptionPatchCanHideThePrintedFrequency)
+{
+    // The panel hides the printed SC HPF frequency by blending, row by row, the picture's columns just
+    // left and right of the patch area: those columns must be bare panel, and the print must lie between.
+    const juce::Rectangle<float> patch(195.0f / 3, 676.0f / 3, 135.0f / 3, 58.0f / 3);
+    for (int scale = 1; scale <= 3; ++scale)
+    {
+        const auto still = AssetStore::instance().getKeptImage("panel", (float)scale);
+        const float sx = (float)still.getWidth() / 1200.0f;
+        const float sy = (float)still.getHeight() / 359.0f;
+        const auto area = juce::Rectangle<float>(patch.getX() * sx, patch.getY() * sy, patch.getWidth() * sx,
+                                                 patch.getHeight() * sy)
+                              .toNearestInt();
+        int brightest = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const auto left = still.getPixelAt(area.getX() - 1, y);
+            const auto right = still.getPixelAt(area.getRight(), y);
+            EXPECT_NEAR(left.getBrightness(), right.getBrightness(), 0.03f) << scale << "x row " << y;
+            EXPECT_LT(left.getBrightness(), 0.3f) << scale << "x row " << y;
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                brightest = juce::jmax(brightest, (int)(still.getPixelAt(x, y).getBrightness() * 255));
+        }
+        EXPECT_GT(brightest, 150) << scale << "x: the printed frequency lies inside the patch";
+    }
+}
+
+TEST(AssetRender, MakerLogoIsAnSvgTheFrameworkDraws)
+{
+    int size = 0;
+    const char* svg = findResourceByFileName("orbel-horizontal-reversed.svg", size);
+    ASSERT_NE(svg, nullptr);
+    const auto xml = juce::parseXML(juce::String::fromUTF8(svg, size));
+    ASSERT_NE(xml, nullptr);
+    const auto logo = juce::Drawable::createFromSVG(*xml);
+    ASSERT_NE(logo, nullptr);
+    const auto bounds = logo->getDrawableBounds();
+    EXPECT_GT(bounds.getWidth(), 2.5f * bounds.getHeight()) << "a horizontal word mark";
+
+    juce::Image image(juce::Image::ARGB, 372, 96, true);
+    juce::Graphics g(image);
+    g.fillAll(juce::Colour(0xff26110b));
+    logo->drawWithin(g, image.getBounds().toFloat().reduced(8.0f), juce::RectanglePlacement::centred, 1.0f);
+    writePng(image, "maker_logo");
 }

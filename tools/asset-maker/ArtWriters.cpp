@@ -4,7 +4,6 @@ namespace art
 {
 namespace
 {
-constexpr float stripQuality = 0.72f;
 constexpr float stillQuality = 0.92f;
 
 void replaceWith(const juce::MemoryBlock& bytes, const juce::File& file)
@@ -31,9 +30,11 @@ juce::MemoryBlock jpegBytes(const juce::Image& image, float quality)
     return out.getMemoryBlock();
 }
 
-juce::MemoryBlock frameJpeg(const juce::Image& image)
+juce::MemoryBlock frameJpeg(const juce::Image& image, int scale)
 {
-    return jpegBytes(image, stripQuality);
+    // The finer the picture, the smaller each pixel on screen and the less its JPEG noise shows.
+    constexpr float quality[] = {0.0f, 0.76f, 0.62f, 0.5f};
+    return jpegBytes(image, quality[scale]);
 }
 
 // The still is the background of every crop and frame; it is kept finer so that their edges do not show.

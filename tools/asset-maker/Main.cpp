@@ -86,7 +86,7 @@ void writeKnobStrips(const juce::Image& base, int scale, const juce::File& folde
         {
             Cutout cutout(base, knob.region, scale);
             drawKnob(cutout.g, knob, knobAngle(knob, frame));
-            frames.push_back(frameJpeg(cutout.image));
+            frames.push_back(frameJpeg(cutout.image, scale));
         }
         const auto size = atScale(knob.region, scale);
         writeFilmStrip(frames, size.getWidth(), size.getHeight(),
@@ -101,7 +101,7 @@ void writeNeedleStrip(const juce::Image& base, int scale, const juce::File& fold
     {
         Cutout cutout(base, needleRegion, scale);
         drawMeter(cutout.g, needleAngle(frame));
-        frames.push_back(frameJpeg(cutout.image));
+        frames.push_back(frameJpeg(cutout.image, scale));
     }
     const auto size = atScale(needleRegion, scale);
     writeFilmStrip(frames, size.getWidth(), size.getHeight(),

@@ -29,8 +29,8 @@ const orbel::PresetBrowserLayout& PresetBrowser::compactLayout()
         l.footerFixedWidth = 0, l.footerWidthMargin = 418;
         l.firstLineFromBottom = 48, l.secondLineFromBottom = 24, l.footerLineHeight = 23;
         l.clickLoadsAndCloses = true;
-        l.statusEnding = " user \xc2\xb7 Click to load";
-        l.loadTooltip = "LOAD \xc2\xb7 Load the selected preset and close the list.";
+        l.statusEnding = " user · Click to load";
+        l.loadTooltip = "LOAD · Load the selected preset and close the list.";
         return l;
     }();
     return layout;

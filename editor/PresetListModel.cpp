@@ -121,7 +121,7 @@ juce::String settingsSummary(const PresetEntry& entry)
         const auto ms = 1200.0f * std::pow(1.0f / 30.0f, release / 100.0f);
         pieces.add("REL " + juce::String(nearest(ms)) + " ms");
     }
-    return pieces.joinIntoString(juce::String::fromUTF8(" \xc2\xb7 "));
+    return pieces.joinIntoString(juce::String::fromUTF8(" · "));
 }
 
 orbel::PresetBrowserItem toBrowserItem(const PresetEntry& entry)

@@ -29,8 +29,8 @@ const PresetBrowserLayout& PresetBrowser::roomyLayout()
         l.footerFixedWidth = 520, l.footerWidthMargin = 0;
         l.firstLineFromBottom = 66, l.secondLineFromBottom = 34, l.footerLineHeight = 34;
         l.clickLoadsAndCloses = false;
-        l.statusEnding = " user \xc2\xb7 Double-click to load";
-        l.loadTooltip = "LOAD \xc2\xb7 Load the selected preset.";
+        l.statusEnding = " user · Double-click to load";
+        l.loadTooltip = "LOAD · Load the selected preset.";
         return l;
     }();
     return layout;

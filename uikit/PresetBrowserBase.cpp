@@ -74,12 +74,11 @@ void PresetBrowserBase::setUpKeys()
     };
     loadKey.onClick = [this] { loadAndClose(); };
 
-    factoryKey.setTooltip(juce::String::fromUTF8("FACTORY \xc2\xb7 Show the factory presets."));
-    userKey.setTooltip(juce::String::fromUTF8("USER \xc2\xb7 Show your own presets."));
+    factoryKey.setTooltip(juce::String::fromUTF8("FACTORY · Show the factory presets."));
+    userKey.setTooltip(juce::String::fromUTF8("USER · Show your own presets."));
     deleteKey.setTooltip(
-        juce::String::fromUTF8("DELETE \xc2\xb7 Move the selected user preset to the recycle bin."));
-    saveAsKey.setTooltip(
-        juce::String::fromUTF8("SAVE AS \xc2\xb7 Save the current settings as a new user preset."));
+        juce::String::fromUTF8("DELETE · Move the selected user preset to the recycle bin."));
+    saveAsKey.setTooltip(juce::String::fromUTF8("SAVE AS · Save the current settings as a new user preset."));
     loadKey.setTooltip(juce::String::fromUTF8(layout.loadTooltip));
     for (auto* key : {&factoryKey, &userKey, &deleteKey, &saveAsKey, &loadKey})
         addAndMakeVisible(key);

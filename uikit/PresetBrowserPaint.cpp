@@ -276,7 +276,7 @@ void PresetBrowserBase::paintFooter(juce::Graphics& g) const
     int factory = 0;
     for (const auto& row : items)
         factory += row.kind == 0 ? 1 : 0;
-    const auto status = juce::String(factory) + juce::String::fromUTF8(" factory \xc2\xb7 ") +
+    const auto status = juce::String(factory) + juce::String::fromUTF8(" factory · ") +
                         juce::String((int)items.size() - factory) +
                         juce::String::fromUTF8(layout.statusEnding);
     drawLine(g, status, {left, h - layout.footerBoxFromBottom, width, layout.footerBoxHeight}, font,

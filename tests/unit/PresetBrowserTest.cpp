@@ -258,6 +258,30 @@ TEST_F(ProductBrowser, KindKeysNeverHideBothKinds)
     EXPECT_FALSE(user.strong);
 }
 
+TEST_F(ProductBrowser, KeysCarryTheirTooltipsAndLooks)
+{
+    open();
+    const struct
+    {
+        const char* key;
+        const char* tooltip;
+    } cases[] = {
+        {"FACTORY", "FACTORY · Show the factory presets."},
+        {"USER", "USER · Show your own presets."},
+        {"DELETE", "DELETE · Move the selected user preset to the recycle bin."},
+        {"SAVE AS...", "SAVE AS · Save the current settings as a new user preset."},
+        {"LOAD", "LOAD · Load the selected preset and close the list."},
+    };
+    for (const auto& c : cases)
+    {
+        auto& key = Access::key(*browser, c.key);
+        EXPECT_EQ(key.getTooltip(), juce::String::fromUTF8(c.tooltip));
+        EXPECT_EQ(key.accent, juce::String(c.key) == "LOAD") << c.key;
+    }
+    orbel::PresetBrowser kit(recorder.callbacks());
+    EXPECT_FALSE(Access::key(kit, "LOAD").getTooltip().contains("close"));
+}
+
 TEST_F(ProductBrowser, KeyboardMovesTheSelectionLoadsAndCloses)
 {
     recorder.current = "F:Drums 0";

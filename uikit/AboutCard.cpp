@@ -28,8 +28,8 @@ constexpr int footerLineHeight = 18;
 constexpr float cardCorner = 16.0f;
 constexpr float keyCorner = 6.0f;
 
-const char* const credits = "Signal processing, modelling, panel and interface by Orbel DSP. "
-                            "\xc2\xa9 2026 Orbel DSP. All rights reserved.";
+const char* const credits =
+    "Signal processing, modelling, panel and interface by Orbel DSP. \xc2\xa9 2026 Orbel DSP.";
 const char* const trademarks = "All other trademarks are the property of their owners.";
 
 juce::String websiteLabel()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "uikit/AboutInfo.h"
+
+#include <functional>
+#include <memory>
+
+namespace marqen::ui
+{
+// The product's about record: names, logos, version, links, accent and the update and manual behaviours.
+// Built afresh on every call; the editor adds its own check-for-updates function.
+orbel::AboutInfo aboutInfo();
+
+// A drawable of the named logo from the asset store (its best picture for a 3x display), or null.
+std::unique_ptr<juce::Drawable> loadDrawable(const char* assetName);
+
+// The maker's logo from its embedded SVG, or null.
+std::unique_ptr<juce::Drawable> makerLogoDrawable();
+
+// Opens the installed user manual with the system's viewer, or the manual page in the browser.
+void openManual();
+
+juce::URL manualPage();
+
+// Where an installed manual may lie, in the order they are tried: under the user's Documents, then under
+// the system's program folder.
+juce::Array<juce::File> manualLocations();
+
+// Opens the first location that is a file and that openFile manages to open; otherwise
+// openPage(manualPage()).
+void openManualFrom(const juce::Array<juce::File>& locations,
+                    const std::function<bool(const juce::File&)>& openFile,
+                    const std::function<void(const juce::URL&)>& openPage);
+} // namespace marqen::ui

@@ -346,6 +346,37 @@ TEST_F(SolkEditorTest, ACheckResultGoesToTheWaitingCardOnceThenToAnAlert)
     EXPECT_FALSE(Access::hasPendingResult(editor)) << "closing the card forgets the receiver";
 }
 
+// Outside a plug-in client the processor's wrapper type is the undefined one, which names the CLAP module.
+TEST_F(SolkEditorTest, TheClapHostWindowsScaleIsPinnedOnceAndOnlyForClap)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    const juce::Identifier pinned("customPlatformScaleFactor");
+    const auto pinsOnOpening = [&](SolkProcessor& owner, juce::Component& hostWindow)
+    {
+        hostWindow.setSize(1000, 339);
+        hostWindow.addToDesktop(0);
+        SolkEditor editor(owner);
+        hostWindow.addAndMakeVisible(editor);
+        const auto factor = hostWindow.getProperties()[pinned];
+        hostWindow.removeChildComponent(&editor);
+        return factor;
+    };
+
+    juce::Component clapWindow;
+    EXPECT_EQ(pinsOnOpening(processor, clapWindow), juce::var(1.0f));
+
+    juce::Component windowWithItsOwnFactor;
+    windowWithItsOwnFactor.getProperties().set(pinned, 2.0f);
+    EXPECT_EQ(pinsOnOpening(processor, windowWithItsOwnFactor), juce::var(2.0f));
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_VST3);
+    SolkProcessor vst3Processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
+    juce::Component vst3Window;
+    EXPECT_TRUE(pinsOnOpening(vst3Processor, vst3Window).isVoid());
+}
+
 TEST_F(SolkEditorTest, TooltipsFollowTheSetting)
 {
     orbel::settings::get()->setValue("tooltips", false);

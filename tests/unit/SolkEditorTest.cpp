@@ -5,6 +5,7 @@
 #include "processor/PresetStoreLists.h"
 #include "processor/SolkProcessor.h"
 #include "services/Settings.h"
+#include "support/RenderFiles.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -77,22 +78,6 @@ struct GestureLog : juce::AudioProcessorListener
     }
     juce::StringArray events;
 };
-
-juce::File renderFolder()
-{
-    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
-    folder.createDirectory();
-    return folder;
-}
-
-void writePng(const juce::Image& image, const juce::String& name)
-{
-    auto file = renderFolder().getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
 
 struct SolkEditorTest : testing::Test
 {
@@ -396,15 +381,15 @@ TEST_F(SolkEditorTest, RendersToLookAt)
     auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
     ASSERT_EQ(image.getWidth(), 1000);
     ASSERT_EQ(image.getHeight(), 339);
-    writePng(image, "editor_x1");
+    writeRender(image, "editor_x1");
 
     editor.applyUiScale(1.5f, false);
-    writePng(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_x1_5");
+    writeRender(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_x1_5");
 
     editor.showAbout();
-    writePng(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_about");
+    writeRender(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_about");
     editor.showQuickStart(true);
-    writePng(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_quickstart");
+    writeRender(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_quickstart");
     editor.showPresetBrowser(true);
-    writePng(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_browser");
+    writeRender(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_browser");
 }

@@ -113,6 +113,27 @@ void drawSectionLabels(juce::Graphics& g)
     drawLabel(g, "CLIP", 3420.0f, 600.0f, 28.0f, colour::mutedText);
 }
 
+// The ratio lamps' marks, printed outside each lamp, away from the ratio knob.
+void drawRatioMarks(juce::Graphics& g)
+{
+    const auto knobCentre = knobPlace("ratio").region.toFloat().getCentre();
+    const std::pair<const char*, const char*> marks[] = {
+        {"r_2", "2"}, {"r_4", "4"}, {"r_8", "8"}, {"r_10", "10"}, {"r_slam", "SLAM"}};
+    for (const auto& [crop, text] : marks)
+    {
+        for (const auto& place : cropPlaces())
+        {
+            if (juce::String(place.name) != crop)
+                continue;
+            const auto lamp = place.region.toFloat().getCentre();
+            const auto outward = (lamp - knobCentre) / lamp.getDistanceFrom(knobCentre);
+            const float distance = juce::String(text).length() > 2 ? 92.0f : 68.0f;
+            const auto at = lamp + outward * distance;
+            drawLabel(g, text, at.x, at.y + 12.0f, 34.0f, colour::dimText);
+        }
+    }
+}
+
 void drawMeterSurround(juce::Graphics& g)
 {
     const auto window = needleRegion.toFloat().expanded(10.0f);
@@ -135,6 +156,7 @@ void drawPanelBase(juce::Graphics& g)
         drawGroove(g, x, 60.0f, height3x - 60.0f);
     drawSectionLabels(g);
     drawKnobLabels(g);
+    drawRatioMarks(g);
     drawMeterSurround(g);
 }
 } // namespace art

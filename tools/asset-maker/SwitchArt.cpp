@@ -36,15 +36,6 @@ KeyLook keyLookFor(const juce::String& name)
     return {"IN", colour::amber};
 }
 
-juce::String lampLabelFor(const juce::String& name)
-{
-    if (name == "r_slam")
-        return "SLAM";
-    if (name == "clip")
-        return {};
-    return name.fromFirstOccurrenceOf("r_", false, false);
-}
-
 void drawKey(juce::Graphics& g, juce::Rectangle<float> area, const KeyLook& look, bool on)
 {
     const auto body = area.reduced(sideClearance, 12.0f);
@@ -85,11 +76,10 @@ void drawKey(juce::Graphics& g, juce::Rectangle<float> area, const KeyLook& look
                     labelBox.getCentreY() + height * 0.36f);
 }
 
-void drawLamp(juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, juce::Colour lit,
-              bool on)
+void drawLamp(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour lit, bool on)
 {
     const auto centre = area.getCentre();
-    const float radius = juce::jmin(area.getWidth(), area.getHeight()) * 0.4f;
+    const float radius = juce::jmin(area.getWidth(), area.getHeight()) * 0.42f;
     const auto circle = [centre](float r) { return juce::Rectangle<float>(2 * r, 2 * r).withCentre(centre); };
 
     g.setColour(colour::shadow.withAlpha(0.8f));
@@ -111,12 +101,9 @@ void drawLamp(juce::Graphics& g, juce::Rectangle<float> area, const juce::String
     g.setColour(colour::outline.brighter(0.2f));
     g.drawEllipse(circle(radius), 2.0f);
 
-    if (label.isNotEmpty())
-    {
-        const float height = label.length() > 2 ? radius * 0.62f : radius * 0.95f;
-        g.setColour(on ? colour::ink : colour::dimText.withAlpha(0.9f));
-        drawCentredText(g, label, Face::condensedBold, height, 0.02f, centre.x, centre.y + height * 0.36f);
-    }
+    // A glint that stays on the glass whether the lamp is lit or not.
+    g.setColour(colour::warmText.withAlpha(on ? 0.8f : 0.25f));
+    g.fillEllipse(circle(radius * 0.22f).translated(-radius * 0.3f, -radius * 0.32f));
 }
 } // namespace
 
@@ -127,9 +114,9 @@ void drawSwitch(juce::Graphics& g, const CropPlace& crop, bool on)
     const auto area = crop.region.toFloat();
     const juce::String name(crop.name);
     if (name.startsWith("r_"))
-        drawLamp(g, area, lampLabelFor(name), colour::amber, on);
+        drawLamp(g, area, colour::amber, on);
     else if (name == "clip")
-        drawLamp(g, area, {}, colour::accent, on);
+        drawLamp(g, area, colour::accent, on);
     else
         drawKey(g, area, keyLookFor(name), on);
 }

@@ -1,6 +1,7 @@
 #include "uikit/AccentColour.h"
 #include "uikit/OrbelLookAndFeel.h"
 #include "uikit/Palette.h"
+#include "uikit/TooltipLook.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,23 @@ TEST(PaletteTest, BaseLookTakesItsSchemeFromTheBaseColours)
     EXPECT_EQ(look.findColour(juce::Slider::trackColourId).getARGB(), 0x99e4a43cu);
     EXPECT_EQ(look.findColour(juce::TooltipWindow::backgroundColourId), paper);
     EXPECT_EQ(look.findColour(juce::TooltipWindow::outlineColourId).getAlpha(), 0);
+}
+
+TEST(PaletteTest, TooltipLookPaintsDarkInkOnPaperWithoutAFrame)
+{
+    TooltipLook look;
+    juce::Image image(juce::Image::ARGB, 120, 24, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        look.drawTooltip(g, "MMMMMMMM", image.getWidth(), image.getHeight());
+    }
+    EXPECT_EQ(image.getPixelAt(60, 0), paper) << "no outline along the edge";
+    EXPECT_EQ(image.getPixelAt(0, 12), paper);
+
+    int darkest = 255;
+    for (int x = 0; x < image.getWidth(); ++x)
+        darkest = std::min(darkest, (int)image.getPixelAt(x, 12).getRed());
+    EXPECT_LT(darkest, 0x40) << "the text is dark ink";
 }
 
 TEST(PaletteTest, AccentStartsAmberAndTakesTheProductColour)

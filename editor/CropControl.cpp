@@ -1,0 +1,101 @@
+#include "editor/CropControl.h"
+
+#include "editor/ValueBubble.h"
+
+namespace solk::ui
+{
+namespace
+{
+constexpr int clickHideMs = 900;
+}
+
+CropControl::CropControl(const AssetStore::CropSpec& cropSpec,
+                         std::function<juce::RangedAudioParameter*()> parameterGetter,
+                         juce::UndoManager* undo)
+    : PanelControl(std::move(parameterGetter), undo), spec(cropSpec)
+{
+    setMouseCursor(juce::MouseCursor::PointingHandCursor);
+}
+
+int CropControl::stateIndex() const
+{
+    const int last = spec.states.size() - 1;
+    if (isOn)
+        return juce::jlimit(0, juce::jmax(0, last), isOn());
+    if (auto* p = parameter ? parameter() : nullptr)
+        return juce::jlimit(0, juce::jmax(0, last), juce::roundToInt(p->getValue() * (float)last));
+    return spec.states.indexOf(spec.still);
+}
+
+float CropControl::stateOpacity() const
+{
+    return opacity ? opacity() : 1.0f;
+}
+
+void CropControl::updateFromParameter()
+{
+    const int state = stateIndex();
+    const float alpha = stateOpacity();
+    if (state != lastState || !juce::approximatelyEqual(alpha, lastAlpha))
+    {
+        lastState = state;
+        lastAlpha = alpha;
+        repaint();
+    }
+}
+
+void CropControl::mouseDown(const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() && onRightClick)
+        onRightClick(*this);
+}
+
+void CropControl::mouseUp(const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown() || !getLocalBounds().contains(e.getPosition()))
+        return;
+    if (onClick)
+    {
+        onClick(e);
+        repaint();
+        return;
+    }
+    const int states = spec.states.size();
+    if (states < 1)
+        return;
+    const int next = (stateIndex() + 1) % states;
+    setValueWithGesture(states < 2 ? 0.0f : (float)next / (float)(states - 1));
+    showBubble();
+    if (bubble != nullptr)
+        bubble->hideAfter(clickHideMs);
+}
+
+void CropControl::paint(juce::Graphics& g)
+{
+    const int state = stateIndex();
+    const float alpha = stateOpacity();
+    if (state == 0)
+    {
+        drawState(g, 0, 1.0f);
+        return;
+    }
+    if (alpha < 0.999f)
+        drawState(g, 0, 1.0f);
+    drawState(g, state, alpha);
+}
+
+void CropControl::drawState(juce::Graphics& g, int state, float alpha) const
+{
+    if (!juce::isPositiveAndBelow(state, spec.states.size()))
+        return;
+    const float scale = juce::jmax(0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto image = AssetStore::instance().getImage(spec.name + "_" + spec.states[state],
+                                                       juce::roundToInt(spec.bounds.getWidth()),
+                                                       juce::roundToInt(spec.bounds.getHeight()), scale);
+    if (!image.isValid())
+        return;
+    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+    g.setOpacity(alpha);
+    g.drawImage(image, spec.bounds.translated((float)-getX(), (float)-getY()));
+}
+} // namespace solk::ui

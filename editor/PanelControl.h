@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+namespace solk::ui
+{
+class ValueBubble;
+
+// A live control on the main panel, bound to one plug-in parameter. Every change it makes is one host
+// gesture, and one undo step: a new transaction is opened before the gesture begins.
+class PanelControl : public juce::Component, public juce::SettableTooltipClient
+{
+  public:
+    PanelControl(std::function<juce::RangedAudioParameter*()> parameterGetter, juce::UndoManager* undo);
+
+    virtual void updateFromParameter();
+    virtual juce::Rectangle<float> bubbleArea();
+
+    void beginGesture();
+    void setValue(float normalised);
+    void endGesture();
+    void setValueWithGesture(float normalised);
+    void showBubble();
+
+    std::function<void(PanelControl&)> onRightClick;
+    ValueBubble* bubble = nullptr;
+    std::function<juce::RangedAudioParameter*()> parameter;
+    juce::UndoManager* undoManager = nullptr;
+
+  protected:
+    float currentValue() const;
+
+    float lastValue = -1.0f;
+    juce::RangedAudioParameter* gestureParameter = nullptr;
+
+  private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PanelControl)
+};
+} // namespace solk::ui

@@ -50,6 +50,10 @@ ValueBubble::ValueBubble()
 ValueBubble::~ValueBubble()
 {
     stopTimer();
+    // A field still open loses its focus as it goes; that must not apply its text through a half-destroyed
+    // bubble.
+    if (editor != nullptr)
+        editor->onFocusLost = nullptr;
 }
 
 float ValueBubble::titleWidth() const

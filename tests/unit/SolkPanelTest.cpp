@@ -267,3 +267,18 @@ TEST(CaptionPatch, BlendsBetweenTheColumnsBesideTheArea)
     EXPECT_EQ(marqen::ui::makeCaptionPatch(panel, {1195.0f, 0.0f, 20.0f, 10.0f}).getWidth(), 4);
     EXPECT_TRUE(marqen::ui::makeCaptionPatch(panel, {1300.0f, 0.0f, 20.0f, 10.0f}).isNull());
 }
+
+TEST(PanelLifetime, ClosingWhileTypingAppliesNothing)
+{
+    SolkProcessor processor;
+    setPlain(processor, "mix", 40.0f);
+    {
+        marqen::ui::SolkPanel panel{processor, [](const juce::String& key) { return key; }};
+        panel.setBounds(0, 0, 1200, 359);
+        panel.showBubbleFor("mix");
+        ASSERT_TRUE(Access::bubble(panel).isTyping());
+        Access::bubble(panel).typingField()->setText("90", false);
+    }
+    pumpMessages();
+    EXPECT_FLOAT_EQ(plainOf(processor, "mix"), 40.0f);
+}

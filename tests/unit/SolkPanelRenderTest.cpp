@@ -2,6 +2,7 @@
 // checks a few pixels and writes PNGs under the build tree (tests/renders) for a look by eye.
 #include "PanelControlTestSupport.h"
 #include "SolkPanelTestAccess.h"
+#include "support/RenderFiles.h"
 
 #include "editor/PanelControl.h"
 #include "editor/SolkPanel.h"
@@ -14,22 +15,6 @@ using Access = marqen::ui::SolkPanelTestAccess;
 
 namespace
 {
-juce::File renderFolder()
-{
-    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
-    folder.createDirectory();
-    return folder;
-}
-
-void writePng(const juce::Image& image, const juce::String& name)
-{
-    auto file = renderFolder().getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
-
 juce::Image snapshot(juce::Component& component, float scale)
 {
     return component.createComponentSnapshot(component.getLocalBounds(), true, scale);
@@ -61,7 +46,7 @@ TEST_F(PanelRender, DefaultSettingsAtOneAndTwoTimes)
         const auto image = snapshot(panel, scale);
         ASSERT_EQ(image.getWidth(), juce::roundToInt(1200 * scale));
         EXPECT_GT(brightness(image, {0, 0, image.getWidth(), image.getHeight()}), 0.05f) << "the panel art";
-        writePng(image, "panel_default_x" + juce::String((int)scale));
+        writeRender(image, "panel_default_x" + juce::String((int)scale));
     }
 }
 
@@ -82,7 +67,7 @@ TEST_F(PanelRender, DrivenBypassedAndLearning)
     panel.setMappedControls("punch", {{1, "input"}, {7, "mix"}, {9, "colour"}, {12, "bypass"}});
     Access::settle(panel);
     const auto driven = snapshot(panel, 2.0f);
-    writePng(driven, "panel_driven_learning_x2");
+    writeRender(driven, "panel_driven_learning_x2");
 
     // The dot of a mapped control sits in its top-right corner.
     const auto mix = panel.controlFor("mix")->getBounds().toFloat();
@@ -95,7 +80,7 @@ TEST_F(PanelRender, DrivenBypassedAndLearning)
     panel.setMappedControls({}, {});
     Access::settle(panel);
     const auto bypassed = snapshot(panel, 1.0f);
-    writePng(bypassed, "panel_bypassed_x1");
+    writeRender(bypassed, "panel_bypassed_x1");
     const auto needle = juce::Rectangle<int>(990, 55, 170, 85);
     EXPECT_LT(brightness(bypassed, needle), brightness(driven.rescaled(1200, 359), needle) * 0.7f)
         << "the bypass veil darkens the meter";
@@ -106,10 +91,10 @@ TEST_F(PanelRender, BubbleOverAKnob)
     setPlain(processor, "output", 4.5f);
     panel.controlFor("output")->showBubble();
     Access::settle(panel);
-    writePng(snapshot(panel, 2.0f), "panel_bubble_x2");
+    writeRender(snapshot(panel, 2.0f), "panel_bubble_x2");
 
     panel.showBubbleFor("input");
-    writePng(snapshot(panel, 2.0f), "panel_typein_x2");
+    writeRender(snapshot(panel, 2.0f), "panel_typein_x2");
     auto* bubble =
         dynamic_cast<solk::ui::ValueBubble*>(panel.getChildComponent(panel.getNumChildComponents() - 1));
     ASSERT_NE(bubble, nullptr);

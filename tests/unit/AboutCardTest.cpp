@@ -3,6 +3,7 @@
 #include "uikit/AboutCard.h"
 #include "uikit/Palette.h"
 
+#include "support/ButtonClick.h"
 #include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,6 @@ namespace
 {
 const juce::Colour productAccent{0xffe8622c};
 const juce::Colour overlayBackdrop{0xff1a0c08};
-
-// A click as the framework delivers it: posted, then handled on the message loop (ignored while disabled).
-void click(juce::Button& key)
-{
-    bool handled = false;
-    key.triggerClick();
-    juce::MessageManager::callAsync([&handled] { handled = true; });
-    for (int slice = 0; slice < 200 && !handled; ++slice)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    ASSERT_TRUE(handled);
-}
 
 std::unique_ptr<juce::Drawable> block(juce::Rectangle<float> area, juce::Colour colour)
 {
@@ -135,8 +125,8 @@ TEST(AboutCard, ACheckRunsOnceAtATimeAndShowsItsResult)
     spy.attachTo(info);
     AboutCard card(std::move(info));
 
-    click(card.checkKey);
-    click(card.checkKey);
+    clickAndDeliver(card.checkKey);
+    clickAndDeliver(card.checkKey);
     EXPECT_EQ(spy.checks, 1);
     EXPECT_TRUE(card.isChecking());
     EXPECT_EQ(updatesRow(card), "Checking...");
@@ -149,7 +139,7 @@ TEST(AboutCard, ACheckRunsOnceAtATimeAndShowsItsResult)
     EXPECT_EQ(updatesRow(card), "Could not check for updates. Check the connection and try again later.");
 
     // Once the checker knows, its state wins over the message.
-    click(card.checkKey);
+    clickAndDeliver(card.checkKey);
     EXPECT_EQ(spy.checks, 2);
     state = 1;
     spy.answer("any message");
@@ -162,7 +152,7 @@ TEST(AboutCard, AResultAfterTheCardIsGoneDoesNothing)
     auto info = sampleInfo();
     spy.attachTo(info);
     auto card = std::make_unique<AboutCard>(std::move(info));
-    click(card->checkKey);
+    clickAndDeliver(card->checkKey);
     ASSERT_TRUE(spy.answer);
 
     card.reset();
@@ -177,10 +167,10 @@ TEST(AboutCard, KeysCallTheirCallbacksAndAreInertWithoutThem)
     info.manualUrl = "https://example.invalid/manual"; // the callback takes precedence
     AboutCard card(std::move(info));
 
-    click(card.manualKey);
+    clickAndDeliver(card.manualKey);
     EXPECT_EQ(manuals, 1);
 
-    click(card.checkKey); // no checkForUpdates: nothing starts
+    clickAndDeliver(card.checkKey); // no checkForUpdates: nothing starts
     EXPECT_FALSE(card.isChecking());
     EXPECT_EQ(updatesRow(card), "Not checked");
 
@@ -226,7 +216,7 @@ TEST(AboutCard, AccentKeyTextContrastsWithItsOwnFillAndDimsWhenDisabled)
         AboutCard card(std::move(info));
         card.setSize(960, 420);
         if (c.checking)
-            click(card.checkKey);
+            clickAndDeliver(card.checkKey);
 
         juce::Image image(juce::Image::ARGB, 960, 420, true);
         {

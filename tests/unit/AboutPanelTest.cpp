@@ -4,6 +4,7 @@
 #include "uikit/Palette.h"
 #include "uikit/ThemeFont.h"
 
+#include "support/ButtonClick.h"
 #include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,6 @@ namespace orbel
 namespace
 {
 const juce::Colour accentGreen{0xff00ff00};
-
-void click(juce::Button& button)
-{
-    bool handled = false;
-    button.triggerClick();
-    juce::MessageManager::callAsync([&handled] { handled = true; });
-    for (int slice = 0; slice < 200 && !handled; ++slice)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    ASSERT_TRUE(handled);
-}
 
 Product sampleProduct()
 {
@@ -73,15 +64,15 @@ TEST(AboutPanel, ButtonsRunTheirActionsAndChecksReportTheLastResult)
     { answers.push_back(std::move(result)); };
     AboutPanel panel(std::move(product));
 
-    click(panel.firstButton);
-    click(panel.secondButton);
+    clickAndDeliver(panel.firstButton);
+    clickAndDeliver(panel.secondButton);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
 
     EXPECT_TRUE(panel.getStatus().isEmpty());
-    click(panel.checkButton);
+    clickAndDeliver(panel.checkButton);
     EXPECT_EQ(panel.getStatus(), "Checking for updates...");
-    click(panel.checkButton); // no busy flag: a second check starts
+    clickAndDeliver(panel.checkButton); // no busy flag: a second check starts
     ASSERT_EQ(answers.size(), 2u);
 
     answers[1]("You're up to date");
@@ -94,14 +85,14 @@ TEST(AboutPanel, EmptyActionsAreInertAndLateResultsHarmless)
     std::function<void(const juce::String&)> answer;
     auto product = sampleProduct();
     auto panel = std::make_unique<AboutPanel>(product);
-    click(panel->firstButton);
-    click(panel->checkButton);
+    clickAndDeliver(panel->firstButton);
+    clickAndDeliver(panel->checkButton);
     EXPECT_TRUE(panel->getStatus().isEmpty());
 
     product.checkForUpdates = [&answer](std::function<void(const juce::String&)> result)
     { answer = std::move(result); };
     panel = std::make_unique<AboutPanel>(product);
-    click(panel->checkButton);
+    clickAndDeliver(panel->checkButton);
     panel.reset();
     ASSERT_TRUE(answer);
     answer("late");
@@ -154,7 +145,7 @@ TEST(AboutPanel, RendersToLookAt)
     product.lines = {"Only one feature line"};
     product.extraLine.clear();
     AboutPanel oneLine(std::move(product));
-    click(oneLine.checkButton); // no check function: no status line
+    clickAndDeliver(oneLine.checkButton); // no check function: no status line
     writeRender(renderOver(oneLine, 2.0f, palette::warmMenu), "about_panel_one_line_x2");
 }
 } // namespace orbel

@@ -77,9 +77,12 @@ class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListene
     void loadPresetFile();
     void savePresetFile();
     void showAlert(const juce::String& message);
+    // The file the save dialog proposes for a preset of that name.
+    static juce::File proposedPresetFile(const juce::String& presetName);
 
   private:
     friend struct SolkEditorTestAccess;
+    friend struct SolkEditorDialogTestAccess;
 
     void bindTopBarAndPanel();
     void bindUpdateLink();
@@ -88,6 +91,22 @@ class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListene
     void pinHostWindowScale();
     void saveAsWith(const juce::String& name, const juce::String& category, const juce::StringArray& tags,
                     const juce::String& description, bool replace);
+
+    // Parts of the main menu and the control menu
+    void addPresetRows(juce::PopupMenu& menu);
+    void addViewRows(juce::PopupMenu& menu);
+    void addSoundRows(juce::PopupMenu& menu);
+    void addListenRows(juce::PopupMenu& menu);
+    juce::PopupMenu::Item midiLearnRow();
+    void addUpdateRows(juce::PopupMenu& menu);
+    void addSupportRows(juce::PopupMenu& menu);
+    void addLearnRows(juce::PopupMenu& menu, const juce::String& parameterID);
+
+    // Preset files and the open browser
+    void reloadPresetBrowser();
+    void openChosenPresetFile(const juce::File& file);
+    void writeChosenPresetFile(const juce::File& file);
+    void writePresetFile(const juce::File& file, bool replaceCompletedName);
 
     SolkProcessor& processor;
     orbel::MenuLook menuLook;

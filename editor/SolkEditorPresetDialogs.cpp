@@ -1,18 +1,233 @@
 #include "editor/SolkEditor.h"
 
-void SolkEditor::showSaveAs() {}
+#include "processor/FactoryPresets.h"
+#include "processor/PresetStore.h"
+#include "processor/SolkProcessor.h"
+#include "uikit/AlertDialogs.h"
+#include "uikit/PresetMetaPlate.h"
 
-void SolkEditor::saveAsWith(const juce::String&, const juce::String&, const juce::StringArray&,
-                            const juce::String&, bool)
+namespace
 {
+const juce::String productName = juce::String::fromUTF8("S\xc3\x98LK");
+const juce::String presetFilePattern = "*.solk";
+const juce::String folderNotWritable = "The preset could not be saved: the presets folder is not writable.";
+constexpr float plateScale = 10.0f / 9.0f;
+
+orbel::PresetMetaPlate::Options plateOptions()
+{
+    orbel::PresetMetaPlate::Options options;
+    options.categories.add("User");
+    options.categories.addArray(marqen::factoryCategories());
+    options.parseTags = [](const juce::String& text) { return marqen::parseTags(text); };
+    for (const auto& preset : marqen::factoryPresets())
+        for (const auto& tag : preset.tags)
+            options.knownTags.addIfNotAlreadyThere(tag);
+    options.knownTags.sort(false);
+    return options;
 }
 
-void SolkEditor::savePreset() {}
+orbel::PresetMetaPlate::Values plateValues(const juce::String& name, const marqen::PresetMeta& meta)
+{
+    return {name, meta.category, meta.tags, meta.description};
+}
 
-void SolkEditor::showEditMeta(const juce::String&) {}
+marqen::PresetMeta presetMeta(const juce::String& category, const juce::StringArray& tags,
+                              const juce::String& description)
+{
+    marqen::PresetMeta meta;
+    meta.category = category;
+    meta.tags = tags;
+    meta.description = description;
+    return meta;
+}
 
-void SolkEditor::loadPresetFile() {}
+// Where the file dialogs start: the presets folder when it exists (it is not created here), else the
+// user's documents.
+juce::File presetFileDialogFolder()
+{
+    const auto presets = marqen::presetsFolder();
+    if (presets.getFullPathName().isNotEmpty() && presets.isDirectory())
+        return presets;
+    const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    return documents.isDirectory() ? documents : juce::File();
+}
 
-void SolkEditor::savePresetFile() {}
+// The file the chooser writes, once the store has added the extension a typed name may lack.
+juce::File withPresetExtension(const juce::File& file)
+{
+    return file.hasFileExtension(".solk") ? file : juce::File(file.getFullPathName() + ".solk");
+}
+} // namespace
 
-void SolkEditor::showAlert(const juce::String&) {}
+juce::File SolkEditor::proposedPresetFile(const juce::String& presetName)
+{
+    const auto folder = presetFileDialogFolder();
+    const auto fileName = juce::File::createLegalFileName(presetName) + ".solk";
+    return folder == juce::File() ? juce::File() : folder.getChildFile(fileName);
+}
+
+void SolkEditor::reloadPresetBrowser()
+{
+    if (presetBrowser != nullptr)
+        presetBrowser->reload();
+}
+
+void SolkEditor::showSaveAs()
+{
+    const auto record = processor.platform.makeSaveRecord();
+    orbel::PresetMetaPlate::show(
+        view, "Save preset", true, plateValues(record.name, record.meta), plateOptions(),
+        [safe = juce::Component::SafePointer<SolkEditor>(this)](const orbel::PresetMetaPlate::Values& values)
+        {
+            if (auto* editor = safe.getComponent())
+                editor->saveAsWith(values.name, values.category, values.tags, values.description, false);
+        },
+        plateScale);
+}
+
+void SolkEditor::saveAsWith(const juce::String& name, const juce::String& category,
+                            const juce::StringArray& tags, const juce::String& description, bool replace)
+{
+    switch (processor.platform.saveUserPreset(name, presetMeta(category, tags, description), replace))
+    {
+    case marqen::presetSaved:
+        reloadPresetBrowser();
+        break;
+    case marqen::presetNameTaken:
+        orbel::askYesNo(
+            this, &menuLook, "Save preset",
+            "A preset named \"" + marqen::legalPresetName(name) + "\" exists. Replace it?", "REPLACE",
+            "CANCEL",
+            [safe = juce::Component::SafePointer<SolkEditor>(this), name, category, tags, description]
+            {
+                if (auto* editor = safe.getComponent())
+                    editor->saveAsWith(name, category, tags, description, true);
+            });
+        break;
+    case marqen::presetNameIllegal:
+        showAlert("Please give the preset a name a file can have.");
+        break;
+    case marqen::presetNotWritten:
+        showAlert(folderNotWritable);
+        break;
+    default:
+        break;
+    }
+}
+
+void SolkEditor::savePreset()
+{
+    const auto info = processor.platform.getPresetInfo();
+    if (info.source != 1)
+        return showSaveAs();
+    const auto stored = marqen::readPresetFile(marqen::userPresetFile(info.name));
+    if (!stored.valid)
+        return showSaveAs();
+
+    switch (processor.platform.saveUserPreset(info.name, stored.meta, true))
+    {
+    case marqen::presetSaved:
+        reloadPresetBrowser();
+        break;
+    case marqen::presetNameIllegal:
+        showSaveAs();
+        break;
+    case marqen::presetNotWritten:
+        showAlert(folderNotWritable);
+        break;
+    default:
+        break;
+    }
+}
+
+void SolkEditor::showEditMeta(const juce::String& presetName)
+{
+    const auto stored = marqen::readPresetFile(marqen::userPresetFile(presetName));
+    if (!stored.valid)
+        return;
+    orbel::PresetMetaPlate::show(
+        view, "Edit preset", false, plateValues(presetName, stored.meta), plateOptions(),
+        [safe = juce::Component::SafePointer<SolkEditor>(this),
+         presetName](const orbel::PresetMetaPlate::Values& values)
+        {
+            // The returned name is ignored: editing never renames.
+            if (auto* editor = safe.getComponent())
+            {
+                editor->processor.platform.updatePresetMeta(
+                    presetName, presetMeta(values.category, values.tags, values.description));
+                editor->reloadPresetBrowser();
+            }
+        },
+        plateScale);
+}
+
+void SolkEditor::loadPresetFile()
+{
+    fileChooser =
+        std::make_unique<juce::FileChooser>("Load preset file", presetFileDialogFolder(), presetFilePattern);
+    fileChooser->launchAsync(
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+        [safe = juce::Component::SafePointer<SolkEditor>(this)](const juce::FileChooser& chooser)
+        {
+            if (auto* editor = safe.getComponent())
+                editor->openChosenPresetFile(chooser.getResult());
+        });
+}
+
+void SolkEditor::openChosenPresetFile(const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return;
+    if (!processor.platform.loadPresetFromFile(file))
+        showAlert("This is not a " + productName + " preset file.");
+}
+
+void SolkEditor::savePresetFile()
+{
+    fileChooser = std::make_unique<juce::FileChooser>(
+        "Save preset file", proposedPresetFile(processor.platform.getPresetName()), presetFilePattern);
+    fileChooser->launchAsync(
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+            juce::FileBrowserComponent::warnAboutOverwriting,
+        [safe = juce::Component::SafePointer<SolkEditor>(this)](const juce::FileChooser& chooser)
+        {
+            if (auto* editor = safe.getComponent())
+                editor->writeChosenPresetFile(chooser.getResult());
+        });
+}
+
+void SolkEditor::writeChosenPresetFile(const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty())
+        return;
+
+    // A name typed without ".solk" gets it added: the dialog's overwrite warning did not cover that file.
+    const auto target = withPresetExtension(file);
+    if (target != file && target.exists())
+    {
+        orbel::askYesNo(this, &menuLook, "Save preset file",
+                        "A file named \"" + target.getFileName() + "\" exists. Replace it?", "REPLACE",
+                        "CANCEL",
+                        [safe = juce::Component::SafePointer<SolkEditor>(this), file]
+                        {
+                            if (auto* editor = safe.getComponent())
+                                editor->writePresetFile(file, true);
+                        });
+        return;
+    }
+    writePresetFile(file, false);
+}
+
+void SolkEditor::writePresetFile(const juce::File& file, bool replaceCompletedName)
+{
+    const bool written = processor.platform.saveToFile(file, [replaceCompletedName](const juce::File&)
+                                                       { return replaceCompletedName; });
+    if (!written)
+        showAlert("The preset file could not be written.");
+    reloadPresetBrowser();
+}
+
+void SolkEditor::showAlert(const juce::String& message)
+{
+    orbel::showMessage(this, &menuLook, productName, message);
+}

@@ -1,0 +1,219 @@
+// The editor's preset save, edit and file commands against real files in a temporary home: the plates they
+// open, the replace question, bad names, write failures and the files they leave behind.
+#include "processor/PresetStore.h"
+#include "uikit/PresetMetaPlate.h"
+#include "unit/EditorMenuSupport.h"
+
+using namespace menutest;
+
+struct SolkEditorDialogTestAccess
+{
+    static void saveAsWith(SolkEditor& e, const juce::String& name, bool replace)
+    {
+        e.saveAsWith(name, "User", {}, {}, replace);
+    }
+    static void openChosen(SolkEditor& e, const juce::File& file) { e.openChosenPresetFile(file); }
+    static void writeChosen(SolkEditor& e, const juce::File& file) { e.writeChosenPresetFile(file); }
+    static orbel::PresetMetaPlate* plate(SolkEditor& e)
+    {
+        for (auto* child : e.view.getChildren())
+            if (auto* plate = dynamic_cast<orbel::PresetMetaPlate*>(child);
+                plate != nullptr && plate->isVisible())
+                return plate;
+        return nullptr;
+    }
+};
+
+namespace
+{
+using Access = SolkEditorDialogTestAccess;
+
+const juce::String notWritable = "The preset could not be saved: the presets folder is not writable.";
+
+struct PresetDialogs : EditorFixture
+{
+    PresetDialogs() { outside.createDirectory(); }
+    ~PresetDialogs() override { outside.deleteRecursively(); }
+
+    static void writeUserPreset(const juce::String& name, float mix, const marqen::PresetMeta& meta = {})
+    {
+        marqen::PresetData data;
+        data.name = name;
+        data.meta = meta;
+        data.values.set("mix", mix);
+        marqen::presetsFolder().createDirectory();
+        ASSERT_TRUE(marqen::writePresetFile(marqen::userPresetFile(name), data));
+    }
+
+    static marqen::PresetData stored(const juce::String& name)
+    {
+        return marqen::readPresetFile(marqen::userPresetFile(name));
+    }
+
+    static juce::String boxText(orbel::PresetMetaPlate& plate, const juce::String& id)
+    {
+        auto* box = dynamic_cast<juce::TextEditor*>(plate.findChildWithID(id));
+        return box != nullptr ? box->getText() : "<no box>";
+    }
+
+    void pressSave()
+    {
+        auto* plate = Access::plate(*editor);
+        ASSERT_NE(plate, nullptr);
+        plate->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+        pump();
+    }
+
+    juce::File outside = home.path().getChildFile("elsewhere");
+};
+
+marqen::PresetMeta vocalMeta()
+{
+    marqen::PresetMeta meta;
+    meta.category = "Vocal";
+    meta.tags = {"warm", "glue"};
+    meta.description = "Holds a voice in place.";
+    return meta;
+}
+} // namespace
+
+TEST_F(PresetDialogs, SaveAsFromInitProposesMyPresetAndSavesAUserPreset)
+{
+    setPlain(processor, "mix", 70.0f);
+    editor->showSaveAs();
+    auto* plate = Access::plate(*editor);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(boxText(*plate, "name"), "My preset");
+    EXPECT_EQ(boxText(*plate, "description"), "");
+
+    pressSave();
+    const auto saved = stored("My preset");
+    ASSERT_TRUE(saved.valid);
+    EXPECT_EQ(saved.meta.category, "User");
+    EXPECT_EQ((float)saved.values["mix"], 70.0f);
+    EXPECT_EQ(processor.platform.getPresetInfo(), (marqen::PresetInfo{"My preset", 1, 0}));
+    EXPECT_EQ(Access::plate(*editor), nullptr) << "the plate closes after saving";
+}
+
+TEST_F(PresetDialogs, SavingOverAnExistingNameAsksFirst)
+{
+    writeUserPreset("Glue", 40.0f);
+    setPlain(processor, "mix", 70.0f);
+
+    Access::saveAsWith(*editor, "Glue", false);
+    EXPECT_EQ(newestAlertText(), "Save preset. A preset named \"Glue\" exists. Replace it?");
+    answerNewestAlert("CANCEL");
+    EXPECT_EQ((float)stored("Glue").values["mix"], 40.0f);
+
+    Access::saveAsWith(*editor, "  Glue ", false);
+    EXPECT_EQ(newestAlertText(), "Save preset. A preset named \"Glue\" exists. Replace it?");
+    answerNewestAlert("REPLACE");
+    EXPECT_EQ((float)stored("Glue").values["mix"], 70.0f);
+    EXPECT_TRUE(openAlerts().isEmpty());
+}
+
+TEST_F(PresetDialogs, FailedSavesTellWhy)
+{
+    const auto product = utf8("S\xc3\x98LK. ");
+    Access::saveAsWith(*editor, "CON", false);
+    EXPECT_EQ(newestAlertText(), product + "Please give the preset a name a file can have.");
+    closeAllAlerts();
+
+    marqen::presetsFolder().deleteRecursively();
+    ASSERT_TRUE(marqen::presetsFolder().replaceWithText("a file where the folder should be"));
+    Access::saveAsWith(*editor, "Glue", false);
+    EXPECT_EQ(newestAlertText(), product + notWritable);
+    closeAllAlerts();
+    marqen::presetsFolder().deleteFile();
+}
+
+TEST_F(PresetDialogs, SaveOverwritesTheCurrentUserPresetAndKeepsItsDescription)
+{
+    writeUserPreset("Vox", 40.0f, vocalMeta());
+    ASSERT_TRUE(processor.platform.loadUserPreset("Vox"));
+    pump(100);
+    setPlain(processor, "mix", 55.0f);
+
+    editor->savePreset();
+    EXPECT_EQ(Access::plate(*editor), nullptr) << "no plate for a user preset";
+    const auto saved = stored("Vox");
+    EXPECT_EQ((float)saved.values["mix"], 55.0f);
+    EXPECT_EQ(saved.meta.category, "Vocal");
+    EXPECT_EQ(saved.meta.tags, juce::StringArray({"warm", "glue"}));
+    EXPECT_EQ(saved.meta.description, "Holds a voice in place.");
+
+    // Once its file is gone (or for a factory preset) SAVE asks for a name instead.
+    marqen::userPresetFile("Vox").deleteFile();
+    editor->savePreset();
+    ASSERT_NE(Access::plate(*editor), nullptr);
+    EXPECT_EQ(boxText(*Access::plate(*editor), "name"), "Vox");
+    EXPECT_FALSE(marqen::userPresetFile("Vox").exists());
+}
+
+TEST_F(PresetDialogs, EditingRewritesOnlyTheDescriptionNeverTheName)
+{
+    writeUserPreset("Vox", 40.0f, vocalMeta());
+    editor->showEditMeta("Missing");
+    EXPECT_EQ(Access::plate(*editor), nullptr);
+
+    editor->showEditMeta("Vox");
+    auto* plate = Access::plate(*editor);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(boxText(*plate, "name"), "Vox");
+    EXPECT_EQ(boxText(*plate, "description"), "Holds a voice in place.");
+    auto* description = dynamic_cast<juce::TextEditor*>(plate->findChildWithID("description"));
+    description->setText("Sits a voice in the mix.", false);
+    pressSave();
+
+    const auto saved = stored("Vox");
+    EXPECT_EQ(saved.meta.description, "Sits a voice in the mix.");
+    EXPECT_EQ(saved.meta.category, "Vocal");
+    EXPECT_EQ((float)saved.values["mix"], 40.0f);
+    EXPECT_EQ(marqen::listUserPresetFiles().size(), 1);
+}
+
+TEST_F(PresetDialogs, PresetFilesFromAnywhere)
+{
+    const auto notAPreset = outside.getChildFile("notes.solk");
+    notAPreset.replaceWithText("<OTHER/>");
+    Access::openChosen(*editor, notAPreset);
+    EXPECT_EQ(newestAlertText(), utf8("S\xc3\x98LK. This is not a S\xc3\x98LK preset file."));
+    closeAllAlerts();
+    Access::openChosen(*editor, {});
+    EXPECT_TRUE(openAlerts().isEmpty());
+
+    setPlain(processor, "mix", 30.0f);
+    Access::writeChosen(*editor, outside.getChildFile("Shared.solk"));
+    EXPECT_TRUE(openAlerts().isEmpty());
+    EXPECT_NEAR((double)marqen::readPresetFile(outside.getChildFile("Shared.solk")).values["mix"], 30.0f,
+                1e-3);
+
+    // A name typed without the extension would land on another file: that one is asked about first.
+    setPlain(processor, "mix", 60.0f);
+    Access::writeChosen(*editor, outside.getChildFile("Shared"));
+    EXPECT_EQ(newestAlertText(), "Save preset file. A file named \"Shared.solk\" exists. Replace it?");
+    answerNewestAlert("CANCEL");
+    EXPECT_NEAR((double)marqen::readPresetFile(outside.getChildFile("Shared.solk")).values["mix"], 30.0f,
+                1e-3);
+    Access::writeChosen(*editor, outside.getChildFile("Shared"));
+    answerNewestAlert("REPLACE");
+    EXPECT_NEAR((double)marqen::readPresetFile(outside.getChildFile("Shared.solk")).values["mix"], 60.0f,
+                1e-3);
+
+    Access::openChosen(*editor, outside.getChildFile("Shared.solk"));
+    pump(100);
+    EXPECT_EQ(processor.platform.getPresetInfo().source, 2);
+
+    Access::writeChosen(*editor, outside.getChildFile("no such folder").getChildFile("x.solk"));
+    EXPECT_EQ(newestAlertText(), utf8("S\xc3\x98LK. The preset file could not be written."));
+}
+
+TEST_F(PresetDialogs, TheFileDialogProposesALegalNameInThePresetsFolder)
+{
+    marqen::presetsFolder().createDirectory();
+    EXPECT_EQ(SolkEditor::proposedPresetFile("Warm: Bus/2"),
+              marqen::presetsFolder().getChildFile("Warm Bus2.solk"));
+    marqen::presetsFolder().deleteRecursively();
+    EXPECT_NE(SolkEditor::proposedPresetFile("Warm").getParentDirectory(), marqen::presetsFolder());
+    EXPECT_FALSE(marqen::presetsFolder().exists()) << "the presets folder is not created for a dialog";
+}

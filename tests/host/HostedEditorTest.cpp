@@ -26,6 +26,11 @@ struct HostWindow : juce::Component
         addToDesktop(0);
         setVisible(true);
     }
+    // The framework's X embedding posts a call that holds a raw pointer for each configure event of the
+    // plug-in's window; let those run before the embedding goes, or a later message loop calls into freed
+    // memory.
+    ~HostWindow() override { HostedPlugin::pumpMessages(300); }
+
     void childBoundsChanged(juce::Component*) override { setSize(editor->getWidth(), editor->getHeight()); }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;

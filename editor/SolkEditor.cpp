@@ -1,5 +1,6 @@
 #include "editor/SolkEditor.h"
 
+#include "editor/AboutData.h"
 #include "editor/ControlTooltip.h"
 #include "editor/UiScale.h"
 #include "processor/SolkProcessor.h"

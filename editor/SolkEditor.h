@@ -2,14 +2,13 @@
 
 #include "editor/PresetBrowser.h"
 #include "editor/QuickStartPanel.h"
+#include "editor/SolkPanel.h"
 #include "services/EditorLink.h"
 #include "uikit/AboutCard.h"
 #include "uikit/GlassOverlay.h"
 #include "uikit/MenuLook.h"
 #include "uikit/TooltipLook.h"
 #include "uikit/TopBar.h"
-
-#include "editor/SolkEditorStandIns.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

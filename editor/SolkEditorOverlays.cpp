@@ -1,5 +1,6 @@
 #include "editor/SolkEditor.h"
 
+#include "editor/AboutData.h"
 #include "editor/PresetListModel.h"
 #include "processor/FactoryPresets.h"
 #include "processor/PresetStoreNames.h"

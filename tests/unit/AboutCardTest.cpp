@@ -274,6 +274,14 @@ TEST(AboutCard, RendersToLookAt)
                       overlayBackdrop);
             EXPECT_EQ(image.getPixelAt(juce::roundToInt(940 * scale), juce::roundToInt(20 * scale)),
                       overlayBackdrop);
+            // Separators under the two rows and above the footer, one unit thick.
+            for (const int y : {152, 188, 324})
+            {
+                const int x = juce::roundToInt(900 * scale);
+                EXPECT_NE(image.getPixelAt(x, juce::roundToInt(y * scale)), overlayBackdrop) << y;
+                EXPECT_EQ(image.getPixelAt(x, juce::roundToInt(y * scale) - 1), overlayBackdrop) << y;
+                EXPECT_EQ(image.getPixelAt(x, juce::roundToInt((y + 1) * scale)), overlayBackdrop) << y;
+            }
         }
     }
 

@@ -1,5 +1,6 @@
 #include "engine/OversamplingStage.h"
 #include "engine/StereoHalfband.h"
+#include "engine/VectorPath.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,9 +38,16 @@ void monoRoundTrip(benchmark::State& state)
 }
 BENCHMARK(monoRoundTrip)->Arg(1)->Arg(2)->Arg(4);
 
+// Arg: 0 SSE2 kernels, 1 the widest the processor has.
+solk::VectorPath vectorPathArgument(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? solk::VectorPath::sse2 : solk::VectorPath::avx2;
+}
+
 // Both channels at 2x through the two-channel pair, per host sample frame.
 void stereoTwoTimesRoundTrip(benchmark::State& state)
 {
+    solk::limitVectorPath(vectorPathArgument(state));
     solk::StereoHalfband pair;
     pair.load();
     const std::vector<float> input = noiseLikeSignal();
@@ -52,7 +60,29 @@ void stereoTwoTimesRoundTrip(benchmark::State& state)
         benchmark::DoNotOptimize(out1.data());
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
+    solk::limitVectorPath(solk::VectorPath::avx2);
 }
-BENCHMARK(stereoTwoTimesRoundTrip);
+BENCHMARK(stereoTwoTimesRoundTrip)->ArgName("wide")->Arg(0)->Arg(1);
+
+// The 2x dry path of both channels: up and straight back down, per host sample frame.
+void stereoTwoTimesDryPath(benchmark::State& state)
+{
+    solk::limitVectorPath(vectorPathArgument(state));
+    solk::StereoHalfband pair;
+    pair.load();
+    const std::vector<float> input = noiseLikeSignal();
+    std::vector<float> samples0(kBlock), samples1(kBlock);
+    for (auto _ : state)
+    {
+        samples0 = input;
+        samples1 = input;
+        pair.interpolateAndDecimate(samples0.data(), samples1.data(), kBlock);
+        benchmark::DoNotOptimize(samples0.data());
+        benchmark::DoNotOptimize(samples1.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+    solk::limitVectorPath(solk::VectorPath::avx2);
+}
+BENCHMARK(stereoTwoTimesDryPath)->ArgName("wide")->Arg(0)->Arg(1);
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Allpass.h"
+#include "engine/SkewedAllpassSteps.h"
 
 #include <emmintrin.h>
 
@@ -11,9 +12,10 @@ namespace solk
 {
 
 // A StereoAllpassChain of N sections held in locals over a run of samples, so its states can live in
-// registers. Each section step is the chain's own, operation for operation.
+// registers. Each section step is the chain's own, operation for operation; SkewedAllpassSteps.h runs them.
 template <int32_t N> struct StereoAllpassRegisters
 {
+    static constexpr int32_t kSections = N;
     __m128d coef[N];
     __m128d previousInput[N];
     __m128d previousOutput[N];
@@ -39,51 +41,13 @@ template <int32_t N> struct StereoAllpassRegisters
         return previousOutput[s];
     }
 
+    __m128d output(int32_t s) const { return previousOutput[s]; }
+
     __m128d process(__m128d in)
     {
         for (int32_t s = 0; s < N; ++s)
             in = section(s, in);
         return in;
-    }
-
-    // The chain over count samples: read(m) gives sample m's input, write(m, y) takes its output. In step n
-    // section s works on sample n - s, its input being the output the section before it gave in the previous
-    // step, so the sections' recursions run side by side instead of one after another. Every section still
-    // sees its samples in order, so the outputs are those of process.
-    template <typename Read, typename Write> void run(int32_t count, Read&& read, Write&& write)
-    {
-        int32_t n = 0;
-        for (; n < std::min(N - 1, count + N - 1); ++n)
-            partialStep(n, count, read, write);
-        for (; n < count; ++n)
-        {
-            fullStep(read(n));
-            write(n - (N - 1), previousOutput[N - 1]);
-        }
-        for (; n < count + N - 1; ++n)
-            partialStep(n, count, read, write);
-    }
-
-    // Step n once every section has a sample: section 0 takes in, each later one its predecessor's output.
-    void fullStep(__m128d in)
-    {
-        for (int32_t s = N - 1; s > 0; --s)
-            section(s, previousOutput[s - 1]);
-        section(0, in);
-    }
-
-    // Step n while the chain fills or drains: only the sections whose sample lies inside the run work.
-    template <typename Read, typename Write>
-    void partialStep(int32_t n, int32_t count, Read& read, Write& write)
-    {
-        for (int32_t s = N - 1; s >= 0; --s)
-        {
-            const int32_t m = n - s;
-            if (m >= 0 && m < count)
-                section(s, s == 0 ? read(m) : previousOutput[s - 1]);
-        }
-        if (n >= N - 1)
-            write(n - (N - 1), previousOutput[N - 1]);
     }
 
     void store(StereoAllpassChain& chain) const
@@ -108,19 +72,19 @@ void runSideBySide(int32_t count, StereoAllpassRegisters<N>& first, ReadA&& read
     int32_t n = 0;
     for (; n < std::min(N - 1, count + N - 1); ++n)
     {
-        first.partialStep(n, count, readFirst, keepFirst);
-        second.partialStep(n, count, readSecond, writeBoth);
+        partialAllpassStep(first, n, count, readFirst, keepFirst);
+        partialAllpassStep(second, n, count, readSecond, writeBoth);
     }
     for (; n < count; ++n)
     {
-        first.fullStep(readFirst(n));
-        second.fullStep(readSecond(n));
+        fullAllpassStep(first, readFirst(n));
+        fullAllpassStep(second, readSecond(n));
         write(n - (N - 1), first.previousOutput[N - 1], second.previousOutput[N - 1]);
     }
     for (; n < count + N - 1; ++n)
     {
-        first.partialStep(n, count, readFirst, keepFirst);
-        second.partialStep(n, count, readSecond, writeBoth);
+        partialAllpassStep(first, n, count, readFirst, keepFirst);
+        partialAllpassStep(second, n, count, readSecond, writeBoth);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/HalfbandIir.h"
 #include "engine/StereoAllpassRegisters.h"
+#include "engine/StereoHalfbandAvx2.h"
+#include "engine/VectorPath.h"
 
 #include <algorithm>
 
@@ -101,6 +103,11 @@ void StereoHalfband::upsample(const float* in0, const float* in1, float* out0, f
         }
         return;
     }
+    if (useAvx2())
+    {
+        avx2::upsample(*this, in0, in1, out0, out1, n);
+        return;
+    }
     Registers a(upA), b(upB);
     auto input = [&](int32_t m) { return widened(in0[m], in1[m]); };
     runSideBySide(n, a, input, b, input,
@@ -127,6 +134,11 @@ void StereoHalfband::downsample(const float* in0, const float* in1, float* out0,
             const float odd[2] = {in0[2 * i + 1], in1[2 * i + 1]};
             decimate(even, odd, out0[i], out1[i]);
         }
+        return;
+    }
+    if (useAvx2())
+    {
+        avx2::downsample(*this, in0, in1, out0, out1, n);
         return;
     }
     Registers a(downA), b(downB);
@@ -160,6 +172,11 @@ void StereoHalfband::interpolateAndDecimate(float* samples0, float* samples1, in
     {
         for (int32_t i = 0; i < n; ++i)
             interpolateAndDecimate(samples0[i], samples1[i]);
+        return;
+    }
+    if (useAvx2())
+    {
+        avx2::interpolateAndDecimate(*this, samples0, samples1, n);
         return;
     }
     Registers upFirst(upA), upSecond(upB), downFirst(downA), downSecond(downB);

@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "engine/VectorPath.h"
+
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -196,15 +198,22 @@ const GoldenCase kCases[] = {
 
 } // namespace
 
+// Both kernel paths, SSE2 forced and the widest this processor has, give every hash.
 TEST(EngineGoldenOutput, EveryOutputBitStaysAsItWas)
 {
-    for (const GoldenCase& c : kCases)
+    for (const VectorPath path : {VectorPath::sse2, supportedVectorPath()})
     {
-        const uint64_t hash = outputHash(c);
-        char text[32];
-        std::snprintf(text, sizeof text, "0x%016" PRIX64 "ull", hash);
-        EXPECT_EQ(hash, c.hash) << c.name << ": " << text;
+        limitVectorPath(path);
+        const char* pathName = path == VectorPath::sse2 ? "SSE2" : "AVX2";
+        for (const GoldenCase& c : kCases)
+        {
+            const uint64_t hash = outputHash(c);
+            char text[32];
+            std::snprintf(text, sizeof text, "0x%016" PRIX64 "ull", hash);
+            EXPECT_EQ(hash, c.hash) << c.name << " (" << pathName << "): " << text;
+        }
     }
+    limitVectorPath(supportedVectorPath());
 }
 
 } // namespace solk

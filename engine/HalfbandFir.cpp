@@ -1,5 +1,8 @@
 #include "engine/HalfbandFir.h"
 
+#include "engine/HalfbandFirAvx2.h"
+#include "engine/VectorPath.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -25,6 +28,25 @@ int32_t pushSample(std::vector<float>& ring, int32_t position, int32_t ringLengt
     ring[static_cast<size_t>(next)] = x;
     ring[static_cast<size_t>(next + ringLength)] = x;
     return next;
+}
+
+// pushSample for count samples input[0], input[stride], ... in turn.
+int32_t pushSamples(std::vector<float>& ring, int32_t position, int32_t ringLength, const float* input,
+                    int32_t stride, int32_t count)
+{
+    if (position < count)
+    {
+        for (int32_t j = 0; j < count; ++j)
+            position = pushSample(ring, position, ringLength, input[j * stride]);
+        return position;
+    }
+    float* newest = ring.data() + position - 1;
+    for (int32_t j = 0; j < count; ++j)
+    {
+        newest[-j] = input[j * stride];
+        newest[ringLength - j] = input[j * stride];
+    }
+    return position - count;
 }
 
 float dot(const float* coefficients, const float* window, int32_t length)
@@ -65,7 +87,7 @@ void FirInterpolator::setup(const std::vector<double>& kernel)
     coefficients = oddTaps(kernel, 2.0);
     halfLength = static_cast<int32_t>(coefficients.size());
     centreDelay = static_cast<int32_t>((kernel.size() - 1) / 4);
-    ringLength = halfLength + kFirWideBatch;
+    ringLength = halfLength + kFirWidestBatch;
     history.assign(2 * static_cast<size_t>(ringLength), 0.0f);
     position = 0;
 }
@@ -78,15 +100,15 @@ void FirInterpolator::reset()
 
 // Batch inputs at a time from input[i] on; returns the index after the last input taken.
 template <int32_t Batch>
-int32_t FirInterpolator::processBatches(const float* input, float* output, int32_t i, int32_t n)
+int32_t FirInterpolator::processBatches(const float* input, float* output, int32_t i, int32_t n,
+                                        FirBatchKernel kernel)
 {
     for (; i + Batch <= n; i += Batch)
     {
-        for (int32_t j = 0; j < Batch; ++j)
-            position = pushSample(history, position, ringLength, input[i + j]);
+        position = pushSamples(history, position, ringLength, input + i, 1, Batch);
         const float* window = history.data() + position; // window[m] is input[i + Batch - 1 - m]
         float odd[Batch];
-        dotBatch<Batch>(coefficients.data(), window, halfLength, odd);
+        kernel(coefficients.data(), window, halfLength, odd);
         for (int32_t j = 0; j < Batch; ++j)
         {
             output[2 * (i + j)] = window[Batch - 1 - j + centreDelay];
@@ -98,8 +120,11 @@ int32_t FirInterpolator::processBatches(const float* input, float* output, int32
 
 void FirInterpolator::process(const float* input, float* output, int32_t n)
 {
-    int32_t i = processBatches<kFirWideBatch>(input, output, 0, n);
-    i = processBatches<kFirBatch>(input, output, i, n);
+    int32_t i = 0;
+    if (useAvx2())
+        i = processBatches<kFirWidestBatch>(input, output, i, n, avx2::dotBatch);
+    i = processBatches<kFirWideBatch>(input, output, i, n, dotBatch<kFirWideBatch>);
+    i = processBatches<kFirBatch>(input, output, i, n, dotBatch<kFirBatch>);
     for (; i < n; ++i)
     {
         position = pushSample(history, position, ringLength, input[i]);
@@ -114,7 +139,7 @@ void FirDecimator::setup(const std::vector<double>& kernel)
     coefficients = oddTaps(kernel, 1.0);
     halfLength = static_cast<int32_t>(coefficients.size());
     centreDelay = static_cast<int32_t>((kernel.size() - 1) / 4);
-    ringLength = halfLength + kFirWideBatch;
+    ringLength = halfLength + kFirWidestBatch;
     evenHistory.assign(2 * static_cast<size_t>(ringLength), 0.0f);
     oddHistory.assign(2 * static_cast<size_t>(ringLength), 0.0f);
     evenPosition = 0;
@@ -130,17 +155,16 @@ void FirDecimator::reset()
 }
 
 template <int32_t Batch>
-int32_t FirDecimator::processBatches(const float* input, float* output, int32_t i, int32_t n)
+int32_t FirDecimator::processBatches(const float* input, float* output, int32_t i, int32_t n,
+                                     FirBatchKernel kernel)
 {
     for (; i + Batch <= n; i += Batch)
     {
-        for (int32_t j = 0; j < Batch; ++j)
-            evenPosition = pushSample(evenHistory, evenPosition, ringLength, input[2 * (i + j)]);
+        evenPosition = pushSamples(evenHistory, evenPosition, ringLength, input + 2 * i, 2, Batch);
         // Each output uses the odd samples before its own pair: the batch needs all but the last one.
-        for (int32_t j = 0; j < Batch - 1; ++j)
-            oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + j) + 1]);
+        oddPosition = pushSamples(oddHistory, oddPosition, ringLength, input + 2 * i + 1, 2, Batch - 1);
         float acc[Batch];
-        dotBatch<Batch>(coefficients.data(), oddHistory.data() + oddPosition, halfLength, acc);
+        kernel(coefficients.data(), oddHistory.data() + oddPosition, halfLength, acc);
         oddPosition = pushSample(oddHistory, oddPosition, ringLength, input[2 * (i + Batch - 1) + 1]);
         const float* evenWindow = evenHistory.data() + evenPosition;
         for (int32_t j = 0; j < Batch; ++j)
@@ -151,8 +175,11 @@ int32_t FirDecimator::processBatches(const float* input, float* output, int32_t 
 
 void FirDecimator::process(const float* input, float* output, int32_t n)
 {
-    int32_t i = processBatches<kFirWideBatch>(input, output, 0, n);
-    i = processBatches<kFirBatch>(input, output, i, n);
+    int32_t i = 0;
+    if (useAvx2())
+        i = processBatches<kFirWidestBatch>(input, output, i, n, avx2::dotBatch);
+    i = processBatches<kFirWideBatch>(input, output, i, n, dotBatch<kFirWideBatch>);
+    i = processBatches<kFirBatch>(input, output, i, n, dotBatch<kFirBatch>);
     for (; i < n; ++i)
     {
         evenPosition = pushSample(evenHistory, evenPosition, ringLength, input[2 * i]);

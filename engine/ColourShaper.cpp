@@ -1,5 +1,9 @@
 #include "engine/ColourShaper.h"
 
+#include "engine/ColourShaperAvx2.h"
+#include "engine/ColourShaperConstants.h"
+#include "engine/VectorPath.h"
+
 #include "engine/FastMath.h"
 #include "engine/FourLanes.h"
 
@@ -19,13 +23,9 @@ using lanes::select;
 
 constexpr float kMinimumDrive = 1e-4f;
 constexpr float kAdaaDriveThreshold = 0.05f;
-// Beyond this tanh argument fastTanh is too coarse for the interval mean; the library path takes over.
-constexpr float kNarrowRangeLimit = 3.5f;
+using namespace shaper_constants;
+
 constexpr double kVanishingInterval = 1e-7;
-constexpr float kMidpointWidth = 1e-5f;
-constexpr float kTaylorWidth = 0.05f;
-constexpr float kLog2E = 1.442695f;
-constexpr float kLn2 = 0.6931472f;
 constexpr double kLn2Double = 0.69314718055994530942;
 
 // Mean of tanh over an interval of width g (in tanh argument units) that starts where tanh is r, minus the
@@ -221,6 +221,11 @@ inline void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t
 // before it, so the lanes give exactly what four calls of process give.
 void AdaaTanhShaper::processSpan(const double* v, float* residue, int32_t count)
 {
+    if (useAvx2())
+    {
+        processSpanInEights(v, residue, count);
+        return;
+    }
     // A local copy, which the residue stores cannot alias, keeps the settings in registers; whole groups of
     // four take the fixed-width form.
     AdaaTanhShaper local = *this;
@@ -231,6 +236,22 @@ void AdaaTanhShaper::processSpan(const double* v, float* residue, int32_t count)
         local.processFour(v + start, residue + start, count - start);
     previousInput = local.previousInput;
     previousTanh = local.previousTanh;
+}
+
+// Groups of eight in AVX2 lanes, and a group of four where eight cannot go: at the end, or where a lane needs
+// the scalar path.
+void AdaaTanhShaper::processSpanInEights(const double* v, float* residue, int32_t count)
+{
+    int32_t start = 0;
+    while (true)
+    {
+        start += avx2::shapeEights(*this, v + start, residue + start, count - start);
+        const int32_t rest = std::min(count - start, 4);
+        if (rest <= 0)
+            break;
+        processFour(v + start, residue + start, rest);
+        start += rest;
+    }
 }
 
 // The rare lanes whose interval leaves the narrow range take the scalar double-precision path.

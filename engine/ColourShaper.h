@@ -41,6 +41,7 @@ struct AdaaTanhShaper
   private:
     double wideRangeResidue(double v) const;
     [[gnu::always_inline]] inline void processFour(const double* v, float* residue, int32_t count);
+    void processSpanInEights(const double* v, float* residue, int32_t count);
     __m128 withWideRangeLanes(__m128 result, int wide, const double* inputs, __m128 previous) const;
 };
 

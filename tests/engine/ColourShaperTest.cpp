@@ -1,4 +1,5 @@
 #include "engine/ColourShaper.h"
+#include "engine/VectorPath.h"
 
 #include <gtest/gtest.h>
 
@@ -154,40 +155,54 @@ TEST(ColourShaper, AntiAliasingSuppressesFoldedHarmonics)
     EXPECT_GT(suppressionDb, 10.0);
 }
 
+namespace
+{
+
+void expectSpansMatchScalar(int mode)
+{
+    AdaaTanhShaper spans = shaperFor(mode);
+    AdaaTanhShaper scalar = spans;
+    int i = 0;
+    for (int span = 0; i < 3000; ++span)
+    {
+        // Lengths that fill four or eight lanes, leave some empty, and a lone sample.
+        const int length = std::min(3000 - i, 1 + (span * 7) % 16);
+        double v[16];
+        for (int k = 0; k < length; ++k, ++i)
+        {
+            // Slow and fast parts, steps, and bursts that leave the narrow range.
+            const double burst = (i / 250) % 3 == 2 ? 60.0 : 1.0;
+            v[k] = (i % 97 < 3) ? 5.0 : burst * (0.4 * std::sin(0.003 * i) + 0.3 * std::sin(1.9 * i));
+        }
+        if (span % 40 == 39)
+        {
+            const float drive = 0.05f + 0.0001f * static_cast<float>(i),
+                        bias = 0.1f - 0.00002f * static_cast<float>(i);
+            spans.setup(drive, bias);
+            scalar.setup(drive, bias);
+        }
+        float residue[16];
+        spans.processSpan(v, residue, length);
+        for (int k = 0; k < length; ++k)
+            ASSERT_EQ(residue[k], static_cast<float>(scalar.process(v[k])))
+                << "mode " << mode << " span " << span << " lane " << k;
+        ASSERT_EQ(spans.previousInput, scalar.previousInput);
+        ASSERT_EQ(spans.previousTanh, scalar.previousTanh);
+    }
+}
+
+} // namespace
+
+// On both kernel paths: SSE2 forced, and the widest this processor has.
 TEST(ColourShaper, SpansMatchTheScalarShaper)
 {
-    for (int mode : {0, 1, 2})
+    for (const VectorPath path : {VectorPath::sse2, supportedVectorPath()})
     {
-        AdaaTanhShaper spans = shaperFor(mode);
-        AdaaTanhShaper scalar = spans;
-        int i = 0;
-        for (int span = 0; i < 3000; ++span)
-        {
-            // Lengths that fill four lanes, leave some empty, and a lone sample.
-            const int length = std::min(3000 - i, 1 + (span * 7) % 16);
-            double v[16];
-            for (int k = 0; k < length; ++k, ++i)
-            {
-                // Slow and fast parts, steps, and bursts that leave the narrow range.
-                const double burst = (i / 250) % 3 == 2 ? 60.0 : 1.0;
-                v[k] = (i % 97 < 3) ? 5.0 : burst * (0.4 * std::sin(0.003 * i) + 0.3 * std::sin(1.9 * i));
-            }
-            if (span % 40 == 39)
-            {
-                const float drive = 0.05f + 0.0001f * static_cast<float>(i),
-                            bias = 0.1f - 0.00002f * static_cast<float>(i);
-                spans.setup(drive, bias);
-                scalar.setup(drive, bias);
-            }
-            float residue[16];
-            spans.processSpan(v, residue, length);
-            for (int k = 0; k < length; ++k)
-                ASSERT_EQ(residue[k], static_cast<float>(scalar.process(v[k])))
-                    << "mode " << mode << " span " << span << " lane " << k;
-            ASSERT_EQ(spans.previousInput, scalar.previousInput);
-            ASSERT_EQ(spans.previousTanh, scalar.previousTanh);
-        }
+        limitVectorPath(path);
+        for (int mode : {0, 1, 2})
+            expectSpansMatchScalar(mode);
     }
+    limitVectorPath(supportedVectorPath());
 }
 
 } // namespace solk

@@ -1,0 +1,218 @@
+#include "engine/ColourShaperAvx2.h"
+
+#include "engine/ColourShaperConstants.h"
+#include "engine/FastMath.h"
+
+#include <immintrin.h>
+
+// Compiled for AVX2 (never FMA); only called once the processor is known to have it. Every function mirrors
+// its four-lane twin in FastMath.h or ColourShaper.cpp operation for operation.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace solk::avx2
+{
+
+namespace
+{
+
+using namespace shaper_constants;
+
+__m256 splat(float x)
+{
+    return _mm256_set1_ps(x);
+}
+
+__m256 absolute(__m256 v)
+{
+    return _mm256_andnot_ps(splat(-0.0f), v);
+}
+
+__m256 select(__m256 mask, __m256 whenTrue, __m256 whenFalse)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, whenTrue), _mm256_andnot_ps(mask, whenFalse));
+}
+
+// (first, v0, ..., v6): each lane sees the sample before it.
+__m256 laggedByOne(__m256 v, float first)
+{
+    const __m256 shifted = _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6));
+    return _mm256_blend_ps(shifted, splat(first), 1);
+}
+
+float lastLane(__m256 v)
+{
+    const __m128 high = _mm256_extractf128_ps(v, 1);
+    return _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+
+__m256 narrowEight(const double* x)
+{
+    return _mm256_set_m128(_mm256_cvtpd_ps(_mm256_loadu_pd(x + 4)), _mm256_cvtpd_ps(_mm256_loadu_pd(x)));
+}
+
+__m256 fastLog2x8(__m256 x)
+{
+    using namespace fastmath_detail;
+    const __m256i bits = _mm256_castps_si256(x);
+    __m256 m = _mm256_castsi256_ps(
+        _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(static_cast<int32_t>(kMantissaMask))),
+                        _mm256_set1_epi32(static_cast<int32_t>(kExponentOfOne))));
+    __m256i e = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(0xFF)),
+                                 _mm256_set1_epi32(127));
+    const __m256 above = _mm256_cmp_ps(m, splat(kSqrtTwo), _CMP_GT_OS);
+    m = _mm256_or_ps(_mm256_and_ps(above, _mm256_mul_ps(m, splat(0.5f))), _mm256_andnot_ps(above, m));
+    e = _mm256_sub_epi32(e, _mm256_castps_si256(above)); // a true mask is -1
+    const __m256 one = splat(1.0f);
+    const __m256 s = _mm256_div_ps(_mm256_sub_ps(m, one), _mm256_add_ps(m, one));
+    const __m256 q = _mm256_mul_ps(s, s);
+    __m256 poly = _mm256_add_ps(_mm256_mul_ps(q, splat(0.14285715f)), splat(0.2f));
+    poly = _mm256_add_ps(_mm256_mul_ps(poly, q), splat(0.33333334f));
+    poly = _mm256_add_ps(_mm256_mul_ps(poly, q), one);
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(s, poly), splat(kTwoOverLn2)), _mm256_cvtepi32_ps(e));
+}
+
+__m256 fastExp2x8(__m256 x)
+{
+    const __m256 half = splat(0.5f);
+    // max returns its second operand when the first is NaN, as the scalar form does.
+    const __m256 a = _mm256_min_ps(_mm256_max_ps(x, splat(-126.0f)), splat(126.0f));
+    const __m256i up = _mm256_cvttps_epi32(_mm256_add_ps(a, half));
+    const __m256i down =
+        _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_cvttps_epi32(_mm256_sub_ps(half, a)));
+    const __m256i nonNegative = _mm256_castps_si256(_mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_GE_OS));
+    const __m256i n =
+        _mm256_or_si256(_mm256_and_si256(nonNegative, up), _mm256_andnot_si256(nonNegative, down));
+    const __m256 f = _mm256_sub_ps(a, _mm256_cvtepi32_ps(n));
+    __m256 p = _mm256_add_ps(_mm256_mul_ps(splat(0.0013333558f), f), splat(0.009618129f));
+    p = _mm256_add_ps(_mm256_mul_ps(p, f), splat(0.05550411f));
+    p = _mm256_add_ps(_mm256_mul_ps(p, f), splat(0.2402265f));
+    p = _mm256_add_ps(_mm256_mul_ps(p, f), splat(0.6931472f));
+    p = _mm256_add_ps(_mm256_mul_ps(p, f), splat(1.0f));
+    const __m256 scale =
+        _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_add_epi32(n, _mm256_set1_epi32(127)), 23));
+    return _mm256_mul_ps(p, scale);
+}
+
+__m256 fastTanhx8(__m256 x)
+{
+    using namespace fastmath_detail;
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(x, splat(-kTanhLimit)), splat(kTanhLimit));
+    const __m256 q = _mm256_mul_ps(c, c);
+    __m256 num = _mm256_add_ps(q, splat(378.0f));
+    num = _mm256_add_ps(_mm256_mul_ps(num, q), splat(17325.0f));
+    num = _mm256_add_ps(_mm256_mul_ps(num, q), splat(135135.0f));
+    num = _mm256_mul_ps(num, c);
+    __m256 den = _mm256_add_ps(_mm256_mul_ps(splat(28.0f), q), splat(3150.0f));
+    den = _mm256_add_ps(_mm256_mul_ps(den, q), splat(62370.0f));
+    den = _mm256_add_ps(_mm256_mul_ps(den, q), splat(135135.0f));
+    return _mm256_div_ps(num, den);
+}
+
+__m256 midpointResidue8(const AdaaTanhShaper& s, __m256 sum)
+{
+    const __m256 mid = _mm256_mul_ps(sum, splat(0.5f));
+    const __m256 shaped = fastTanhx8(_mm256_add_ps(_mm256_mul_ps(mid, splat(s.drive)), splat(s.bias)));
+    return _mm256_sub_ps(_mm256_mul_ps(splat(s.norm), _mm256_sub_ps(shaped, splat(s.tanhBias))), mid);
+}
+
+__m256 taylorMean8(__m256 g, __m256 r)
+{
+    const __m256 one = splat(1.0f);
+    const __m256 r2 = _mm256_mul_ps(r, r);
+    const __m256 t = _mm256_sub_ps(one, r2);
+    const __m256 threeR2 = _mm256_mul_ps(splat(3.0f), r2);
+    __m256 taylor = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(splat(2.0f), threeR2), t), r),
+                                  splat(0.06666667f));
+    taylor = _mm256_sub_ps(_mm256_mul_ps(taylor, g),
+                           _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(one, threeR2), t), splat(0.083333336f)));
+    taylor = _mm256_sub_ps(_mm256_mul_ps(taylor, g), _mm256_mul_ps(_mm256_mul_ps(t, r), splat(0.33333334f)));
+    taylor = _mm256_add_ps(_mm256_mul_ps(taylor, g), _mm256_mul_ps(t, splat(0.5f)));
+    return _mm256_add_ps(_mm256_mul_ps(taylor, g), r);
+}
+
+// ln(cosh g + r sinh g) / g
+__m256 exactMean8(__m256 g, __m256 r)
+{
+    const __m256 half = splat(0.5f);
+    const __m256 e = fastExp2x8(_mm256_mul_ps(g, splat(kLog2E)));
+    const __m256 inverse = _mm256_div_ps(splat(1.0f), e);
+    const __m256 coshPlusSinh =
+        _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(e, inverse), r), half),
+                      _mm256_mul_ps(_mm256_add_ps(inverse, e), half));
+    return _mm256_div_ps(_mm256_mul_ps(fastLog2x8(coshPlusSinh), splat(kLn2)), g);
+}
+
+// All eight lanes live; only the cases that one of them takes are computed.
+__m256 narrowRangeResidue8(const AdaaTanhShaper& s, __m256 vf, __m256 p, __m256 r)
+{
+    constexpr int kAll = 0xFF;
+    const __m256 g = _mm256_mul_ps(_mm256_sub_ps(vf, p), splat(s.drive));
+    const __m256 sum = _mm256_add_ps(vf, p);
+    const __m256 width = absolute(g);
+    const __m256 narrow = _mm256_cmp_ps(width, splat(kTaylorWidth), _CMP_LT_OS);
+    const __m256 vanishing = _mm256_cmp_ps(width, splat(kMidpointWidth), _CMP_LT_OS);
+    const int narrowLanes = _mm256_movemask_ps(narrow);
+    const int vanishingLanes = _mm256_movemask_ps(vanishing);
+
+    __m256 residue = _mm256_setzero_ps();
+    if (vanishingLanes != kAll)
+    {
+        __m256 mean;
+        if (narrowLanes == 0)
+            mean = exactMean8(g, r);
+        else if ((narrowLanes | vanishingLanes) == kAll)
+            mean = taylorMean8(g, r);
+        else
+            mean = select(narrow, taylorMean8(g, r), exactMean8(g, r));
+        residue = _mm256_sub_ps(_mm256_mul_ps(splat(s.norm), _mm256_sub_ps(mean, splat(s.tanhBias))),
+                                _mm256_mul_ps(sum, splat(0.5f)));
+    }
+    if (vanishingLanes != 0)
+        residue = select(vanishing, midpointResidue8(s, sum), residue);
+    return residue;
+}
+
+// One group of eight; false, with nothing written or changed, when a lane is in the wide range.
+bool shapeEight(AdaaTanhShaper& s, const double* v, float* residue)
+{
+    const __m256 vf = narrowEight(v);
+    const __m256 driveV = splat(s.drive);
+    const __m256 biasV = splat(s.bias);
+    const __m256 u = _mm256_add_ps(_mm256_mul_ps(driveV, vf), biasV);
+    const __m256 tanhNow = fastTanhx8(u);
+    const __m256 p = laggedByOne(vf, s.previousInput);
+
+    __m256 result;
+    if (s.adaa == 0)
+        result = _mm256_sub_ps(_mm256_mul_ps(splat(s.norm), _mm256_sub_ps(tanhNow, splat(s.tanhBias))), vf);
+    else
+    {
+        const __m256 limit = splat(kNarrowRangeLimit);
+        const __m256 previousArgument = _mm256_add_ps(_mm256_mul_ps(driveV, p), biasV);
+        const __m256 wide = _mm256_or_ps(_mm256_cmp_ps(absolute(u), limit, _CMP_GT_OS),
+                                         _mm256_cmp_ps(absolute(previousArgument), limit, _CMP_GT_OS));
+        if (_mm256_movemask_ps(wide) != 0)
+            return false;
+        result = narrowRangeResidue8(s, vf, p, laggedByOne(tanhNow, s.previousTanh));
+    }
+    _mm256_storeu_ps(residue, result);
+    s.previousInput = lastLane(vf);
+    s.previousTanh = lastLane(tanhNow);
+    return true;
+}
+
+} // namespace
+
+int32_t shapeEights(AdaaTanhShaper& shaper, const double* v, float* residue, int32_t count)
+{
+    int32_t start = 0;
+    for (; start + 8 <= count; start += 8)
+        if (!shapeEight(shaper, v + start, residue + start))
+            break;
+    return start;
+}
+
+} // namespace solk::avx2
+
+#pragma GCC pop_options

@@ -1,5 +1,6 @@
 // The panel's knobs, crop keys and value bubble, driven with mouse events against a real processor.
 #include "PanelControlTestSupport.h"
+#include "support/RenderFiles.h"
 
 #include "editor/CropControl.h"
 #include "editor/FilmKnob.h"
@@ -388,4 +389,81 @@ TEST_F(Controls, BubbleFadesInThenOutAndHides)
     for (int tick = 0; tick < 10; ++tick)
         bubble.timerCallback();
     EXPECT_EQ(bubble.shownAlpha(), 1.0f);
+}
+
+namespace
+{
+// Largest difference of any channel between two images of one size.
+int largestDifference(const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            largest = juce::jmax(largest, std::abs(p.getRed() - q.getRed()),
+                                 std::abs(p.getGreen() - q.getGreen()), std::abs(p.getBlue() - q.getBlue()));
+        }
+    return largest;
+}
+} // namespace
+
+TEST_F(Controls, KnobShowsTheFrameOfItsValueAfterAChangeElsewhere)
+{
+    auto& store = AssetStore::instance();
+    const auto* spec = store.findKnobSpec("punch");
+    ASSERT_NE(spec, nullptr);
+    auto& punch = knob("punch", spec->bounds);
+    ASSERT_EQ(punch.getWidth(), 80);
+
+    const struct
+    {
+        float value;
+        int frame;
+    } cases[] = {{0.0f, 0}, {0.5f, 64}, {1.0f, 127}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(punch.frameIndexFor(c.value), c.frame);
+        processor.apvts.getParameter("punch")->setValueNotifyingHost(c.value);
+        punch.updateFromParameter();
+        const auto drawn = punch.createComponentSnapshot(punch.getLocalBounds(), true, 1.0f);
+        const auto frame = store.getFrame("punch", c.frame, 80, 80, 1.0f);
+        EXPECT_LE(largestDifference(drawn, frame), 2) << "value " << c.value;
+    }
+}
+
+TEST_F(Controls, HalfOpaqueStateIsDrawnOverTheFirstState)
+{
+    auto& store = AssetStore::instance();
+    const auto* spec = store.findStateCrop("k_autogain");
+    ASSERT_NE(spec, nullptr);
+    const int w = juce::roundToInt(spec->bounds.getWidth()), h = juce::roundToInt(spec->bounds.getHeight());
+    auto* made = crops.add(new solk::ui::CropControl(*spec, getter("autogain"), &processor.undoManager));
+    made->setBounds(spec->bounds.getSmallestIntegerContainer());
+    parent.addAndMakeVisible(made);
+
+    const auto off = store.getImage("k_autogain_off", w, h, 1.0f),
+               on = store.getImage("k_autogain_on", w, h, 1.0f);
+    const auto draw = [&](float opacity)
+    {
+        made->opacity = [opacity] { return opacity; };
+        made->updateFromParameter();
+        return made->createComponentSnapshot(made->getLocalBounds(), true, 1.0f);
+    };
+    setPlain(processor, "autogain", 1.0f);
+    EXPECT_LE(largestDifference(draw(1.0f), on), 2);
+    const auto half = draw(0.5f);
+    writeRender(half, "crop_autogain_half");
+    int largest = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto blended = off.getPixelAt(x, y).interpolatedWith(on.getPixelAt(x, y), 0.5f);
+            largest = juce::jmax(largest, std::abs(half.getPixelAt(x, y).getRed() - blended.getRed()));
+        }
+    EXPECT_LE(largest, 3);
+    EXPECT_GT(largestDifference(half, on), 20) << "the lit picture is really dimmed";
+
+    setPlain(processor, "autogain", 0.0f);
+    EXPECT_LE(largestDifference(draw(0.5f), off), 2) << "the first state is always opaque";
 }

@@ -39,6 +39,14 @@ juce::String cacheKey(const juce::StringArray& parts)
     return parts.joinIntoString("|");
 }
 
+// Calls the function with each property name and value of a JSON object, in the object's order.
+template <typename Function> void forEachEntry(const juce::var& object, Function&& function)
+{
+    if (auto* properties = object.getDynamicObject())
+        for (const auto& property : properties->getProperties())
+            function(property.name.toString(), property.value);
+}
+
 juce::Image decodeImage(const void* data, size_t size)
 {
     return juce::ImageFileFormat::loadFrom(data, size);
@@ -141,38 +149,30 @@ void AssetStore::readLayout()
     const char* data = findResourceByFileName("layout.json", size);
     const auto root = data != nullptr ? juce::JSON::parse(juce::String::fromUTF8(data, size)) : juce::var();
 
-    if (auto* knobs = root["knob_strips"].getDynamicObject())
-    {
-        for (const auto& property : knobs->getProperties())
-        {
-            const auto name = property.name.toString();
-            const auto& entry = property.value;
-            auto& spec = knobSpecs[name];
-            spec.name = name;
-            spec.bounds = readRegion3x(entry["region_3x"]);
-            spec.frames = (int)entry["frames"];
-            if (const auto* rotation = entry["rotation_deg"].getArray();
-                rotation != nullptr && rotation->size() >= 2)
-                spec.rotationEnd = (float)(*rotation)[1];
-            spec.stillValue = (float)entry["still_value"];
-        }
-    }
+    forEachEntry(root["knob_strips"],
+                 [this](const juce::String& name, const juce::var& entry)
+                 {
+                     auto& spec = knobSpecs[name];
+                     spec.name = name;
+                     spec.bounds = readRegion3x(entry["region_3x"]);
+                     spec.frames = (int)entry["frames"];
+                     if (const auto* rotation = entry["rotation_deg"].getArray();
+                         rotation != nullptr && rotation->size() >= 2)
+                         spec.rotationEnd = (float)(*rotation)[1];
+                     spec.stillValue = (float)entry["still_value"];
+                 });
 
-    if (auto* crops = root["state_crops"].getDynamicObject())
-    {
-        for (const auto& property : crops->getProperties())
-        {
-            const auto name = property.name.toString();
-            const auto& entry = property.value;
-            auto& spec = cropSpecs[name];
-            spec.name = name;
-            spec.bounds = readRegion3x(entry["region_3x"]);
-            if (const auto* states = entry["states"].getArray())
-                for (const auto& state : *states)
-                    spec.states.add(state.toString());
-            spec.still = entry["still"].toString();
-        }
-    }
+    forEachEntry(root["state_crops"],
+                 [this](const juce::String& name, const juce::var& entry)
+                 {
+                     auto& spec = cropSpecs[name];
+                     spec.name = name;
+                     spec.bounds = readRegion3x(entry["region_3x"]);
+                     if (const auto* states = entry["states"].getArray())
+                         for (const auto& state : *states)
+                             spec.states.add(state.toString());
+                     spec.still = entry["still"].toString();
+                 });
 }
 
 juce::Rectangle<float> AssetStore::readRegion3x(const juce::var& value)

@@ -2,8 +2,7 @@
 // frames and crops line up with the still picture, and writes PNGs under the build tree (tests/renders)
 // for a look by eye.
 #include "editor/AssetStore.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +12,6 @@ const juce::StringArray knobNames{"input", "ratio", "punch", "release", "output"
 const juce::StringArray cropNames{"k_clean", "k_h2",  "k_h3", "k_schpf",    "k_delta",
                                   "r_2",     "r_4",   "r_8",  "r_10",       "r_slam",
                                   "k_gr",    "k_out", "clip", "k_autogain", "k_in"};
-
-void writePng(const juce::Image& image, const juce::String& name)
-{
-    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
-    folder.createDirectory();
-    auto file = folder.getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
 
 int frameFor(const AssetStore::KnobSpec& knob, float value)
 {
@@ -88,8 +76,8 @@ TEST(AssetRender, KnobsAndCropsAtTheirStillStatesMatchThePanel)
                                    [](const auto& crop) { return crop.still; });
     const auto changed =
         drawPanel([](const auto& knob) { return knob.stillValue > 0.5f ? 0.0f : 1.0f; }, opposite);
-    writePng(stacked, "panel_stacked_still");
-    writePng(changed, "panel_stacked_changed");
+    writeRender(stacked, "panel_stacked_still");
+    writeRender(changed, "panel_stacked_changed");
 
     // JPEG noise stays below the threshold almost everywhere; a picture one pixel off, or another frame or
     // state, does not.
@@ -123,10 +111,10 @@ TEST(AssetRender, KnobAndNeedleFramesToLookAt)
         ASSERT_EQ(needle.getBounds(), juce::Rectangle<int>(189, 104));
         g.drawImageAt(needle, i * 195, 340);
     }
-    writePng(sheet, "knob_and_needle_frames");
+    writeRender(sheet, "knob_and_needle_frames");
 
-    writePng(store.getImage("panel", 1200, 359, 2.0f), "panel_2x");
-    writePng(store.getFrame("output", 100, 198, 198, 3.0f), "output_frame_3x");
+    writeRender(store.getImage("panel", 1200, 359, 2.0f), "panel_2x");
+    writeRender(store.getFrame("output", 100, 198, 198, 3.0f), "output_frame_3x");
 }
 
 TEST(AssetRender, TheCaptionPatchCanHideThePrintedFrequency)
@@ -172,5 +160,5 @@ TEST(AssetRender, MakerLogoIsAnSvgTheFrameworkDraws)
     juce::Graphics g(image);
     g.fillAll(juce::Colour(0xff26110b));
     logo->drawWithin(g, image.getBounds().toFloat().reduced(8.0f), juce::RectanglePlacement::centred, 1.0f);
-    writePng(image, "maker_logo");
+    writeRender(image, "maker_logo");
 }

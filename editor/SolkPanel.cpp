@@ -33,6 +33,8 @@ SolkPanel::SolkPanel(SolkProcessor& p, std::function<juce::String(const juce::St
     : processor(p), tooltipFor(std::move(tooltips))
 {
     jassert(tooltipFor);
+    if (!tooltipFor)
+        tooltipFor = [](const juce::String&) { return juce::String(); };
     setOpaque(true);
     AssetStore::instance();
 

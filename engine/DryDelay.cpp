@@ -52,8 +52,33 @@ void DryDelay::processInPlace(float* x, int32_t n)
 {
     if (factor != 2 && (delay == 0 || buffer.empty()))
         return;
+    if (factor != 2)
+    {
+        delayInPlace(x, n);
+        return;
+    }
     for (int32_t i = 0; i < n; ++i)
         x[i] = process(x[i]);
+}
+
+// process's plain delay in runs that wrap neither position and read only samples written before the run.
+void DryDelay::delayInPlace(float* x, int32_t n)
+{
+    float delayed[kBufferLength];
+    for (int32_t i = 0; i < n;)
+    {
+        int32_t readPosition = writePosition - delay;
+        if (readPosition < 0)
+            readPosition += kBufferLength;
+        const int32_t run = std::min({n - i, delay, kBufferLength - delay, kBufferLength - writePosition,
+                                      kBufferLength - readPosition});
+        float* slot = buffer.data();
+        std::copy_n(slot + readPosition, run, delayed);
+        std::copy_n(x + i, run, slot + writePosition);
+        std::copy_n(delayed, run, x + i);
+        writePosition = writePosition + run == kBufferLength ? 0 : writePosition + run;
+        i += run;
+    }
 }
 
 } // namespace solk

@@ -29,6 +29,9 @@ struct DryDelay
     float process(float x);
     // process over n samples, in place.
     void processInPlace(float* x, int32_t n);
+
+  private:
+    void delayInPlace(float* x, int32_t n);
 };
 
 } // namespace solk

@@ -30,23 +30,24 @@ int32_t pushSample(std::vector<float>& ring, int32_t position, int32_t ringLengt
     return next;
 }
 
-// pushSample for count samples input[0], input[stride], ... in turn.
+// pushSample for count samples input[0], input[stride], ... in turn, written in runs that do not wrap.
 int32_t pushSamples(std::vector<float>& ring, int32_t position, int32_t ringLength, const float* input,
                     int32_t stride, int32_t count)
 {
-    if (position < count)
+    for (int32_t j = 0; j < count;)
     {
-        for (int32_t j = 0; j < count; ++j)
-            position = pushSample(ring, position, ringLength, input[j * stride]);
-        return position;
+        if (position == 0)
+            position = ringLength;
+        const int32_t run = std::min(count - j, position);
+        float* newest = ring.data() + position - 1;
+        for (int32_t k = 0; k < run; ++k, ++j)
+        {
+            newest[-k] = input[j * stride];
+            newest[ringLength - k] = input[j * stride];
+        }
+        position -= run;
     }
-    float* newest = ring.data() + position - 1;
-    for (int32_t j = 0; j < count; ++j)
-    {
-        newest[-j] = input[j * stride];
-        newest[ringLength - j] = input[j * stride];
-    }
-    return position - count;
+    return position;
 }
 
 float dot(const float* coefficients, const float* window, int32_t length)

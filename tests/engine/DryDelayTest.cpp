@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +21,7 @@ std::vector<float> testSignal(size_t length)
 }
 } // namespace
 
+// One sample at a time, then in place over blocks shorter and longer than the delay and the buffer.
 TEST(DryDelay, DelayPerFactor)
 {
     struct Case
@@ -33,15 +35,25 @@ TEST(DryDelay, DelayPerFactor)
         dry.prepare();
         dry.configure(c.factor);
         EXPECT_EQ(dry.delay, c.delay);
-        for (int pass = 0; pass < 2; ++pass)
+        std::vector<float> output(input.size());
+        for (size_t i = 0; i < input.size(); ++i)
+            output[i] = dry.process(input[i]);
+        dry.reset();
+        std::vector<float> inPlace = input;
+        size_t start = 0;
+        for (const size_t block : {1, 73, 75, 3, 300})
         {
-            for (size_t i = 0; i < input.size(); ++i)
-            {
-                const float expected =
-                    i < static_cast<size_t>(c.delay) ? 0.0f : input[i - static_cast<size_t>(c.delay)];
-                ASSERT_EQ(dry.process(input[i]), expected) << c.factor << " " << i;
-            }
-            dry.reset();
+            dry.processInPlace(inPlace.data() + start,
+                               static_cast<int32_t>(std::min(block, input.size() - start)));
+            start += block;
+        }
+        dry.processInPlace(inPlace.data() + start, static_cast<int32_t>(input.size() - start));
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const float expected =
+                i < static_cast<size_t>(c.delay) ? 0.0f : input[i - static_cast<size_t>(c.delay)];
+            ASSERT_EQ(output[i], expected) << c.factor << " " << i;
+            ASSERT_EQ(inPlace[i], expected) << c.factor << " in place " << i;
         }
     }
 }

@@ -11,6 +11,10 @@
 #include "uikit/AlertDialogs.h"
 #include "uikit/MenuItems.h"
 
+#if __has_include("editor/AboutData.h")
+#include "editor/AboutData.h"
+#endif
+
 namespace
 {
 using marqen::ui::addSeparatorIfNeeded;

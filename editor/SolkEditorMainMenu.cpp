@@ -1,5 +1,6 @@
 #include "editor/SolkEditor.h"
 
+#include "editor/AboutData.h"
 #include "editor/ControlTooltip.h"
 #include "editor/Diagnostics.h"
 #include "editor/MenuRows.h"
@@ -60,13 +61,6 @@ juce::String displayName(juce::AudioProcessor& processor, const juce::String& pa
             if (ranged->getParameterID() == parameterID)
                 return ranged->getName(32);
     return parameterID;
-}
-
-void openUserManual()
-{
-#if __has_include("editor/AboutData.h")
-    marqen::ui::openManual();
-#endif
 }
 
 void showUpdate(SolkEditor& editor, juce::LookAndFeel& look)
@@ -292,7 +286,7 @@ void SolkEditor::addUpdateRows(juce::PopupMenu& menu)
 
 void SolkEditor::addSupportRows(juce::PopupMenu& menu)
 {
-    orbel::addItemWithTip(menu, orbel::menuItem("User manual", {}, [] { openUserManual(); }),
+    orbel::addItemWithTip(menu, orbel::menuItem("User manual", {}, [] { marqen::ui::openManual(); }),
                           tip("MANUAL \xc2\xb7 opens the PDF user manual"));
     orbel::addItemWithTip(
         menu,

@@ -109,3 +109,26 @@ TEST_F(ControlMenu, MidiLearnRowsFollowTheMap)
     choose(menu, "MIDI learn (now CC 21)");
     EXPECT_TRUE(processor.platform.midiLearn.learnTargetId().isEmpty()) << "the editor is gone";
 }
+
+TEST_F(ControlMenu, TypeAValueOpensTheEntryOverTheControl)
+{
+    const auto typingFieldIn = [](juce::Component& root)
+    {
+        juce::TextEditor* found = nullptr;
+        std::function<void(juce::Component&)> walk = [&](juce::Component& c)
+        {
+            for (auto* child : c.getChildren())
+            {
+                if (auto* field = dynamic_cast<juce::TextEditor*>(child);
+                    field != nullptr && field->isVisible())
+                    found = field;
+                walk(*child);
+            }
+        };
+        walk(root);
+        return found;
+    };
+    ASSERT_EQ(typingFieldIn(*editor), nullptr);
+    choose(editor->buildControlMenu("input"), utf8("Type a value\xe2\x80\xa6"));
+    EXPECT_NE(typingFieldIn(*editor), nullptr);
+}

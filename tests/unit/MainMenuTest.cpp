@@ -3,6 +3,7 @@
 #include "editor/ControlTooltip.h"
 #include "processor/PresetStoreLists.h"
 #include "services/UpdateChecker.h"
+#include "support/RenderFiles.h"
 #include "unit/EditorMenuSupport.h"
 #include "unit/TestSigningKey.h"
 
@@ -270,4 +271,28 @@ TEST_F(MainMenu, InitAndSystemInfoRows)
     choose(menu(), "Copy system info");
     EXPECT_TRUE(juce::SystemClipboard::getTextFromClipboard().contains("Host: "))
         << juce::SystemClipboard::getTextFromClipboard();
+}
+
+TEST_F(MainMenu, OpensAtTheMenuKeyInTheKitLook)
+{
+    editor->setVisible(true);
+    editor->addToDesktop(0);
+    learnController(processor, "output", 7);
+    editor->showMainMenu(); // looked at at once: an unfocused test display soon takes it away again
+
+    juce::Component* window = nullptr;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent(i)->getName() == "menu")
+            window = desktop.getComponent(i);
+    ASSERT_NE(window, nullptr);
+    EXPECT_GE(window->getWidth(), 236);
+    EXPECT_EQ(&window->getLookAndFeel(), &editor->getLookAndFeel());
+    writeRender(window->createComponentSnapshot(window->getLocalBounds(), true, 2.0f), "main_menu");
+
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    pump();
+    editor->showControlMenu("nonsense");
+    pump();
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
 }

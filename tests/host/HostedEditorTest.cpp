@@ -1,5 +1,6 @@
 // The product editor as a VST3 host shows it: in a window of the host's, on a private X display
-// (with-x-display.sh). Sizes, the host's resize limits, the listen modes on close and a screenshot.
+// (with-x-display.sh). Sizes, the host's resize limits, the listen modes on close, real pointer and key
+// events, and screenshots.
 #include "host/HostedPlugin.h"
 #include "support/QuietEditorSettings.h"
 
@@ -14,6 +15,34 @@ juce::File renderFolder()
     juce::File folder(SOLK_RENDER_DIR);
     folder.createDirectory();
     return folder;
+}
+
+int run(const juce::String& command)
+{
+    return std::system(command.toRawUTF8());
+}
+
+void clickAt(juce::Point<int> screenPosition)
+{
+    ASSERT_EQ(run("xdotool mousemove " + juce::String(screenPosition.x) + " " +
+                  juce::String(screenPosition.y) + " click 1"),
+              0);
+    HostedPlugin::pumpMessages(300);
+}
+
+void typeKeys(const char* keys)
+{
+    ASSERT_EQ(run(juce::String("xdotool key ") + keys), 0);
+    HostedPlugin::pumpMessages(300);
+}
+
+void screenshot(const char* name, const char* area)
+{
+    const auto file = renderFolder().getChildFile(juce::String(name) + ".png");
+    file.deleteFile();
+    EXPECT_EQ(run("import -window root -crop " + juce::String(area) + " " + file.getFullPathName().quoted()),
+              0);
+    EXPECT_TRUE(file.existsAsFile());
 }
 
 // The host's window around the plug-in's view: a plain top-level window that follows the view's size.
@@ -63,11 +92,7 @@ TEST_F(HostedEditor, OpensAtDesignSizeAndResizesWithinItsLimits)
     EXPECT_EQ(editor->getWidth(), 1000);
     EXPECT_EQ(editor->getHeight(), 339);
 
-    const auto screenshot = renderFolder().getChildFile("hosted_vst3_editor.png");
-    screenshot.deleteFile();
-    const auto command = "import -window root -crop 1000x339+0+0 " + screenshot.getFullPathName().quoted();
-    EXPECT_EQ(std::system(command.toRawUTF8()), 0);
-    EXPECT_TRUE(screenshot.existsAsFile());
+    screenshot("hosted_vst3_editor", "1000x339+0+0");
 
     struct Case
     {
@@ -109,14 +134,7 @@ TEST_F(HostedEditor, TopBarClickAndCtrlZReachThePlugIn)
     mix->setValueNotifyingHost(0.5f);
     HostedPlugin::pumpMessages(100);
 
-    const auto origin = window.getScreenPosition();
-    const auto run = [](const juce::String& command) { return std::system(command.toRawUTF8()); };
-    const auto click = [&](juce::Point<int> key)
-    {
-        const auto at = origin + key;
-        ASSERT_EQ(run("xdotool mousemove " + juce::String(at.x) + " " + juce::String(at.y) + " click 1"), 0);
-        HostedPlugin::pumpMessages(300);
-    };
+    const auto click = [&](juce::Point<int> key) { clickAt(window.getScreenPosition() + key); };
     const juce::Point<int> defaultKey{464, 19}, slotAKey{851, 19}, slotBKey{881, 19};
 
     click(slotBKey);
@@ -130,7 +148,36 @@ TEST_F(HostedEditor, TopBarClickAndCtrlZReachThePlugIn)
     click(defaultKey);
     EXPECT_FLOAT_EQ(mix->getValue(), 1.0f) << "the default key loads Init";
 
-    ASSERT_EQ(run("xdotool key ctrl+z"), 0);
-    HostedPlugin::pumpMessages(300);
+    typeKeys("ctrl+z");
     EXPECT_FLOAT_EQ(mix->getValue(), 0.2f) << "Ctrl+Z undoes the load";
+}
+
+// A knob dragged with the real pointer moves its parameter in one undo step; the preset name opens the
+// browser and the menu key the main menu, both shot for a look.
+TEST_F(HostedEditor, KnobDragBrowserAndMenuThroughTheXServer)
+{
+    auto* input = HostedPlugin::parameterNamed(*plugin, "Input");
+    ASSERT_NE(input, nullptr);
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(300);
+    const auto origin = window.getScreenPosition();
+
+    const float before = input->getValue();
+    const auto knob = origin + juce::Point<int>(295, 180);
+    ASSERT_EQ(run("xdotool mousemove " + juce::String(knob.x) + " " + juce::String(knob.y) +
+                  " mousedown 1 mousemove " + juce::String(knob.x) + " " + juce::String(knob.y - 20) +
+                  " mousemove " + juce::String(knob.x) + " " + juce::String(knob.y - 60) + " mouseup 1"),
+              0);
+    HostedPlugin::pumpMessages(300);
+    EXPECT_GT(input->getValue(), before + 0.05f) << "dragging up turns the knob up";
+    typeKeys("ctrl+z");
+    EXPECT_FLOAT_EQ(input->getValue(), before) << "the drag is one undo step";
+
+    clickAt(origin + juce::Point<int>(280, 19));
+    screenshot("hosted_vst3_browser", "1000x339+0+0");
+    clickAt(origin + juce::Point<int>(967, 31)); // the overlay's close button
+
+    clickAt(origin + juce::Point<int>(973, 19));
+    screenshot("hosted_vst3_menu", "1280x1024+0+0");
+    clickAt({1200, 1000}); // outside the menu, which dismisses it
 }

@@ -68,6 +68,10 @@ TEST_F(Panel, NeedleRisesFastFallsSlowlyAndRestsWithinTheScale)
     processor.grDb = 0.0f;
     Access::tick(panel, 0.300);
     EXPECT_NEAR(Access::needleDb(panel), 20.0f * std::exp(-1.0f), 1e-3f) << "300 ms fall";
+    Access::needleDb(panel) = 20.0f;
+    Access::timerTickAfterPause(panel, 500.0);
+    EXPECT_NEAR(Access::needleDb(panel), 20.0f * std::exp(-0.1f / 0.3f), 0.01f)
+        << "a long pause counts as 0.1 s";
 
     // The OUT view shows the output peak on the same scale: -13 dBFS reads like 7 dB of reduction.
     processor.grDb = 7.0f;

@@ -10,6 +10,11 @@ namespace marqen::ui
 struct SolkPanelTestAccess
 {
     static void tick(SolkPanel& p, double dt) { p.tick(dt); }
+    static void timerTickAfterPause(SolkPanel& p, double pauseMs)
+    {
+        p.lastTickMs = juce::Time::getMillisecondCounterHiRes() - pauseMs;
+        p.timerCallback();
+    }
     static float& needleDb(SolkPanel& p) { return p.needleDb; }
     static float activity(const SolkPanel& p) { return p.activity; }
     static float glow(const SolkPanel& p) { return p.glow; }

@@ -50,7 +50,9 @@ void drawLabel(juce::Graphics& g, const juce::String& text, float centreX, float
     drawCentredText(g, text, Face::condensedBold, height, 0.12f, centreX, baselineY);
 }
 
-void drawKnobScale(juce::Graphics& g, const KnobPlace& knob, int ticks)
+// Ticks around a knob's travel; the marks, when given, are printed outside every tick that has one
+// (an empty mark leaves its tick bare).
+void drawKnobScale(juce::Graphics& g, const KnobPlace& knob, int ticks, const juce::StringArray& marks = {})
 {
     const auto centre = knob.region.toFloat().getCentre();
     const float half = (float)knob.region.getWidth() * 0.5f;
@@ -59,10 +61,19 @@ void drawKnobScale(juce::Graphics& g, const KnobPlace& knob, int ticks)
         const float degrees = -0.5f * knob.rotationEnd + knob.rotationEnd * (float)i / (float)(ticks - 1);
         const bool major = i == 0 || i == ticks - 1 || i == ticks / 2;
         const float inner = half * 0.8f;
-        const float outer = half * (major ? 0.93f : 0.88f);
+        const float outer = half * (major ? 0.9f : 0.86f);
         g.setColour((major ? colour::dimText : colour::mutedText).withAlpha(major ? 0.95f : 0.7f));
         g.drawLine(juce::Line<float>(pointAt(centre, inner, degrees), pointAt(centre, outer, degrees)),
                    juce::jmax(3.0f, half * (major ? 0.022f : 0.014f)));
+
+        if (i < marks.size() && marks[i].isNotEmpty())
+        {
+            const float height = juce::jlimit(26.0f, 40.0f, half * 0.11f);
+            const auto at =
+                pointAt(centre, half * 0.9f + height * (0.35f + 0.14f * (float)marks[i].length()), degrees);
+            g.setColour(colour::dimText);
+            drawCentredText(g, marks[i], Face::condensedBold, height, 0.02f, at.x, at.y + height * 0.36f);
+        }
     }
 }
 
@@ -86,8 +97,11 @@ void drawKnobLabels(juce::Graphics& g)
     const auto [mixX, mixY] = below("mix");
     drawLabel(g, "MIX", mixX, mixY + 52.0f);
 
-    for (const char* name : {"input", "output", "punch", "release", "mix"})
-        drawKnobScale(g, knobPlace(name), 11);
+    drawKnobScale(g, knobPlace("input"), 11, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+    drawKnobScale(g, knobPlace("output"), 9, {"-12", "", "-6", "", "0", "", "+6", "", "+12"});
+    drawKnobScale(g, knobPlace("punch"), 11);
+    drawKnobScale(g, knobPlace("release"), 11, {"SLOW", "", "", "", "", "", "", "", "", "", "FAST"});
+    drawKnobScale(g, knobPlace("mix"), 11, {"DRY", "", "", "", "", "", "", "", "", "", "WET"});
 }
 
 void drawSectionLabels(juce::Graphics& g)

@@ -25,7 +25,8 @@ template <typename Registers, typename Vector> void fullAllpassStep(Registers& r
 
 // Step n while the chain fills or drains: only the sections whose sample lies inside the run work.
 template <typename Registers, typename Read, typename Write>
-void partialAllpassStep(Registers& r, int32_t n, int32_t count, Read& read, Write& write)
+[[gnu::always_inline]] inline void partialAllpassStep(Registers& r, int32_t n, int32_t count, Read& read,
+                                                      Write& write)
 {
     constexpr int32_t kLast = Registers::kSections - 1;
     for (int32_t s = kLast; s >= 0; --s)

@@ -54,6 +54,11 @@ struct HostWindow : juce::Component
         setBounds(editor->getBounds().withPosition(0, 0));
         addToDesktop(0);
         setVisible(true);
+        // As a host does, give the keyboard to the plug-in's view: its window then has the X focus, so the
+        // plug-in counts as the active application (keys and tooltips).
+        toFront(true);
+        for (auto* child : editor->getChildren())
+            child->grabKeyboardFocus();
     }
     // The framework's X embedding posts a call that holds a raw pointer for each configure event of the
     // plug-in's window; let those run before the embedding goes, or a later message loop calls into freed
@@ -152,8 +157,8 @@ TEST_F(HostedEditor, TopBarClickAndCtrlZReachThePlugIn)
     EXPECT_FLOAT_EQ(mix->getValue(), 0.2f) << "Ctrl+Z undoes the load";
 }
 
-// A knob dragged with the real pointer moves its parameter in one undo step; the preset name opens the
-// browser and the menu key the main menu, both shot for a look.
+// A knob shows its tooltip and, dragged with the real pointer, moves its parameter in one undo step; the
+// preset name opens the browser and the menu key the main menu, all shot for a look.
 TEST_F(HostedEditor, KnobDragBrowserAndMenuThroughTheXServer)
 {
     auto* input = HostedPlugin::parameterNamed(*plugin, "Input");
@@ -164,6 +169,10 @@ TEST_F(HostedEditor, KnobDragBrowserAndMenuThroughTheXServer)
 
     const float before = input->getValue();
     const auto knob = origin + juce::Point<int>(295, 180);
+    ASSERT_EQ(run("xdotool mousemove " + juce::String(knob.x) + " " + juce::String(knob.y)), 0);
+    HostedPlugin::pumpMessages(1500);
+    screenshot("hosted_vst3_tooltip", "1000x339+0+0");
+
     ASSERT_EQ(run("xdotool mousemove " + juce::String(knob.x) + " " + juce::String(knob.y) +
                   " mousedown 1 mousemove " + juce::String(knob.x) + " " + juce::String(knob.y - 20) +
                   " mousemove " + juce::String(knob.x) + " " + juce::String(knob.y - 60) + " mouseup 1"),
@@ -173,9 +182,15 @@ TEST_F(HostedEditor, KnobDragBrowserAndMenuThroughTheXServer)
     typeKeys("ctrl+z");
     EXPECT_FLOAT_EQ(input->getValue(), before) << "the drag is one undo step";
 
+    // The browser's close button closes it, so the default key under it is reachable again.
+    auto* mix = HostedPlugin::parameterNamed(*plugin, "Mix");
     clickAt(origin + juce::Point<int>(280, 19));
     screenshot("hosted_vst3_browser", "1000x339+0+0");
     clickAt(origin + juce::Point<int>(967, 31)); // the overlay's close button
+    mix->setValueNotifyingHost(0.3f);
+    HostedPlugin::pumpMessages(100);
+    clickAt(origin + juce::Point<int>(464, 19));
+    EXPECT_FLOAT_EQ(mix->getValue(), 1.0f) << "the browser closed with its close button";
 
     clickAt(origin + juce::Point<int>(973, 19));
     screenshot("hosted_vst3_menu", "1280x1024+0+0");

@@ -103,6 +103,8 @@ class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListene
 
     // Preset files and the open browser
     void reloadPresetBrowser();
+    void launchPresetFileChooser(const juce::String& title, const juce::File& start, int flags,
+                                 void (SolkEditor::*onChosen)(const juce::File&));
     void openChosenPresetFile(const juce::File& file);
     void writeChosenPresetFile(const juce::File& file);
     void writePresetFile(const juce::File& file, bool replaceCompletedName);

@@ -163,14 +163,22 @@ void SolkEditor::showEditMeta(const juce::String& presetName)
 
 void SolkEditor::loadPresetFile()
 {
-    fileChooser =
-        std::make_unique<juce::FileChooser>("Load preset file", presetFileDialogFolder(), presetFilePattern);
+    launchPresetFileChooser("Load preset file", presetFileDialogFolder(),
+                            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                            &SolkEditor::openChosenPresetFile);
+}
+
+// One chooser at a time: a new dialog replaces (and so closes) the one before.
+void SolkEditor::launchPresetFileChooser(const juce::String& title, const juce::File& start, int flags,
+                                         void (SolkEditor::*onChosen)(const juce::File&))
+{
+    fileChooser = std::make_unique<juce::FileChooser>(title, start, presetFilePattern);
     fileChooser->launchAsync(
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-        [safe = juce::Component::SafePointer<SolkEditor>(this)](const juce::FileChooser& chooser)
+        flags,
+        [safe = juce::Component::SafePointer<SolkEditor>(this), onChosen](const juce::FileChooser& chooser)
         {
             if (auto* editor = safe.getComponent())
-                editor->openChosenPresetFile(chooser.getResult());
+                (editor->*onChosen)(chooser.getResult());
         });
 }
 
@@ -184,16 +192,11 @@ void SolkEditor::openChosenPresetFile(const juce::File& file)
 
 void SolkEditor::savePresetFile()
 {
-    fileChooser = std::make_unique<juce::FileChooser>(
-        "Save preset file", proposedPresetFile(processor.platform.getPresetName()), presetFilePattern);
-    fileChooser->launchAsync(
-        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-            juce::FileBrowserComponent::warnAboutOverwriting,
-        [safe = juce::Component::SafePointer<SolkEditor>(this)](const juce::FileChooser& chooser)
-        {
-            if (auto* editor = safe.getComponent())
-                editor->writeChosenPresetFile(chooser.getResult());
-        });
+    launchPresetFileChooser("Save preset file", proposedPresetFile(processor.platform.getPresetName()),
+                            juce::FileBrowserComponent::saveMode |
+                                juce::FileBrowserComponent::canSelectFiles |
+                                juce::FileBrowserComponent::warnAboutOverwriting,
+                            &SolkEditor::writeChosenPresetFile);
 }
 
 void SolkEditor::writeChosenPresetFile(const juce::File& file)

@@ -217,3 +217,44 @@ TEST_F(PresetDialogs, TheFileDialogProposesALegalNameInThePresetsFolder)
     EXPECT_NE(SolkEditor::proposedPresetFile("Warm").getParentDirectory(), marqen::presetsFolder());
     EXPECT_FALSE(marqen::presetsFolder().exists()) << "the presets folder is not created for a dialog";
 }
+
+TEST_F(PresetDialogs, OneFileDialogAtATime)
+{
+    const auto modalNames = []
+    {
+        juce::StringArray names;
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            names.add(modal.getModalComponent(i)->getName());
+        return names;
+    };
+    marqen::presetsFolder().createDirectory();
+    editor->loadPresetFile();
+    pump();
+    EXPECT_EQ(modalNames(), juce::StringArray("Load preset file"));
+
+    processor.platform.setPresetInfo({"Warm: Bus/2", 1, 0}, false);
+    editor->savePresetFile();
+    pump();
+    EXPECT_EQ(modalNames(), juce::StringArray("Save preset file"));
+    auto* browser = dynamic_cast<juce::FileChooserDialogBox*>(
+        juce::ModalComponentManager::getInstance()->getModalComponent(0));
+    ASSERT_NE(browser, nullptr);
+    std::function<juce::FileBrowserComponent*(juce::Component&)> findBrowser =
+        [&](juce::Component& c) -> juce::FileBrowserComponent*
+    {
+        if (auto* b = dynamic_cast<juce::FileBrowserComponent*>(&c))
+            return b;
+        for (auto* child : c.getChildren())
+            if (auto* b = findBrowser(*child))
+                return b;
+        return nullptr;
+    };
+    auto* files = findBrowser(*browser);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->getSelectedFile(0), marqen::presetsFolder().getChildFile("Warm Bus2.solk"));
+
+    editor.reset();
+    pump();
+    EXPECT_TRUE(modalNames().isEmpty()) << "the dialog goes with the editor";
+}

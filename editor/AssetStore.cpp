@@ -180,6 +180,9 @@ juce::Rectangle<float> AssetStore::readRegion3x(const juce::var& value)
     const auto* numbers = value.getArray();
     if (numbers == nullptr || numbers->size() < 4)
         return {};
+    for (int i = 0; i < 4; ++i)
+        if (const auto& n = (*numbers)[i]; !(n.isInt() || n.isInt64() || n.isDouble()))
+            return {};
     const auto third = [numbers](int i) { return (float)(*numbers)[i] / 3.0f; };
     return {third(0), third(1), third(2), third(3)};
 }

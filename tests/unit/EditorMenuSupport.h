@@ -5,6 +5,7 @@
 #include "editor/SolkEditor.h"
 #include "processor/SolkProcessor.h"
 #include "services/Settings.h"
+#include "support/GestureLog.h"
 #include "support/TemporaryHome.h"
 #include "uikit/TipRow.h"
 
@@ -86,24 +87,6 @@ inline juce::String utf8(const char* text)
 {
     return juce::String::fromUTF8(text);
 }
-
-struct GestureLog : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
-    {
-        events.add("set " + juce::String(index) + " " + juce::String(value));
-    }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        events.add("begin " + juce::String(index));
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        events.add("end " + juce::String(index));
-    }
-    juce::StringArray events;
-};
 
 inline int indexOf(SolkProcessor& processor, const char* parameterID)
 {

@@ -5,6 +5,7 @@
 #include "processor/PresetStoreLists.h"
 #include "processor/SolkProcessor.h"
 #include "services/Settings.h"
+#include "support/GestureLog.h"
 #include "support/RenderFiles.h"
 #include "support/TemporaryHome.h"
 
@@ -60,24 +61,6 @@ juce::KeyPress ctrl(int key, bool shift = false)
         modifiers |= juce::ModifierKeys::shiftModifier;
     return juce::KeyPress(key, juce::ModifierKeys(modifiers), 0);
 }
-
-struct GestureLog : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
-    {
-        events.add("set " + juce::String(index) + " " + juce::String(value));
-    }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
-    {
-        events.add("begin " + juce::String(index));
-    }
-    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
-    {
-        events.add("end " + juce::String(index));
-    }
-    juce::StringArray events;
-};
 
 struct SolkEditorTest : testing::Test
 {

@@ -1,5 +1,6 @@
 // The editor's preset save, edit and file commands against real files in a temporary home: the plates they
 // open, the replace question, bad names, write failures and the files they leave behind.
+#include "processor/FactoryPresets.h"
 #include "processor/PresetStore.h"
 #include "uikit/PresetMetaPlate.h"
 #include "unit/EditorMenuSupport.h"
@@ -257,4 +258,31 @@ TEST_F(PresetDialogs, OneFileDialogAtATime)
     editor.reset();
     pump();
     EXPECT_TRUE(modalNames().isEmpty()) << "the dialog goes with the editor";
+}
+
+TEST_F(PresetDialogs, TagSuggestionsComeFromEveryFactoryTagInOrder)
+{
+    editor->showSaveAs();
+    auto* plate = Access::plate(*editor);
+    ASSERT_NE(plate, nullptr);
+    auto* tagBox = dynamic_cast<juce::TextEditor*>(plate->findChildWithID("tag"));
+    ASSERT_NE(tagBox, nullptr);
+
+    const auto factoryTags = marqen::factoryTags();
+    int suggested = 0;
+    for (juce::juce_wchar letter = 'a'; letter <= 'z'; ++letter)
+    {
+        const auto typed = juce::String::charToString(letter);
+        juce::String expected;
+        for (const auto& tag : factoryTags)
+            if (tag.startsWith(typed) && tag != typed)
+            {
+                expected = tag;
+                break;
+            }
+        tagBox->setText(typed, false);
+        EXPECT_EQ(plate->tagSuggestion(), expected) << typed;
+        suggested += expected.isNotEmpty() ? 1 : 0;
+    }
+    EXPECT_GT(suggested, 5);
 }

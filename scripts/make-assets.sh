@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the editor's pictures and layout description into resources/assets/ with the asset maker
-# (tools/asset-maker) and checks them against the committed checksums. The build embeds the committed
+# (resources/asset-maker) and checks them against the committed checksums. The build embeds the committed
 # files; run this only after changing the drawing. With --update the checksums are rewritten instead.
 set -euo pipefail
 
@@ -8,7 +8,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 dest=$repo/resources/assets
 build=$repo/build-assets
 
-cmake -S "$repo/tools/asset-maker" -B "$build" >/dev/null
+cmake -S "$repo/resources/asset-maker" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 maker=$(find "$build" -type f -name solk_asset_maker -perm -u+x | head -n 1)
 

@@ -3,6 +3,7 @@
 #include "services/UpdateTexts.h"
 #include "uikit/AlertDialogs.h"
 #include "uikit/MenuLook.h"
+#include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,6 @@ void press(juce::AlertWindow& window, int keyCode)
     pumpMessages();
 }
 
-juce::File renderFolder()
-{
-    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
-    folder.createDirectory();
-    return folder;
-}
-
 class AlertDialogsOnScreen : public testing::Test
 {
   protected:
@@ -116,11 +110,7 @@ class AlertDialogsOnScreen : public testing::Test
 
     void snapshot(juce::AlertWindow& window, const char* name)
     {
-        const auto image = window.createComponentSnapshot(window.getLocalBounds(), true, 2.0f);
-        auto file = renderFolder().getChildFile(juce::String(name) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+        writeRender(window.createComponentSnapshot(window.getLocalBounds(), true, 2.0f), name);
     }
 
     orbel::MenuLook look;

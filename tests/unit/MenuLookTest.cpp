@@ -3,6 +3,7 @@
 #include "uikit/Palette.h"
 #include "uikit/ThemeFont.h"
 #include "uikit/TipRow.h"
+#include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,6 @@ namespace
 {
 constexpr int rowWidth = 240;
 constexpr int rowHeight = 21;
-
-juce::File renderFolder()
-{
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile("renders");
-    folder.createDirectory();
-    return folder;
-}
-
-void writePng(const juce::Image& image, const juce::String& name)
-{
-    juce::FileOutputStream out(renderFolder().getChildFile(name));
-    out.setPosition(0);
-    out.truncate();
-    juce::PNGImageFormat().writeImageToStream(image, out);
-}
 
 class MenuLookTest : public testing::Test
 {
@@ -253,8 +239,8 @@ TEST_F(MenuLookTest, RendersAMenuForInspection)
         separator.isSeparator = true;
         look.drawPopupMenuItemWithOptions(g, {border, y, width - 2 * border, 9}, false, separator, {});
     }
-    writePng(image, "menu-look.png");
-    EXPECT_TRUE(renderFolder().getChildFile("menu-look.png").existsAsFile());
+    writeRender(image, "menu-look");
+    EXPECT_TRUE(renderFile("menu-look").existsAsFile());
 }
 } // namespace
 } // namespace orbel

@@ -1,6 +1,7 @@
 // The quick-start panel: tile geometry, keyboard and mouse selection, choosing, the start-up switch, and
 // renders for a look by eye.
 #include "editor/QuickStartPanel.h"
+#include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -67,16 +68,6 @@ juce::Component* findChild(juce::Component& parent, const juce::String& name)
     return nullptr;
 }
 
-void writePng(const juce::Image& image, const juce::String& name)
-{
-    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
-    folder.createDirectory();
-    auto file = folder.getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
 } // namespace
 
 TEST(QuickStartPanel, TilesSitInTwoRowsOfThreeWithGapsThatHitNothing)
@@ -223,7 +214,7 @@ TEST(QuickStartPanelRender, OverADarkGlassToLookAt)
             image.getPixelAt(juce::roundToInt(600 * scale), juce::roundToInt(218.5f * scale));
         EXPECT_GT(selectedEdge.getRed(), 0xc0);
         EXPECT_LT(selectedEdge.getBlue(), 0x80);
-        writePng(image, "quickstart_x" + juce::String((int)scale));
+        writeRender(image, "quickstart_x" + juce::String((int)scale));
     }
 
     panel.keyPressed(juce::KeyPress(juce::KeyPress::rightKey));
@@ -235,5 +226,5 @@ TEST(QuickStartPanelRender, OverADarkGlassToLookAt)
         g.fillAll(juce::Colour(0xff2a140c));
         panel.paintEntireComponent(g, false);
     }
-    writePng(image, "quickstart_last_selected_unticked");
+    writeRender(image, "quickstart_last_selected_unticked");
 }

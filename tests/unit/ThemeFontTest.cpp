@@ -1,5 +1,6 @@
 #include "uikit/EmbeddedFonts.h"
 #include "uikit/ThemeFont.h"
+#include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -157,12 +158,7 @@ TEST(ThemeFontTest, RendersEachFaceForInspection)
                    juce::Rectangle<int>(12, 7 * lineHeight, 880, lineHeight),
                    juce::Justification::centredLeft);
     }
-    auto folder = juce::File::getCurrentWorkingDirectory().getChildFile("renders");
-    folder.createDirectory();
-    const auto file = folder.getChildFile("theme-fonts.png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
+    writeRender(image, "theme-fonts");
 }
 } // namespace
 } // namespace orbel

@@ -6,27 +6,12 @@
 #include "uikit/TextBoxStyle.h"
 #include "uikit/ThemeFont.h"
 #include "uikit/TopBar.h"
+#include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::File renderFolder()
-{
-    auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getSiblingFile("renders");
-    folder.createDirectory();
-    return folder;
-}
-
-void writePng(const juce::Image& image, const juce::String& name)
-{
-    auto file = renderFolder().getChildFile(name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-}
-
 juce::Image snapshot(juce::Component& component, float scale)
 {
     return component.createComponentSnapshot(component.getLocalBounds(), true, scale);
@@ -55,7 +40,7 @@ TEST(TopBarRender, BackgroundHasTheRuleBelowTheSheenAndIsRebuiltPerScale)
         EXPECT_EQ(image.getPixelAt(500, ruleRow).getARGB(), 0xff170a06u) << "scale " << scale;
         EXPECT_LT(image.getPixelAt(2, 0).getRed(), 0x3b) << "the left end is darkened";
         EXPECT_GT(image.getPixelAt(juce::roundToInt(730 * scale), 0).getRed(), 0x3b) << "a bright band";
-        writePng(image, "topbar_default_x" + juce::String((int)scale));
+        writeRender(image, "topbar_default_x" + juce::String((int)scale));
     }
 }
 
@@ -66,19 +51,19 @@ TEST(TopBarRender, StatesToLookAt)
     bar.setBadge("UPDATE 1.2.0");
     bar.setPreset("Vocal Glue", "USER");
     bar.setUndoRedo(false, true);
-    writePng(snapshot(bar, 2.0f), "topbar_slotB_badge");
+    writeRender(snapshot(bar, 2.0f), "topbar_slotB_badge");
 
     bar.setBadge({});
     bar.setPreset("A very long preset name that cannot possibly fit into the name field", "FACTORY");
     bar.mouseMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {200.0f, 20.0f}, {}, 0,
                                    0, 0, 0, 0, &bar, &bar, {}, {200.0f, 20.0f}, {}, 1, false));
-    writePng(snapshot(bar, 2.0f), "topbar_long_name_hover");
+    writeRender(snapshot(bar, 2.0f), "topbar_long_name_hover");
 
     bar.setPreset("Long name, no tag: the name may run up to the field's end", {});
     bar.showCopied();
     bar.setSize(1200, 40);
     bar.setLogos(squareMark(juce::Colours::orange), squareMark(juce::Colours::cyan));
-    writePng(snapshot(bar, 1.0f), "topbar_wide_logos_copied");
+    writeRender(snapshot(bar, 1.0f), "topbar_wide_logos_copied");
 }
 
 TEST(GlassButtonRender, StatesToLookAt)
@@ -113,7 +98,7 @@ TEST(GlassButtonRender, StatesToLookAt)
         g.fillAll(juce::Colour(0xff3b1b11));
         g.drawImageAt(snapshot(sheet, 2.0f), 0, 0);
     }
-    writePng(image, "glass_buttons");
+    writeRender(image, "glass_buttons");
 }
 
 TEST(GlassOverlayRender, OverTheTopBar)
@@ -123,7 +108,7 @@ TEST(GlassOverlayRender, OverTheTopBar)
     orbel::GlassOverlay overlay(bar, std::make_unique<juce::Component>(), {600, 30}, nullptr);
     overlay.setSize(1000, 40);
     bar.addAndMakeVisible(overlay);
-    writePng(snapshot(bar, 2.0f), "glass_overlay_over_topbar");
+    writeRender(snapshot(bar, 2.0f), "glass_overlay_over_topbar");
 }
 
 TEST(ThemePaintersRender, PanelGlowInsetShadowTextAndSearchBox)
@@ -174,7 +159,7 @@ TEST(ThemePaintersRender, PanelGlowInsetShadowTextAndSearchBox)
         juce::Graphics g(image);
         g.drawImageAt(box, 20, 240 - 8);
     }
-    writePng(image, "theme_painters");
+    writeRender(image, "theme_painters");
 }
 
 TEST(ToolKeyRender, KeyStatesToLookAt)
@@ -211,5 +196,5 @@ TEST(ToolKeyRender, KeyStatesToLookAt)
             g.setOrigin(column * cell + 4, row * cell + 8);
             key.paintButton(g, state.highlighted, state.down);
         }
-    writePng(image, "toolkey_states");
+    writeRender(image, "toolkey_states");
 }

@@ -2,6 +2,7 @@
 file(GLOB SOLK_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp)
 add_executable(solk_tests ${SOLK_UNIT_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/JuceTestMain.cpp)
 target_include_directories(solk_tests PRIVATE ${SOLK_SHARED_INCLUDES} ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(solk_tests SYSTEM PRIVATE ${SOLK_FRAMEWORK_INCLUDES})
 target_compile_definitions(solk_tests PRIVATE ${SOLK_SHARED_DEFINITIONS})
 target_link_libraries(solk_tests PRIVATE SOLK solk_engine GTest::gtest juce::juce_recommended_config_flags)
 # On a private X display, so that components can be put on screen and take the keyboard focus.
@@ -9,6 +10,7 @@ add_test(NAME unit COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<
 set_tests_properties(unit PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
 # The host test: the framework's own VST3 hosting loads the built SOLK.vst3 as a host would.
+solk_quiet_framework_translation_units()
 juce_add_console_app(solk_host_tests PRODUCT_NAME "solk_host_tests")
 file(GLOB SOLK_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/*.cpp)
 target_sources(solk_host_tests PRIVATE ${SOLK_HOST_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/JuceTestMain.cpp)

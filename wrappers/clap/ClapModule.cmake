@@ -8,6 +8,7 @@ set_target_properties(SOLK_CLAP PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(SOLK_CLAP PRIVATE ${SOLK_SHARED_INCLUDES})
+target_include_directories(SOLK_CLAP SYSTEM PRIVATE ${SOLK_FRAMEWORK_INCLUDES})
 target_compile_definitions(SOLK_CLAP PRIVATE ${SOLK_SHARED_DEFINITIONS})
 target_link_libraries(SOLK_CLAP PRIVATE
     SOLK solk_engine

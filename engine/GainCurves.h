@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace solk
@@ -53,7 +54,8 @@ inline float lookupDbTable(const GainCurve& curve, float xDb)
     if (b >= static_cast<float>(kGainCurveGridSize - 1))
         return curve[kGainCurveGridSize - 1] + (xDb - 40.0f) * curve[kGainCurveGridSize];
     const int32_t i = static_cast<int32_t>(b);
-    return curve[i] + (b - static_cast<float>(i)) * (curve[i + 1] - curve[i]);
+    const auto entry = static_cast<std::size_t>(i); // b > 0 here, so i >= 0
+    return curve[entry] + (b - static_cast<float>(i)) * (curve[entry + 1] - curve[entry]);
 }
 
 // The gain reduction that ratio mode `mode` asks for at a steady level of xDb; blend (0..1) moves mode 0
@@ -132,7 +134,8 @@ inline void curveGainReductionsDb(const GainCurveSet& curves, int32_t mode, cons
 // make-up is 0.
 inline float modeMakeupFor(const ModeMakeupTable& modeMakeupDb, int32_t mode)
 {
-    return (mode >= 0 && mode < kRatioModeCount) ? modeMakeupDb[mode] : modeMakeupDb[1];
+    return (mode >= 0 && mode < kRatioModeCount) ? modeMakeupDb[static_cast<std::size_t>(mode)]
+                                                 : modeMakeupDb[1];
 }
 
 } // namespace solk

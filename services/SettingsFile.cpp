@@ -9,9 +9,9 @@
 namespace orbel::settings
 {
 
-SharedSettingsFile::SharedSettingsFile(const juce::File& file, const Options& options)
-    : juce::PropertiesFile(file, options), readOnlyOptions(options), lastSynchronised(getAllProperties()),
-      lastStamp(stampOnDisk())
+SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions)
+    : juce::PropertiesFile(settingsFile, fileOptions), readOnlyOptions(fileOptions),
+      lastSynchronised(getAllProperties()), lastStamp(stampOnDisk())
 {
     readOnlyOptions.doNotSave = true;
     readOnlyOptions.millisecondsBeforeSaving = -1;

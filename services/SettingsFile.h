@@ -14,7 +14,7 @@ namespace orbel::settings
 class SharedSettingsFile : public juce::PropertiesFile
 {
   public:
-    SharedSettingsFile(const juce::File& file, const Options& options);
+    SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions);
 
     // Takes in what other writers have saved since this object last read or wrote the file.
     void refresh();

@@ -109,7 +109,9 @@ TEST(FactoryPresets, EveryValueIsALegalPlainValue)
             EXPECT_GE(v.value, range.start) << row.name << " " << v.parameterID;
             EXPECT_LE(v.value, range.end) << row.name << " " << v.parameterID;
             if (range.interval >= 1.0f)
+            {
                 EXPECT_EQ(v.value, std::round(v.value)) << row.name << " " << v.parameterID;
+            }
         }
 }
 

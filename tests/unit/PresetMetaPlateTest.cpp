@@ -185,7 +185,7 @@ TEST(PresetMetaPlate, SaveHandsOverTrimmedValuesWithParsedTagsAndAKnownCategory)
 TEST(PresetMetaPlate, ANameMustBeGivenOnlyWhenSaving)
 {
     {
-        PlateFixture f(true, {"   "});
+        PlateFixture f(true, {"   ", "", {}, ""});
         f.click(f.saveButton());
         f.plate->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
         dispatchPending();
@@ -194,7 +194,9 @@ TEST(PresetMetaPlate, ANameMustBeGivenOnlyWhenSaving)
         EXPECT_TRUE(f.plate->isVisible());
         EXPECT_FALSE(f.box("name").isReadOnly());
         if (haveDisplay())
+        {
             EXPECT_TRUE(f.box("name").hasKeyboardFocus(true)) << "SAVE sends the focus to the name";
+        }
 
         f.type("name", "Glue");
         f.plate->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
@@ -210,7 +212,9 @@ TEST(PresetMetaPlate, ANameMustBeGivenOnlyWhenSaving)
         name.keyPressed(juce::KeyPress('m', {}, 'm'));
         EXPECT_EQ(name.getText(), "Locked") << "the name of a preset being edited cannot change";
         if (haveDisplay())
+        {
             EXPECT_TRUE(f.box("description").hasKeyboardFocus(true)) << "editing starts in the description";
+        }
 
         PlateFixture blank(false);
         EXPECT_EQ(blank.saveNow().name, "");
@@ -242,7 +246,7 @@ TEST(PresetMetaPlate, TypedTagsBecomeChipsAtACommaOrReturn)
     };
     for (const auto& c : cases)
     {
-        PlateFixture f(true, {"Name"});
+        PlateFixture f(true, {"Name", "", {}, ""});
         f.openTagBox();
         ASSERT_TRUE(f.box("tag").isVisible()) << c.what;
         for (const auto& step : c.steps)
@@ -279,7 +283,7 @@ TEST(PresetMetaPlate, TheOwnersTagRulesReplaceTheDefaultParser)
 
 TEST(PresetMetaPlate, ReturnAndEscapeInTheTagBox)
 {
-    PlateFixture f(true, {"Name"});
+    PlateFixture f(true, {"Name", "", {}, ""});
     f.openTagBox();
     f.type("tag", "half");
     f.press("tag", juce::KeyPress::escapeKey);
@@ -292,7 +296,7 @@ TEST(PresetMetaPlate, ReturnAndEscapeInTheTagBox)
     EXPECT_EQ(f.saves, 1) << "Return in a blank tag box saves";
     EXPECT_EQ(f.saved->tags, juce::StringArray());
 
-    PlateFixture g(true, {"Name"});
+    PlateFixture g(true, {"Name", "", {}, ""});
     g.openTagBox();
     g.press("tag", juce::KeyPress::escapeKey);
     EXPECT_EQ(g.plate, nullptr) << "Escape in an empty tag box closes";
@@ -301,7 +305,7 @@ TEST(PresetMetaPlate, ReturnAndEscapeInTheTagBox)
 
 TEST(PresetMetaPlate, KeysOnThePlateAreAllConsumed)
 {
-    PlateFixture f(true, {"Name"});
+    PlateFixture f(true, {"Name", "", {}, ""});
     auto& plate = *f.plate;
     for (const auto& key : {juce::KeyPress('a'), juce::KeyPress(juce::KeyPress::tabKey),
                             juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0),
@@ -323,7 +327,7 @@ TEST(PresetMetaPlate, CompletionsComeFromTheKnownTagsInListOrder)
 {
     PresetMetaPlate::Options options;
     options.knownTags = {"bass", "bright", "brass"};
-    PlateFixture f(true, {"Name"}, options);
+    PlateFixture f(true, {"Name", "", {}, ""}, options);
 
     f.plate->keyPressed(juce::KeyPress(juce::KeyPress::tabKey));
     EXPECT_FALSE(f.box("tag").isVisible()) << "Tab does nothing while the tag box is closed";
@@ -355,7 +359,7 @@ TEST(PresetMetaPlate, TheCategoryChooserSetsTheCategory)
         GTEST_SKIP() << "the chooser is a popup menu on screen";
     PresetMetaPlate::Options options;
     options.categories = {"Drums", "Vocal", "Bass"};
-    PlateFixture f(true, {"Name", "Drums"}, options);
+    PlateFixture f(true, {"Name", "Drums", {}, ""}, options);
     f.click(f.card() + juce::Point<float>(370, 96));
 
     auto* menu = f.plate->getChildComponent(f.plate->getNumChildComponents() - 1);
@@ -398,7 +402,7 @@ TEST(PresetMetaPlate, ChipsThatDoNotFitAreCountedAndAClickRemovesAWholeChip)
 TEST(PresetMetaPlate, ClosingPaths)
 {
     {
-        PlateFixture f(true, {"Name"});
+        PlateFixture f(true, {"Name", "", {}, ""});
         f.click(f.card() + juce::Point<float>(-100, 10)); // the darkened backdrop
         f.click(f.card() + juce::Point<float>(200, 30));  // the card, away from any control
         ASSERT_NE(f.plate, nullptr) << "clicks outside the controls do nothing";

@@ -12,10 +12,6 @@
 #include "uikit/AlertDialogs.h"
 #include "uikit/MenuItems.h"
 
-#if __has_include("editor/AboutData.h")
-#include "editor/AboutData.h"
-#endif
-
 namespace
 {
 using marqen::ui::addSeparatorIfNeeded;
@@ -61,6 +57,17 @@ juce::String displayName(juce::AudioProcessor& processor, const juce::String& pa
             if (ranged->getParameterID() == parameterID)
                 return ranged->getName(32);
     return parameterID;
+}
+
+// "CC n" for the lowest controller mapped to the parameter, from the mappings read when the menu was
+// built (the audio thread may be learning meanwhile).
+juce::String firstControllerText(const std::vector<marqen::CcMapping>& mappings,
+                                 const juce::String& parameterID)
+{
+    for (const auto& mapping : mappings)
+        if (mapping.parameterID == parameterID)
+            return "CC " + juce::String(mapping.cc);
+    return {};
 }
 
 void showUpdate(SolkEditor& editor, juce::LookAndFeel& look)
@@ -228,9 +235,8 @@ juce::PopupMenu::Item SolkEditor::midiLearnRow()
         if (ranged == nullptr || !ranged->isAutomatable())
             continue;
         const auto id = ranged->getParameterID();
-        const int cc = learn.ccForParameter(id);
         learnMenu.addItem(orbel::menuItem(
-            ranged->getName(32), cc >= 0 ? "CC " + juce::String(cc) : "",
+            ranged->getName(32), firstControllerText(mappings, id),
             act(*this, [id](SolkEditor& e) { e.processor.platform.midiLearn.startLearn(id); }), true,
             id == target));
     }

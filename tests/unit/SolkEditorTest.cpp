@@ -303,15 +303,22 @@ TEST_F(SolkEditorTest, ACheckResultGoesToTheWaitingCardOnceThenToAnAlert)
 
     orbel::online::UpdateInfo info;
     info.latest = "1.2.0";
+    auto& modals = *juce::ModalComponentManager::getInstance();
     Access::link(editor).onUpdateAvailable(info);
     EXPECT_EQ(received, juce::StringArray("Version 1.2.0 is available."));
     EXPECT_FALSE(Access::hasPendingResult(editor));
+    EXPECT_EQ(modals.getNumModalComponents(), 1) << "the update alert opens as well";
     Access::link(editor).onMessage("up to date");
     EXPECT_EQ(received.size(), 1);
+    EXPECT_EQ(modals.getNumModalComponents(), 2) << "a result nobody waits for goes to an alert";
 
     Access::setPendingResult(editor, [&](const juce::String& text) { received.add(text); });
     editor.closeOverlay();
     EXPECT_FALSE(Access::hasPendingResult(editor)) << "closing the card forgets the receiver";
+
+    // An alert left open would outlive the framework's shutdown.
+    modals.cancelAllModalComponents();
+    pump();
 }
 
 // Outside a plug-in client the processor's wrapper type is the undefined one, which names the CLAP module.

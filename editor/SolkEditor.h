@@ -103,7 +103,7 @@ class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListene
 
     // Preset files and the open browser
     void reloadPresetBrowser();
-    void launchPresetFileChooser(const juce::String& title, const juce::File& start, int flags,
+    void launchPresetFileChooser(const juce::String& title, const juce::File& start, int chooserFlags,
                                  void (SolkEditor::*onChosen)(const juce::File&));
     void openChosenPresetFile(const juce::File& file);
     void writeChosenPresetFile(const juce::File& file);

@@ -175,7 +175,7 @@ void SolkEditor::showQuickStart(bool show)
     };
     callbacks.getShowAtStartup = []
     { return orbel::settings::get()->getBoolValue("quickStartAtStartup", false); };
-    callbacks.setShowAtStartup = [](bool show) { setQuickStartAtStartup(show); };
+    callbacks.setShowAtStartup = [](bool showAtStartup) { setQuickStartAtStartup(showAtStartup); };
 
     auto panelContent = std::make_unique<marqen::ui::QuickStartPanel>(
         std::move(tiles), initialIndex, std::move(callbacks), marqen::ui::loadDrawable("wordmark_glass"));

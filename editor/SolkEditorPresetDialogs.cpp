@@ -169,12 +169,12 @@ void SolkEditor::loadPresetFile()
 }
 
 // One chooser at a time: a new dialog replaces (and so closes) the one before.
-void SolkEditor::launchPresetFileChooser(const juce::String& title, const juce::File& start, int flags,
+void SolkEditor::launchPresetFileChooser(const juce::String& title, const juce::File& start, int chooserFlags,
                                          void (SolkEditor::*onChosen)(const juce::File&))
 {
     fileChooser = std::make_unique<juce::FileChooser>(title, start, presetFilePattern);
     fileChooser->launchAsync(
-        flags,
+        chooserFlags,
         [safe = juce::Component::SafePointer<SolkEditor>(this), onChosen](const juce::FileChooser& chooser)
         {
             if (auto* editor = safe.getComponent())

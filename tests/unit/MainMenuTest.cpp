@@ -89,10 +89,14 @@ TEST_F(MainMenu, RowsInOrderWithTheirStateAndHelp)
     EXPECT_EQ(tipOf(rows, "Delta"), controlTooltip("delta"));
     EXPECT_TRUE(tipOf(rows, utf8("About S\xc3\x98LK")).startsWith(utf8("ABOUT \xc2\xb7 ")));
     for (const auto& line : expected)
+    {
         if (line != "---" && !line.startsWith("#"))
+        {
             EXPECT_TRUE(tipOf(rows, line.upToFirstOccurrenceOf(" = ", false, false).trimCharactersAtEnd(" >"))
                             .isNotEmpty())
                 << line;
+        }
+    }
 
     EXPECT_EQ(describe(subMenuOf(rows, "Sidechain HPF")),
               juce::StringArray({"Off", "30 Hz", "60 Hz", "120 Hz = default [x]", "200 Hz", "250 Hz"}));
@@ -191,12 +195,16 @@ TEST_F(MainMenu, SwitchRowsFlipTheirSettingAndPersistIt)
         EXPECT_EQ(orbel::settings::get()->getBoolValue(c.key, c.byDefault), !c.byDefault) << c.row;
         EXPECT_TRUE(describe(menu()).contains(after)) << c.row;
         if (juce::String(c.key) == "tooltips")
+        {
             EXPECT_FALSE(hasTooltipWindow());
+        }
 
         choose(menu(), c.row);
         EXPECT_EQ(orbel::settings::get()->getBoolValue(c.key, !c.byDefault), c.byDefault) << c.row;
         if (juce::String(c.key) == "tooltips")
+        {
             EXPECT_TRUE(hasTooltipWindow());
+        }
     }
     orbel::settings::get()->setValue("checkForUpdates", false);
 }

@@ -152,26 +152,26 @@ void AssetStore::readLayout()
     forEachEntry(root["knob_strips"],
                  [this](const juce::String& name, const juce::var& entry)
                  {
-                     auto& spec = knobSpecs[name];
-                     spec.name = name;
-                     spec.bounds = readRegion3x(entry["region_3x"]);
-                     spec.frames = (int)entry["frames"];
+                     auto& placement = knobSpecs[name];
+                     placement.name = name;
+                     placement.bounds = readRegion3x(entry["region_3x"]);
+                     placement.frames = (int)entry["frames"];
                      if (const auto* rotation = entry["rotation_deg"].getArray();
                          rotation != nullptr && rotation->size() >= 2)
-                         spec.rotationEnd = (float)(*rotation)[1];
-                     spec.stillValue = (float)entry["still_value"];
+                         placement.rotationEnd = (float)(*rotation)[1];
+                     placement.stillValue = (float)entry["still_value"];
                  });
 
     forEachEntry(root["state_crops"],
                  [this](const juce::String& name, const juce::var& entry)
                  {
-                     auto& spec = cropSpecs[name];
-                     spec.name = name;
-                     spec.bounds = readRegion3x(entry["region_3x"]);
+                     auto& placement = cropSpecs[name];
+                     placement.name = name;
+                     placement.bounds = readRegion3x(entry["region_3x"]);
                      if (const auto* states = entry["states"].getArray())
                          for (const auto& state : *states)
-                             spec.states.add(state.toString());
-                     spec.still = entry["still"].toString();
+                             placement.states.add(state.toString());
+                     placement.still = entry["still"].toString();
                  });
 }
 

@@ -12,19 +12,19 @@ constexpr int clickHideMs = 900;
 CropControl::CropControl(const AssetStore::CropSpec& cropSpec,
                          std::function<juce::RangedAudioParameter*()> parameterGetter,
                          juce::UndoManager* undo)
-    : PanelControl(std::move(parameterGetter), undo), spec(cropSpec)
+    : PanelControl(std::move(parameterGetter), undo), placement(cropSpec)
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
 int CropControl::stateIndex() const
 {
-    const int last = spec.states.size() - 1;
+    const int last = placement.states.size() - 1;
     if (isOn)
         return juce::jlimit(0, juce::jmax(0, last), isOn());
     if (auto* p = parameter ? parameter() : nullptr)
         return juce::jlimit(0, juce::jmax(0, last), juce::roundToInt(p->getValue() * (float)last));
-    return spec.states.indexOf(spec.still);
+    return placement.states.indexOf(placement.still);
 }
 
 float CropControl::stateOpacity() const
@@ -60,7 +60,7 @@ void CropControl::mouseUp(const juce::MouseEvent& e)
         repaint();
         return;
     }
-    const int states = spec.states.size();
+    const int states = placement.states.size();
     if (states < 1)
         return;
     const int next = (stateIndex() + 1) % states;
@@ -86,16 +86,16 @@ void CropControl::paint(juce::Graphics& g)
 
 void CropControl::drawState(juce::Graphics& g, int state, float alpha) const
 {
-    if (!juce::isPositiveAndBelow(state, spec.states.size()))
+    if (!juce::isPositiveAndBelow(state, placement.states.size()))
         return;
     const float scale = juce::jmax(0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto image = AssetStore::instance().getImage(spec.name + "_" + spec.states[state],
-                                                       juce::roundToInt(spec.bounds.getWidth()),
-                                                       juce::roundToInt(spec.bounds.getHeight()), scale);
+    const auto image = AssetStore::instance().getImage(placement.name + "_" + placement.states[state],
+                                                       juce::roundToInt(placement.bounds.getWidth()),
+                                                       juce::roundToInt(placement.bounds.getHeight()), scale);
     if (!image.isValid())
         return;
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
     g.setOpacity(alpha);
-    g.drawImage(image, spec.bounds.translated((float)-getX(), (float)-getY()));
+    g.drawImage(image, placement.bounds.translated((float)-getX(), (float)-getY()));
 }
 } // namespace solk::ui

@@ -10,7 +10,7 @@ namespace solk::ui
 class CropControl : public PanelControl
 {
   public:
-    CropControl(const AssetStore::CropSpec& spec, std::function<juce::RangedAudioParameter*()> parameter,
+    CropControl(const AssetStore::CropSpec& placement, std::function<juce::RangedAudioParameter*()> parameter,
                 juce::UndoManager* undoManager);
 
     void updateFromParameter() override;
@@ -28,7 +28,7 @@ class CropControl : public PanelControl
   private:
     void drawState(juce::Graphics& g, int state, float alpha) const;
 
-    AssetStore::CropSpec spec;
+    AssetStore::CropSpec placement;
     int lastState = -1;
     float lastAlpha = -1.0f;
 };

@@ -23,22 +23,22 @@ float physicalPixelScale(const juce::Graphics& g)
 
 FilmKnob::FilmKnob(const AssetStore::KnobSpec& knobSpec,
                    std::function<juce::RangedAudioParameter*()> parameterGetter, juce::UndoManager* undo)
-    : PanelControl(std::move(parameterGetter), undo), spec(knobSpec),
-      frameCount(AssetStore::instance().frameCount(spec.name))
+    : PanelControl(std::move(parameterGetter), undo), placement(knobSpec),
+      frameCount(AssetStore::instance().frameCount(placement.name))
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
 }
 
 juce::Rectangle<float> FilmKnob::bubbleArea()
 {
-    const float side = 0.72f * spec.bounds.getWidth();
+    const float side = 0.72f * placement.bounds.getWidth();
     return juce::Rectangle<float>(side, side).withCentre(getLocalBounds().toFloat().getCentre());
 }
 
 bool FilmKnob::hitTest(int x, int y)
 {
     const auto centre = getLocalBounds().toFloat().getCentre();
-    return centre.getDistanceFrom({(float)x, (float)y}) <= 0.36f * spec.bounds.getWidth() + 4.0f;
+    return centre.getDistanceFrom({(float)x, (float)y}) <= 0.36f * placement.bounds.getWidth() + 4.0f;
 }
 
 float FilmKnob::snap(float value) const
@@ -72,13 +72,13 @@ void FilmKnob::paint(juce::Graphics& g)
         return;
     auto* p = parameter ? parameter() : nullptr;
     const int index = frameIndexFor(p != nullptr ? p->getValue() : 0.0f);
-    const auto frame =
-        AssetStore::instance().getFrame(spec.name, index, juce::roundToInt(spec.bounds.getWidth()),
-                                        juce::roundToInt(spec.bounds.getHeight()), physicalPixelScale(g));
+    const auto frame = AssetStore::instance().getFrame(
+        placement.name, index, juce::roundToInt(placement.bounds.getWidth()),
+        juce::roundToInt(placement.bounds.getHeight()), physicalPixelScale(g));
     if (!frame.isValid())
         return;
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
-    g.drawImage(frame, spec.bounds.translated((float)-getX(), (float)-getY()));
+    g.drawImage(frame, placement.bounds.translated((float)-getX(), (float)-getY()));
 }
 
 float FilmKnob::physicalY(const juce::MouseEvent& e)

@@ -13,7 +13,7 @@ namespace solk::ui
 class FilmKnob : public PanelControl
 {
   public:
-    FilmKnob(const AssetStore::KnobSpec& spec, std::function<juce::RangedAudioParameter*()> parameter,
+    FilmKnob(const AssetStore::KnobSpec& placement, std::function<juce::RangedAudioParameter*()> parameter,
              juce::UndoManager* undoManager);
 
     juce::Rectangle<float> bubbleArea() override;
@@ -36,7 +36,7 @@ class FilmKnob : public PanelControl
     void resetToDefault();
     static float physicalY(const juce::MouseEvent& e);
 
-    AssetStore::KnobSpec spec;
+    AssetStore::KnobSpec placement;
     int frameCount = 0;
     float dragValue = 0.0f;
     float lastPointerY = 0.0f;

@@ -85,10 +85,10 @@ void SolkPanel::wireCommon(solk::ui::PanelControl& control, const juce::String& 
 solk::ui::FilmKnob* SolkPanel::addKnob(const juce::String& parameterID)
 {
     const auto* found = AssetStore::instance().findKnobSpec(parameterID);
-    const auto spec = found != nullptr ? *found : AssetStore::KnobSpec{};
+    const auto placement = found != nullptr ? *found : AssetStore::KnobSpec{};
     auto knob = std::make_unique<solk::ui::FilmKnob>(
-        spec, [this, parameterID] { return parameterFor(parameterID); }, &processor.undoManager);
-    knob->setBounds(spec.bounds.getSmallestIntegerContainer());
+        placement, [this, parameterID] { return parameterFor(parameterID); }, &processor.undoManager);
+    knob->setBounds(placement.bounds.getSmallestIntegerContainer());
     wireCommon(*knob, parameterID, true);
     if (parameterID == "mix" || parameterID == "punch" || parameterID == "release")
         knob->valueStep = 1.0f;
@@ -106,10 +106,10 @@ solk::ui::FilmKnob* SolkPanel::addKnob(const juce::String& parameterID)
 solk::ui::CropControl* SolkPanel::addCrop(const juce::String& cropName, const juce::String& parameterID)
 {
     const auto* found = AssetStore::instance().findStateCrop(cropName);
-    const auto spec = found != nullptr ? *found : AssetStore::CropSpec{};
+    const auto placement = found != nullptr ? *found : AssetStore::CropSpec{};
     auto crop = std::make_unique<solk::ui::CropControl>(
-        spec, [this, parameterID] { return parameterFor(parameterID); }, &processor.undoManager);
-    crop->setBounds(spec.bounds.getSmallestIntegerContainer());
+        placement, [this, parameterID] { return parameterFor(parameterID); }, &processor.undoManager);
+    crop->setBounds(placement.bounds.getSmallestIntegerContainer());
     crop->bubble = &bubble;
     crop->opacity = [this] { return activity; };
     if (parameterID.isNotEmpty())

@@ -3,7 +3,7 @@
 // Usage: solk_asset_maker <output folder> <font folder>
 #include "ArtWriters.h"
 #include "Art.h"
-#include "Pieces.h"
+#include "ArtDrawing.h"
 
 namespace
 {

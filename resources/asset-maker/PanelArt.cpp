@@ -1,5 +1,5 @@
 #include "Art.h"
-#include "Pieces.h"
+#include "ArtDrawing.h"
 
 namespace art
 {

@@ -121,12 +121,12 @@ TEST(AssetStore, ReadsKnobsAndCropsFromTheLayout)
     for (const char* crop : {"clip", "k_autogain", "k_clean", "k_delta", "k_gr", "k_h2", "k_h3", "k_in",
                              "k_out", "k_schpf", "r_10", "r_2", "r_4", "r_8", "r_slam"})
     {
-        const auto* spec = store.findStateCrop(crop);
-        ASSERT_NE(spec, nullptr) << crop;
-        for (const auto& state : spec->states)
+        const auto* placement = store.findStateCrop(crop);
+        ASSERT_NE(placement, nullptr) << crop;
+        for (const auto& state : placement->states)
             for (int scale = 1; scale <= 3; ++scale)
                 EXPECT_EQ(store.getKeptImage(juce::String(crop) + "_" + state, (float)scale).getBounds(),
-                          (spec->bounds * (float)scale).toNearestInt().withZeroOrigin())
+                          (placement->bounds * (float)scale).toNearestInt().withZeroOrigin())
                     << crop << " " << state << " " << scale << "x";
     }
 }

@@ -34,8 +34,8 @@ struct Controls : ::testing::Test
 
     solk::ui::FilmKnob& knob(const char* id, juce::Rectangle<float> bounds = {300.0f, 100.0f, 80.0f, 80.0f})
     {
-        const AssetStore::KnobSpec spec{id, bounds, 128, 280.0f, 0.5f};
-        auto* made = knobs.add(new solk::ui::FilmKnob(spec, getter(id), &processor.undoManager));
+        const AssetStore::KnobSpec placement{id, bounds, 128, 280.0f, 0.5f};
+        auto* made = knobs.add(new solk::ui::FilmKnob(placement, getter(id), &processor.undoManager));
         made->setBounds(bounds.getSmallestIntegerContainer());
         made->bubble = &bubble;
         parent.addAndMakeVisible(made);
@@ -45,8 +45,8 @@ struct Controls : ::testing::Test
     solk::ui::CropControl& crop(const char* id,
                                 juce::Rectangle<float> bounds = {500.0f, 200.0f, 60.0f, 40.0f})
     {
-        const AssetStore::CropSpec spec{"k_autogain", bounds, {"off", "on"}, "on"};
-        auto* made = crops.add(new solk::ui::CropControl(spec, getter(id), &processor.undoManager));
+        const AssetStore::CropSpec placement{"k_autogain", bounds, {"off", "on"}, "on"};
+        auto* made = crops.add(new solk::ui::CropControl(placement, getter(id), &processor.undoManager));
         made->setBounds(bounds.getSmallestIntegerContainer());
         made->bubble = &bubble;
         parent.addAndMakeVisible(made);
@@ -411,9 +411,9 @@ int largestDifference(const juce::Image& a, const juce::Image& b)
 TEST_F(Controls, KnobShowsTheFrameOfItsValueAfterAChangeElsewhere)
 {
     auto& store = AssetStore::instance();
-    const auto* spec = store.findKnobSpec("punch");
-    ASSERT_NE(spec, nullptr);
-    auto& punch = knob("punch", spec->bounds);
+    const auto* placement = store.findKnobSpec("punch");
+    ASSERT_NE(placement, nullptr);
+    auto& punch = knob("punch", placement->bounds);
     ASSERT_EQ(punch.getWidth(), 80);
 
     const struct
@@ -435,11 +435,12 @@ TEST_F(Controls, KnobShowsTheFrameOfItsValueAfterAChangeElsewhere)
 TEST_F(Controls, HalfOpaqueStateIsDrawnOverTheFirstState)
 {
     auto& store = AssetStore::instance();
-    const auto* spec = store.findStateCrop("k_autogain");
-    ASSERT_NE(spec, nullptr);
-    const int w = juce::roundToInt(spec->bounds.getWidth()), h = juce::roundToInt(spec->bounds.getHeight());
-    auto* made = crops.add(new solk::ui::CropControl(*spec, getter("autogain"), &processor.undoManager));
-    made->setBounds(spec->bounds.getSmallestIntegerContainer());
+    const auto* placement = store.findStateCrop("k_autogain");
+    ASSERT_NE(placement, nullptr);
+    const int w = juce::roundToInt(placement->bounds.getWidth()),
+              h = juce::roundToInt(placement->bounds.getHeight());
+    auto* made = crops.add(new solk::ui::CropControl(*placement, getter("autogain"), &processor.undoManager));
+    made->setBounds(placement->bounds.getSmallestIntegerContainer());
     parent.addAndMakeVisible(made);
 
     const auto off = store.getImage("k_autogain_off", w, h, 1.0f),

@@ -63,6 +63,25 @@ int64_t runBlocks(benchmark::State& state, solk::CompressorEngine& engine, Stere
     return processed;
 }
 
+// Runs the engine over the looped signal until its slow ramps (the 300 ms auto gain above all) have landed,
+// so that a steady figure measures the steady engine.
+void settle(solk::CompressorEngine& engine, const StereoSignal& signal, int32_t block, bool sidechain)
+{
+    constexpr int32_t kSettleSeconds = 8;
+    std::vector<float> left(static_cast<size_t>(block)), right(static_cast<size_t>(block));
+    float* io[] = {left.data(), right.data()};
+    for (int32_t position = 0, done = 0; done < kSettleSeconds * kSignalLength; done += block)
+    {
+        if (position + block > kSignalLength)
+            position = 0;
+        std::copy_n(signal.left.begin() + position, block, left.begin());
+        std::copy_n(signal.right.begin() + position, block, right.begin());
+        const float* side[] = {signal.key.data() + position};
+        engine.processBlock(io, 2, block, sidechain ? side : nullptr, sidechain ? 1 : 0);
+        position += block;
+    }
+}
+
 void report(benchmark::State& state, int64_t processed)
 {
     state.SetItemsProcessed(processed);
@@ -92,6 +111,7 @@ void steadyEngine(benchmark::State& state)
     engine.prepare(kRate, block);
     engine.setParameters(p);
     StereoSignal signal(1.0f);
+    settle(engine, signal, block, sidechain);
     const int64_t processed = runBlocks(state, engine, signal, block, sidechain,
                                         [&](solk::CompressorEngine& e, int64_t) { e.setParameters(p); });
     report(state, processed);

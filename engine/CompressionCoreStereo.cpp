@@ -1,8 +1,8 @@
 #include "engine/CompressorEngine.h"
 
-#include "engine/BiquadPair.h"
 #include "engine/CompressionCoreSteps.h"
 #include "engine/FourLanes.h"
+#include "engine/StereoCoreSpan.h"
 
 #include <emmintrin.h>
 
@@ -12,47 +12,10 @@
 namespace solk
 {
 
+using namespace stereo_core;
+
 namespace
 {
-
-constexpr int32_t kSpan = core::kCoreSubBlock;
-static_assert(kSpan == kDetectorSpan, "the detector runs whole core spans");
-
-float lane0(__m128 v)
-{
-    return _mm_cvtss_f32(v);
-}
-
-// Four samples of both channels, stored interleaved (channel 0, channel 1) sample by sample.
-void interleave(__m128 channel0, __m128 channel1, float* out)
-{
-    _mm_store_ps(out, _mm_unpacklo_ps(channel0, channel1));
-    _mm_store_ps(out + 4, _mm_unpackhi_ps(channel0, channel1));
-}
-
-void deinterleave(const float* in, __m128& channel0, __m128& channel1)
-{
-    const __m128 first = _mm_load_ps(in);
-    const __m128 second = _mm_load_ps(in + 4);
-    channel0 = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
-    channel1 = _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1));
-}
-
-// Sample k of both channels of an interleaved span in the low lanes.
-__m128 loadPair(const float* interleaved, int32_t k)
-{
-    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(interleaved + 2 * k)));
-}
-
-void storePair(float* interleaved, int32_t k, __m128 pair)
-{
-    _mm_store_sd(reinterpret_cast<double*>(interleaved + 2 * k), _mm_castps_pd(pair));
-}
-
-float lane1(__m128 v)
-{
-    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
-}
 
 // The output clipper, sidechain listen and largest gain reduction of four samples of both channels.
 struct OutputGroup
@@ -86,78 +49,7 @@ struct OutputGroup
     }
 };
 
-// The interleaved buffers of the steps in front of the shaper, and the shaper input of each channel.
-struct ShaperFeed
-{
-    const float* x1;
-    const float* change;
-    const float* gr;
-    float* x2;
-    float* driveScale;
-    double* v0;
-    double* v1;
-};
-
-// Gain and shaper input of both channels, sample by sample, with the shelf choice fixed for the span.
-template <bool kShelf>
-void feedShaper(ColourStatePair& pair, const ShaperFeed& feed, const core::ColourDrive& drive, int32_t length)
-{
-    for (int32_t k = 0; k < length; ++k)
-    {
-        const __m128 gained =
-            _mm_add_ps(loadPair(feed.x1, k), pair.gainDcBlocker.step(loadPair(feed.change, k)));
-        storePair(feed.x2, k, gained);
-        __m128d v;
-        storePair(feed.driveScale, k,
-                  core::shaperInputPair<kShelf>(pair, gained, loadPair(feed.gr, k), drive, v));
-        _mm_storel_pd(feed.v0 + k, v);
-        _mm_storeh_pd(feed.v1 + k, v);
-    }
-}
-
-// The interleaved buffers of the steps after the shaper.
-struct AfterShaper
-{
-    const float* x2;
-    const float* residue;
-    const float* driveScale;
-    float* x4;
-};
-
-template <bool kShelf>
-void finishBeforeClip(ColourStatePair& pair, const AfterShaper& after, const core::ColourDrive& drive,
-                      int32_t length)
-{
-    for (int32_t k = 0; k < length; ++k)
-        storePair(after.x4, k,
-                  core::colourBeforeClipPair<kShelf>(pair, loadPair(after.x2, k), loadPair(after.residue, k),
-                                                     loadPair(after.driveScale, k), drive));
-}
-
 } // namespace
-
-// One span's intermediate values, per channel and sample. The four-wide steps run over whole vectors: lanes
-// past the span's end start as zeros and never reach a state or the output.
-struct CompressorEngine::StereoSpan
-{
-    alignas(16) float x1[2][kSpan];
-    alignas(16) float h[2][kSpan];
-    alignas(16) float gr[2][kSpan];
-    alignas(16) float makeup[kSpan];
-    alignas(16) double v[2][kSpan];
-    alignas(16) float residue[2][kSpan];
-};
-
-// What the two-channel core holds for the length of one call.
-struct CompressorEngine::StereoCoreContext
-{
-    DetectorState4 detectors[2];
-    BallisticsCoefficients4 coefficients[2];
-    float largestGr;
-    bool useSidechain;
-    float* const* main;
-    const float* const* sidechain;
-};
 
 // Both channels of a stereo or mid/side pair in one pass, with the generic core's steps, so the result equals
 // processCore with pair = true. The steps without memory run four samples of a channel at a time; the
@@ -177,6 +69,32 @@ void CompressorEngine::processCoreStereo(int32_t numSamples, bool useSidechain, 
     context.main = main;
     context.sidechain = sidechain;
 
+    if (coreSteady(targets))
+    {
+        // Nothing moves within the call, so every sub-block would begin alike.
+        beginSubBlock(targets, run);
+        context.coefficients[activeSlot] = broadcastBallistics(slots[activeSlot].ballistics);
+        runSteadyStereo(context, run, numSamples);
+    }
+    else
+        runMovingStereo(context, targets, run, numSamples);
+
+    for (int32_t slot = 0; slot < 2; ++slot)
+        storeDetectorPair(context.detectors[slot], slotEnvelopes[slot][0], slotEnvelopes[slot][1]);
+    chunkMaxGrDb = context.largestGr;
+}
+
+// True when no control, timing or ratio fade would move during the call.
+bool CompressorEngine::coreSteady(const CoreTargets& targets) const
+{
+    return controlsOnTarget(targets) && !(slotFade < 1.0f) && logAttackNow == targets.logAttack &&
+           logReleaseNow == targets.logRelease;
+}
+
+// Sub-block by sub-block, sample by sample while the controls smooth.
+void CompressorEngine::runMovingStereo(StereoCoreContext& context, const CoreTargets& targets,
+                                       CoreRunValues& run, int32_t numSamples)
+{
     for (int32_t start = 0; start < numSamples; start += core::kCoreSubBlock)
     {
         beginSubBlock(targets, run);
@@ -195,10 +113,6 @@ void CompressorEngine::processCoreStereo(int32_t numSamples, bool useSidechain, 
             runStereoSpan(context, run, i, i + 1);
         }
     }
-
-    for (int32_t slot = 0; slot < 2; ++slot)
-        storeDetectorPair(context.detectors[slot], slotEnvelopes[slot][0], slotEnvelopes[slot][1]);
-    chunkMaxGrDb = context.largestGr;
 }
 
 // Samples start to end (at most one sub-block) with the controls held: each step runs over the whole span
@@ -211,6 +125,15 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
     StereoSpan span;
     if (length < kSpan)
         span = StereoSpan{};
+    clipInputSpan(context, span, start, length);
+    detectorSignals(detectorKey(context, span, start), span, length);
+    detectStereoSpan(context, run, span, length);
+    colourStereoSpan(context, run, span, start, length);
+}
+
+void CompressorEngine::clipInputSpan(const StereoCoreContext& context, StereoSpan& span, int32_t start,
+                                     int32_t length)
+{
     const __m128 amount = _mm_set1_ps(colourAmountNow);
     for (int32_t c = 0; c < 2; ++c)
     {
@@ -227,33 +150,48 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
             clipFour(k, lanes::loadFour(in + k, length - k), length - k);
         channels[c].colour.inputClipper = clipper;
     }
-    const float* key[2] = {span.x1[0], span.x1[1]};
-    if (context.useSidechain)
-        for (int32_t c = 0; c < 2; ++c)
-            key[c] = context.sidechain[c] + start;
-    detectorSignals(key, span, length);
-    detectStereoSpan(context, run, span, length);
-    colourStereoSpan(context, run, span, start, length);
 }
 
-// The sidechain high-pass of both channels side by side, in the two lanes of one filter pair.
-void CompressorEngine::detectorSignals(const float* const* key, StereoSpan& span, int32_t length)
+CompressorEngine::DetectorKey CompressorEngine::detectorKey(const StereoCoreContext& context,
+                                                            const StereoSpan& span, int32_t start)
 {
-    if (channels[0].hpfEnabled == 0 || channels[1].hpfEnabled == 0)
+    if (context.useSidechain)
+        return {{context.sidechain[0] + start, context.sidechain[1] + start}};
+    return {{span.x1[0], span.x1[1]}};
+}
+
+bool CompressorEngine::highPassPaired() const
+{
+    return channels[0].hpfEnabled != 0 && channels[1].hpfEnabled != 0;
+}
+
+// The sidechain high-pass of both channels, side by side when both are designed.
+void CompressorEngine::detectorSignals(const DetectorKey& key, StereoSpan& span, int32_t length)
+{
+    if (!highPassPaired())
     {
         for (int32_t k = 0; k < length; ++k)
-            for (int32_t c = 0; c < 2; ++c)
-                span.h[c][k] = core::detectorSignal(channels[c], key[c][k], hpfAmountNow);
+            detectorSignalSample(key, span, k);
         return;
     }
-    BiquadPair hpf(channels[0].hpf, channels[1].hpf);
+    HighPassPair hpf{BiquadPair(channels[0].hpf, channels[1].hpf), key.channel, hpfAmountNow};
     for (int32_t k = 0; k < length; ++k)
-    {
-        const __m128 filtered = hpf.process(key[0][k], key[1][k]);
-        span.h[0][k] = core::fadeFilter(key[0][k], lane0(filtered), hpfAmountNow);
-        span.h[1][k] = core::fadeFilter(key[1][k], lane1(filtered), hpfAmountNow);
-    }
-    hpf.storeStates(channels[0].hpf, channels[1].hpf);
+        hpf.step(span.h, k);
+    hpf.filter.storeStates(channels[0].hpf, channels[1].hpf);
+}
+
+void CompressorEngine::detectorSignalSample(const DetectorKey& key, StereoSpan& span, int32_t k)
+{
+    for (int32_t c = 0; c < 2; ++c)
+        span.h[c][k] = core::detectorSignal(channels[c], key.channel[c][k], hpfAmountNow);
+}
+
+// The rectified detector signal of the whole span.
+void CompressorEngine::rectifySpan(const StereoSpan& span, float (&r)[2][kDetectorSpan])
+{
+    for (int32_t c = 0; c < 2; ++c)
+        for (int32_t k = 0; k < kSpan; k += 4)
+            _mm_store_ps(r[c] + k, core::rectifyFour(_mm_load_ps(span.h[c] + k)));
 }
 
 // Gain reduction of the span from both channels' detector signals, linked or weighted, with the make-up heard
@@ -267,12 +205,16 @@ void CompressorEngine::detectStereoSpan(StereoCoreContext& context, const CoreRu
         return;
     }
     alignas(16) float r[2][kSpan];
-    for (int32_t c = 0; c < 2; ++c)
-        for (int32_t k = 0; k < kSpan; k += 4)
-            _mm_store_ps(r[c] + k, core::rectifyFour(_mm_load_ps(span.h[c] + k)));
+    rectifySpan(span, r);
     const RatioSlot& active = slots[activeSlot];
     runDetectorSpan(context.detectors[activeSlot], r, length, active.preset, context.coefficients[activeSlot],
                     active.ballistics.holdRatio > 0.0f, gainCurves, active.mode, run.blend, span.gr);
+    weighAndMakeUp(span, length);
+}
+
+// Link or mid/side weights, and the make-up of a span without a ratio fade.
+void CompressorEngine::weighAndMakeUp(StereoSpan& span, int32_t length) const
+{
     const __m128 makeup = _mm_set1_ps(makeupFromDb + (makeupToDb - makeupFromDb) * slotFade);
     for (int32_t k = 0; k < length; k += 4)
     {
@@ -343,19 +285,15 @@ void CompressorEngine::detectFadingStereoSpan(StereoCoreContext& context, const 
     }
 }
 
-// Gain, colour and output of the span.
-void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRunValues& run,
-                                        StereoSpan& span, int32_t start, int32_t length)
+core::ColourDrive CompressorEngine::colourDrive(const CoreRunValues& run) const
 {
-    const core::ColourDrive drive{run.driveGain,   run.releaseFactor, run.slamWeight, shelfAmountNow,
-                                  colourAmountNow, onePole150HzCoef,  onePole20msCoef};
-    ColourState* colour[2] = {&channels[0].colour, &channels[1].colour};
-    // Values the recursive steps read or write both channels of at once are kept interleaved.
-    alignas(16) float x1[2 * kSpan], gr[2 * kSpan], change[2 * kSpan], x2[2 * kSpan], driveScale[2 * kSpan],
-        residue[2 * kSpan];
-    alignas(16) float x4[2 * kSpan];
-    if (length < kSpan) // read in whole vectors
-        std::fill(std::begin(x4), std::end(x4), 0.0f);
+    return {run.driveGain,   run.releaseFactor, run.slamWeight, shelfAmountNow,
+            colourAmountNow, onePole150HzCoef,  onePole20msCoef};
+}
+
+// The gain change of each sample before the DC blocker, and the colour stage's inputs interleaved.
+void CompressorEngine::gainChangeSpan(StereoSpan& span, int32_t length)
+{
     for (int32_t k = 0; k < length; k += 4)
     {
         const __m128 makeup = _mm_load_ps(span.makeup + k);
@@ -366,27 +304,47 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
             g[c] = _mm_load_ps(span.gr[c] + k);
             d[c] = core::gainChangeFour(x[c], g[c], makeup);
         }
-        interleave(x[0], x[1], x1 + 2 * k);
-        interleave(g[0], g[1], gr + 2 * k);
-        interleave(d[0], d[1], change + 2 * k);
+        interleave(x[0], x[1], span.x1Pairs + 2 * k);
+        interleave(g[0], g[1], span.grPairs + 2 * k);
+        interleave(d[0], d[1], span.changePairs + 2 * k);
     }
-    ColourStatePair pair(*colour[0], *colour[1]);
-    const ShaperFeed feed{x1, change, gr, x2, driveScale, span.v[0], span.v[1]};
-    if (drive.shelfAmount > 0.0f)
-        feedShaper<true>(pair, feed, drive, length);
-    else
-        feedShaper<false>(pair, feed, drive, length);
+}
+
+// The shaper of each channel over the span, its residues interleaved for the steps after it.
+void CompressorEngine::shapeSpan(StereoSpan& span, ColourPairs& colour, int32_t length)
+{
     for (int32_t c = 0; c < 2; ++c)
-        colour[c]->shaper.processSpan(span.v[c], span.residue[c], length);
+        channels[c].colour.shaper.processSpan(span.v[c], span.residue[c], length);
     for (int32_t k = 0; k < length; k += 4)
-        interleave(_mm_load_ps(span.residue[0] + k), _mm_load_ps(span.residue[1] + k), residue + 2 * k);
-    const AfterShaper after{x2, residue, driveScale, x4};
-    if (drive.shelfAmount > 0.0f)
-        finishBeforeClip<true>(pair, after, drive, length);
-    else
-        finishBeforeClip<false>(pair, after, drive, length);
-    pair.store(*colour[0], *colour[1]);
-    writeStereoSpan(context, span, x4, start, length, drive.colourAmount);
+        interleave(_mm_load_ps(span.residue[0] + k), _mm_load_ps(span.residue[1] + k),
+                   colour.residue + 2 * k);
+}
+
+// Gain, colour and output of the span.
+void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRunValues& run,
+                                        StereoSpan& span, int32_t start, int32_t length)
+{
+    const core::ColourDrive drive = colourDrive(run);
+    ColourPairs colour;
+    if (length < kSpan) // read in whole vectors
+        std::fill(std::begin(colour.x4), std::end(colour.x4), 0.0f);
+    gainChangeSpan(span, length);
+    ColourStatePair pair(channels[0].colour, channels[1].colour);
+    withShelfChoice(drive.shelfAmount > 0.0f,
+                    [&](auto shelf)
+                    {
+                        for (int32_t k = 0; k < length; ++k)
+                            feedShaperSample<shelf()>(pair, span, colour, drive, k);
+                    });
+    shapeSpan(span, colour, length);
+    withShelfChoice(drive.shelfAmount > 0.0f,
+                    [&](auto shelf)
+                    {
+                        for (int32_t k = 0; k < length; ++k)
+                            finishSample<shelf()>(pair, colour, drive, k);
+                    });
+    pair.store(channels[0].colour, channels[1].colour);
+    writeStereoSpan(context, span, colour.x4, start, length, drive.colourAmount);
 }
 
 // The output clipper, sidechain listen and the largest gain reduction of the span.

@@ -16,6 +16,15 @@ namespace solk
 {
 
 struct OutputRamps;
+namespace core
+{
+struct ColourDrive;
+}
+namespace stereo_core
+{
+struct StereoSpan;
+struct ColourPairs;
+} // namespace stereo_core
 
 // The plug-in's audio engine. Plain C++: no framework, no locks, no allocation after prepare.
 class CompressorEngine
@@ -100,15 +109,33 @@ class CompressorEngine
     void processCoreStereo(int32_t numSamples, bool useSidechain, float* const* main,
                            const float* const* sidechain);
     struct StereoCoreContext;
-    struct StereoSpan;
+    using StereoSpan = stereo_core::StereoSpan;
+    using ColourPairs = stereo_core::ColourPairs;
+    struct DetectorKey
+    {
+        const float* channel[2];
+    };
+    bool coreSteady(const CoreTargets& targets) const;
+    void runMovingStereo(StereoCoreContext& context, const CoreTargets& targets, CoreRunValues& run,
+                         int32_t numSamples);
+    void runSteadyStereo(StereoCoreContext& context, const CoreRunValues& run, int32_t numSamples);
     void runStereoSpan(StereoCoreContext& context, const CoreRunValues& run, int32_t start, int32_t end);
-    void detectorSignals(const float* const* key, StereoSpan& span, int32_t length);
+    void clipInputSpan(const StereoCoreContext& context, StereoSpan& span, int32_t start, int32_t length);
+    static DetectorKey detectorKey(const StereoCoreContext& context, const StereoSpan& span, int32_t start);
+    bool highPassPaired() const;
+    void detectorSignals(const DetectorKey& key, StereoSpan& span, int32_t length);
+    void detectorSignalSample(const DetectorKey& key, StereoSpan& span, int32_t k);
+    static void rectifySpan(const StereoSpan& span, float (&r)[2][kDetectorSpan]);
     void detectStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                           int32_t length);
     void detectFadingStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                                 int32_t length);
+    void weighAndMakeUp(StereoSpan& span, int32_t length) const;
     void linkOrWeigh(float& g0, float& g1) const;
     void linkOrWeighFour(float* g0, float* g1) const;
+    core::ColourDrive colourDrive(const CoreRunValues& run) const;
+    static void gainChangeSpan(StereoSpan& span, int32_t length);
+    void shapeSpan(StereoSpan& span, ColourPairs& colour, int32_t length);
     void colourStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                           int32_t start, int32_t length);
     void writeStereoSpan(StereoCoreContext& context, const StereoSpan& span, const float* x4, int32_t start,

@@ -1,5 +1,7 @@
 #include "engine/DetectorVector.h"
 
+#include "engine/DetectorSteps.h"
+
 #include "engine/FastMath.h"
 #include "engine/StateFlush.h"
 
@@ -9,29 +11,7 @@ namespace solk
 namespace
 {
 
-__m128 flushed(__m128 v)
-{
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
-    return _mm_andnot_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(kDetectorFlushLevel)), v);
-}
-
-__m128 select(__m128 mask, __m128 whenSet, __m128 otherwise)
-{
-    return _mm_or_ps(_mm_and_ps(mask, whenSet), _mm_andnot_ps(mask, otherwise));
-}
-
-// state + (target - state) * coefficient
-__m128 follow(__m128 state, __m128 target, __m128 coefficient)
-{
-    return _mm_add_ps(state, _mm_mul_ps(_mm_sub_ps(target, state), coefficient));
-}
-
-float lane(__m128 v, int32_t index)
-{
-    alignas(16) float values[4];
-    _mm_store_ps(values, v);
-    return values[index];
-}
+using namespace detector_steps;
 
 __m128 detectedLevel(__m128 r, const DetectorPreset& flags, const BallisticsCoefficients4& k,
                      DetectorState4& st)
@@ -49,66 +29,6 @@ __m128 staticTarget(__m128 levelDb, const GainCurveSet& curves, int32_t mode, fl
     const float g0 = curveGainReductionDb(curves, mode, level0, blend);
     const float g1 = curveGainReductionDb(curves, mode, level1, blend);
     return _mm_setr_ps(g0, g1, g0, g1);
-}
-
-void followEnvelope(__m128 target, const BallisticsCoefficients4& k, DetectorState4& st)
-{
-    const __m128 rising = follow(st.envelope, target, k.attack);
-    const __m128 distance = _mm_min_ps(_mm_sub_ps(st.envelope, target), _mm_set1_ps(kLinearReleaseDb));
-    const __m128 falling = _mm_sub_ps(st.envelope, _mm_mul_ps(distance, k.release));
-    st.envelope = flushed(select(_mm_cmpgt_ps(target, st.envelope), rising, falling));
-}
-
-__m128 holdFloor(const BallisticsCoefficients4& k, DetectorState4& st)
-{
-    const __m128 coefficient =
-        select(_mm_cmpgt_ps(st.envelope, st.slowEnvelope), k.slowAttack, k.slowRelease);
-    st.slowEnvelope = flushed(follow(st.slowEnvelope, st.envelope, coefficient));
-    return _mm_max_ps(_mm_mul_ps(st.slowEnvelope, k.holdRatio), st.envelope);
-}
-
-__m128 blendAverages(__m128 target, __m128 out, const BallisticsCoefficients4& k, DetectorState4& st)
-{
-    st.average = flushed(follow(st.average, target, k.avgInput));
-    const __m128 fastCoefficient =
-        select(_mm_cmpgt_ps(st.average, st.fastAverage), k.avgAttack, k.avgRelease);
-    st.fastAverage = flushed(follow(st.fastAverage, st.average, fastCoefficient));
-    const __m128 slowedRelease = _mm_div_ps(
-        k.avgReleaseRate, _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(4.0f), st.activity)));
-    const __m128 slowCoefficient =
-        select(_mm_cmpgt_ps(st.average, st.slowAverage), k.avgAttack4, slowedRelease);
-    st.slowAverage = flushed(follow(st.slowAverage, st.average, slowCoefficient));
-    const __m128 busy = _mm_min_ps(_mm_mul_ps(st.average, _mm_set1_ps(0.1f)), _mm_set1_ps(1.0f));
-    st.activity = flushed(follow(st.activity, busy, k.activity));
-    const __m128 averaged = _mm_mul_ps(_mm_add_ps(st.fastAverage, st.slowAverage), _mm_set1_ps(0.5f));
-    return follow(out, averaged, k.avgBlend);
-}
-
-[[gnu::always_inline]] inline __m128 followTarget(__m128 target, bool hold, bool averaging,
-                                                  const BallisticsCoefficients4& k, DetectorState4& st)
-{
-    followEnvelope(target, k, st);
-    __m128 out = st.envelope;
-    if (hold)
-        out = holdFloor(k, st);
-    if (averaging)
-        out = blendAverages(target, out, k, st);
-    st.output = out;
-    return out;
-}
-
-// The ballistics over a span with the hold and averaging choices fixed, so that the states stay in registers.
-template <bool kHold, bool kAveraging>
-void followSpan(DetectorState4& st, const float (&target)[2][kDetectorSpan], int32_t count,
-                const BallisticsCoefficients4& k, float (&gr)[2][kDetectorSpan])
-{
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const __m128 out = followTarget(_mm_setr_ps(target[0][i], target[1][i], target[0][i], target[1][i]),
-                                        kHold, kAveraging, k, st);
-        gr[0][i] = _mm_cvtss_f32(out);
-        gr[1][i] = lane(out, 1);
-    }
 }
 
 // Detected levels in dB of both channels, four samples to a vector. Lanes of r past count must hold finite
@@ -193,23 +113,29 @@ __m128 runDetector4(DetectorState4& st, __m128 r, const DetectorPreset& flags,
     return followTarget(target, hold, flags.averaging != 0, k, st);
 }
 
+void detectorTargets(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,
+                     const DetectorPreset& flags, const BallisticsCoefficients4& k,
+                     const GainCurveSet& curves, int32_t mode, float blend, float (&target)[2][kDetectorSpan])
+{
+    alignas(16) float levelDb[2][kDetectorSpan];
+    levelsDb(st, r, count, flags, k, levelDb);
+    for (int32_t c = 0; c < 2; ++c)
+        curveGainReductionsDb(curves, mode, levelDb[c], target[c], count, blend);
+}
+
 void runDetectorSpan(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,
                      const DetectorPreset& flags, const BallisticsCoefficients4& k, bool hold,
                      const GainCurveSet& curves, int32_t mode, float blend, float (&gr)[2][kDetectorSpan])
 {
     DetectorState4 local = st;
-    alignas(16) float levelDb[2][kDetectorSpan];
-    levelsDb(local, r, count, flags, k, levelDb);
     alignas(16) float target[2][kDetectorSpan];
-    for (int32_t c = 0; c < 2; ++c)
-        curveGainReductionsDb(curves, mode, levelDb[c], target[c], count, blend);
-    const bool averaging = flags.averaging != 0;
-    if (hold)
-        averaging ? followSpan<true, true>(local, target, count, k, gr)
-                  : followSpan<true, false>(local, target, count, k, gr);
-    else
-        averaging ? followSpan<false, true>(local, target, count, k, gr)
-                  : followSpan<false, false>(local, target, count, k, gr);
+    detectorTargets(local, r, count, flags, k, curves, mode, blend, target);
+    withFollowChoice(hold, flags.averaging != 0,
+                     [&](auto withHold, auto withAveraging)
+                     {
+                         for (int32_t i = 0; i < count; ++i)
+                             followSample<withHold(), withAveraging()>(local, target, i, k, gr);
+                     });
     st = local;
 }
 

@@ -55,6 +55,13 @@ __m128 runDetector4(DetectorState4& st, __m128 r, const DetectorPreset& flags,
 // ballistics then follow sample by sample. r holds the rectified detector samples, gr receives the gain
 // reduction of each channel.
 constexpr int32_t kDetectorSpan = 16;
+
+// The first half of runDetectorSpan: the detected levels (with the RMS follower's state) and the static gain
+// reduction of each sample, which the ballistics then follow.
+void detectorTargets(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,
+                     const DetectorPreset& flags, const BallisticsCoefficients4& k,
+                     const GainCurveSet& curves, int32_t mode, float blend,
+                     float (&target)[2][kDetectorSpan]);
 void runDetectorSpan(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,
                      const DetectorPreset& flags, const BallisticsCoefficients4& k, bool hold,
                      const GainCurveSet& curves, int32_t mode, float blend, float (&gr)[2][kDetectorSpan]);

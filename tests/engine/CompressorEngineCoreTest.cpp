@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace solk
@@ -24,10 +25,12 @@ struct CoreCase
 void settle(DspParams&, int32_t) {}
 
 // Runs the same program through the two-channel entry of one engine and the generic pair entry of another.
+// The calls cycle through lengths around the 16-sample sub-block: whole and partial spans, a lone sample.
 void expectSameCore(const CoreCase& c)
 {
     constexpr int32_t kCalls = 48;
-    constexpr int32_t kLength = 200; // not a multiple of the 16-sample sub-block
+    constexpr int32_t kLengths[] = {200, 1, 16, 17, 33, 5};
+    constexpr int32_t kLongest = 200;
     CompressorEngine stereo, generic;
     DspParams p;
     c.schedule(p, 0);
@@ -36,25 +39,27 @@ void expectSameCore(const CoreCase& c)
         e->prepare(48000.0, 128);
         e->setParameters(p);
     }
-    const std::vector<float> left = sine(kCalls * kLength, 230.0, 96000.0, c.amplitude);
-    const std::vector<float> right = sine(kCalls * kLength, 1730.0, 96000.0, 0.6f * c.amplitude);
-    const std::vector<float> key = sine(kCalls * kLength, 90.0, 96000.0, 1.5f);
+    const std::vector<float> left = sine(kCalls * kLongest, 230.0, 96000.0, c.amplitude);
+    const std::vector<float> right = sine(kCalls * kLongest, 1730.0, 96000.0, 0.6f * c.amplitude);
+    const std::vector<float> key = sine(kCalls * kLongest, 90.0, 96000.0, 1.5f);
+    size_t at = 0;
     for (int32_t call = 1; call <= kCalls; ++call)
     {
+        const int32_t length = kLengths[call % std::size(kLengths)];
+        const size_t end = at + static_cast<size_t>(length);
         c.schedule(p, call);
         stereo.setParameters(p);
         generic.setParameters(p);
-        const size_t at = static_cast<size_t>((call - 1) * kLength);
-        std::vector<float> a0(left.begin() + at, left.begin() + at + kLength);
-        std::vector<float> a1(right.begin() + at, right.begin() + at + kLength);
+        std::vector<float> a0(left.begin() + at, left.begin() + end);
+        std::vector<float> a1(right.begin() + at, right.begin() + end);
         std::vector<float> b0 = a0, b1 = a1;
-        std::vector<float> s0(key.begin() + at, key.begin() + at + kLength), s1 = a1;
+        std::vector<float> s0(key.begin() + at, key.begin() + end), s1 = a1;
         float* mainA[] = {a0.data(), a1.data()};
         float* mainB[] = {b0.data(), b1.data()};
         const float* side[] = {s0.data(), s1.data()};
-        CompressorEngineProbe::runCore(stereo, true, kLength, c.useSidechain, mainA, side);
-        CompressorEngineProbe::runCore(generic, false, kLength, c.useSidechain, mainB, side);
-        for (int32_t i = 0; i < kLength; ++i)
+        CompressorEngineProbe::runCore(stereo, true, length, c.useSidechain, mainA, side);
+        CompressorEngineProbe::runCore(generic, false, length, c.useSidechain, mainB, side);
+        for (int32_t i = 0; i < length; ++i)
         {
             ASSERT_EQ(a0[static_cast<size_t>(i)], b0[static_cast<size_t>(i)])
                 << c.name << " call " << call << " i " << i;
@@ -62,6 +67,7 @@ void expectSameCore(const CoreCase& c)
                 << c.name << " call " << call << " i " << i;
         }
         ASSERT_EQ(CompressorEngineProbe::chunkMaxGrDb(stereo), CompressorEngineProbe::chunkMaxGrDb(generic));
+        at = end;
     }
     EXPECT_GT(CompressorEngineProbe::chunkMaxGrDb(stereo), 0.0f) << c.name << " never compressed";
 }
@@ -93,6 +99,15 @@ TEST(CompressionCore, TwoChannelEntryEqualsGenericPair)
              p.stereoMode = (call / 5) % 3;
              p.scHpfHz = (call / 6) % 2 == 0 ? 0.0f : 60.0f * static_cast<float>(1 + call % 4);
          }},
+        {"rms with hold", 1.0f, false,
+         [](DspParams& p, int32_t)
+         {
+             p.ratioMode = 0;
+             p.attackMs = 40.0f;
+         }},
+        {"averaging", 1.0f, false, [](DspParams& p, int32_t) { p.ratioMode = 3; }},
+        {"high-pass off", 1.0f, false, [](DspParams& p, int32_t) { p.scHpfHz = 0.0f; }},
+        {"sidechain listen", 1.0f, false, [](DspParams& p, int32_t) { p.scListen = 1; }},
         {"slam and knee blend", 2.0f, false,
          [](DspParams& p, int32_t call)
          {

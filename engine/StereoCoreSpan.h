@@ -1,0 +1,149 @@
+#pragma once
+
+#include "engine/BiquadPair.h"
+#include "engine/CompressionCoreSteps.h"
+#include "engine/CompressorEngine.h"
+#include "engine/DetectorVector.h"
+
+#include <emmintrin.h>
+
+// What the two-channel core's span paths share: the span buffers and the per-sample steps of the recursions,
+// written once so that the span-by-span and the overlapped path run exactly the same operations.
+
+namespace solk
+{
+
+namespace stereo_core
+{
+
+constexpr int32_t kSpan = core::kCoreSubBlock;
+static_assert(kSpan == kDetectorSpan, "the detector runs whole core spans");
+
+inline float lane0(__m128 v)
+{
+    return _mm_cvtss_f32(v);
+}
+
+inline float lane1(__m128 v)
+{
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+
+// Four samples of both channels, stored interleaved (channel 0, channel 1) sample by sample.
+inline void interleave(__m128 channel0, __m128 channel1, float* out)
+{
+    _mm_store_ps(out, _mm_unpacklo_ps(channel0, channel1));
+    _mm_store_ps(out + 4, _mm_unpackhi_ps(channel0, channel1));
+}
+
+inline void deinterleave(const float* in, __m128& channel0, __m128& channel1)
+{
+    const __m128 first = _mm_load_ps(in);
+    const __m128 second = _mm_load_ps(in + 4);
+    channel0 = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+    channel1 = _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Sample k of both channels of an interleaved span in the low lanes.
+inline __m128 loadPair(const float* interleaved, int32_t k)
+{
+    return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(interleaved + 2 * k)));
+}
+
+inline void storePair(float* interleaved, int32_t k, __m128 pair)
+{
+    _mm_store_sd(reinterpret_cast<double*>(interleaved + 2 * k), _mm_castps_pd(pair));
+}
+
+// One span's values up to the shaper, per channel and sample; the four-wide steps run over whole vectors, so
+// lanes past a short span's end start as zeros and never reach a state or the output. The recursive colour
+// steps read both channels of a sample at once, so their inputs are also kept interleaved.
+struct StereoSpan
+{
+    alignas(16) float x1[2][kSpan];
+    alignas(16) float h[2][kSpan];
+    alignas(16) float gr[2][kSpan];
+    alignas(16) float makeup[kSpan];
+    alignas(16) float target[2][kSpan];
+    alignas(16) double v[2][kSpan];
+    alignas(16) float residue[2][kSpan];
+    alignas(16) float x1Pairs[2 * kSpan];
+    alignas(16) float grPairs[2 * kSpan];
+    alignas(16) float changePairs[2 * kSpan];
+};
+
+// The colour stage's interleaved values from the gained sample to the one before the output clipper.
+struct ColourPairs
+{
+    alignas(16) float x2[2 * kSpan];
+    alignas(16) float driveScale[2 * kSpan];
+    alignas(16) float residue[2 * kSpan];
+    alignas(16) float x4[2 * kSpan];
+};
+
+} // namespace stereo_core
+
+// What the two-channel core holds for the length of one call.
+struct CompressorEngine::StereoCoreContext
+{
+    DetectorState4 detectors[2];
+    BallisticsCoefficients4 coefficients[2];
+    float largestGr;
+    bool useSidechain;
+    float* const* main;
+    const float* const* sidechain;
+};
+
+namespace stereo_core
+{
+
+// The sidechain high-pass of both channels side by side, in the two lanes of one filter pair.
+struct HighPassPair
+{
+    BiquadPair filter;
+    const float* const* key;
+    float amount;
+
+    [[gnu::always_inline]] void step(float (&h)[2][kSpan], int32_t k)
+    {
+        const __m128 filtered = filter.process(key[0][k], key[1][k]);
+        h[0][k] = core::fadeFilter(key[0][k], lane0(filtered), amount);
+        h[1][k] = core::fadeFilter(key[1][k], lane1(filtered), amount);
+    }
+};
+
+// Gain and shaper input of both channels for sample k, with the shelf choice fixed for the span.
+template <bool kShelf>
+[[gnu::always_inline]] inline void feedShaperSample(ColourStatePair& pair, StereoSpan& span,
+                                                    ColourPairs& colour, const core::ColourDrive& drive,
+                                                    int32_t k)
+{
+    const __m128 gained =
+        _mm_add_ps(loadPair(span.x1Pairs, k), pair.gainDcBlocker.step(loadPair(span.changePairs, k)));
+    storePair(colour.x2, k, gained);
+    __m128d v;
+    storePair(colour.driveScale, k,
+              core::shaperInputPair<kShelf>(pair, gained, loadPair(span.grPairs, k), drive, v));
+    _mm_storel_pd(span.v[0] + k, v);
+    _mm_storeh_pd(span.v[1] + k, v);
+}
+
+// De-emphasis, DC blocking and the ceiling of both channels for sample k.
+template <bool kShelf>
+[[gnu::always_inline]] inline void finishSample(ColourStatePair& pair, ColourPairs& colour,
+                                                const core::ColourDrive& drive, int32_t k)
+{
+    storePair(colour.x4, k,
+              core::colourBeforeClipPair<kShelf>(pair, loadPair(colour.x2, k), loadPair(colour.residue, k),
+                                                 loadPair(colour.driveScale, k), drive));
+}
+
+// Calls run with the shelf choice as a compile-time constant.
+template <typename Run> [[gnu::always_inline]] inline void withShelfChoice(bool shelf, Run&& run)
+{
+    shelf ? run(std::true_type{}) : run(std::false_type{});
+}
+
+} // namespace stereo_core
+
+} // namespace solk

@@ -1,6 +1,6 @@
 #include "engine/CompressorEngine.h"
 
-#include "engine/ColourStatePair.h"
+#include "engine/ColourStatePairs.h"
 #include "engine/DetectorSteps.h"
 #include "engine/StereoCoreSpan.h"
 
@@ -13,43 +13,31 @@ namespace solk
 using namespace detector_steps;
 using namespace stereo_core;
 
-namespace
-{
-
-// first(k) for k below firstLength and second(k) for k below secondLength, taken sample by sample side by
-// side, so that the processor overlaps the two recursions instead of waiting on one and then the other.
-template <typename First, typename Second>
-[[gnu::always_inline]] inline void sideBySide(First&& first, int32_t firstLength, Second&& second,
-                                              int32_t secondLength)
-{
-    const int32_t both = std::min(firstLength, secondLength);
-    for (int32_t k = 0; k < both; ++k)
-    {
-        first(k);
-        second(k);
-    }
-    for (int32_t k = both; k < firstLength; ++k)
-        first(k);
-    for (int32_t k = both; k < secondLength; ++k)
-        second(k);
-}
-
-} // namespace
-
 // While nothing moves, the core overlaps two spans: span s runs through the colour stage while span s + 1
 // runs through the detector. The two stages share no state and every state is still stepped in sample order,
 // so the output is that of runStereoSpan span after span.
 void CompressorEngine::runSteadyStereo(StereoCoreContext& context, const CoreRunValues& run,
                                        int32_t numSamples)
 {
-    const core::ColourDrive drive = colourDrive(run);
-    const bool shelf = drive.shelfAmount > 0.0f;
     const RatioSlot& active = slots[activeSlot];
-    const bool hold = active.ballistics.holdRatio > 0.0f;
-    const bool averaging = active.preset.averaging != 0;
+    withShelfChoice(shelfAmountNow > 0.0f,
+                    [&](auto shelf)
+                    {
+                        withFollowChoice(
+                            active.ballistics.holdRatio > 0.0f, active.preset.averaging != 0,
+                            [&](auto hold, auto averaging)
+                            { runSteadySpans<shelf(), hold(), averaging()>(context, run, numSamples); });
+                    });
+}
+
+template <bool kShelf, bool kHold, bool kAveraging>
+void CompressorEngine::runSteadySpans(StereoCoreContext& context, const CoreRunValues& run,
+                                      int32_t numSamples)
+{
+    const core::ColourDrive drive = colourDrive(run);
+    const RatioSlot& active = slots[activeSlot];
     const BallisticsCoefficients4 k = context.coefficients[activeSlot];
-    DetectorState4 detector = context.detectors[activeSlot];
-    ColourStatePair pair(channels[0].colour, channels[1].colour);
+    DetectorState4& detector = context.detectors[activeSlot];
     StereoSpan spans[2];
     ColourPairs colour;
     const int32_t spanCount = (numSamples + kSpan - 1) / kSpan;
@@ -77,18 +65,13 @@ void CompressorEngine::runSteadyStereo(StereoCoreContext& context, const CoreRun
     };
 
     // The first span's detection has no colour stage beside it.
-    const DetectorKey firstKey = clipSpan(spans[0], 0);
-    detectorSignals(firstKey, spans[0], lengthOf(0));
+    detectorSignals(clipSpan(spans[0], 0), spans[0], lengthOf(0));
     findTargets(spans[0], lengthOf(0));
-    withFollowChoice(hold, averaging,
-                     [&](auto withHold, auto withAveraging)
-                     {
-                         DetectorState4 st = detector;
-                         for (int32_t i = 0; i < lengthOf(0); ++i)
-                             followSample<withHold(), withAveraging()>(st, spans[0].target, i, k,
-                                                                       spans[0].gr);
-                         detector = st;
-                     });
+    {
+        DetectorState4 st = detector;
+        runSteps(FollowStep<kHold, kAveraging>{st, k, spans[0].target, spans[0].gr}, lengthOf(0));
+        detector = st;
+    }
     finishDetection(spans[0], lengthOf(0));
 
     for (int32_t s = 0; s < spanCount; ++s)
@@ -103,50 +86,39 @@ void CompressorEngine::runSteadyStereo(StereoCoreContext& context, const CoreRun
         if (nextLength > 0)
             key = clipSpan(next, s + 1);
 
-        withShelfChoice(
-            shelf,
-            [&](auto withShelf)
+        // The next span's high-pass beside this span's gain and shaper input.
+        {
+            ColourFeedPair states(channels[0].colour, channels[1].colour);
+            const FeedShaperStep<kShelf> feed{states, now, colour, drive};
+            if (highPassPaired())
             {
-                const auto feed = [&](int32_t i)
-                { feedShaperSample<withShelf()>(pair, now, colour, drive, i); };
-                if (!highPassPaired())
-                {
-                    sideBySide([&](int32_t i) { detectorSignalSample(key, next, i); }, nextLength, feed,
-                               length);
-                    return;
-                }
-                HighPassPair hpf{BiquadPair(channels[0].hpf, channels[1].hpf), key.channel, hpfAmountNow};
-                sideBySide([&](int32_t i) { hpf.step(next.h, i); }, nextLength, feed, length);
-                hpf.filter.storeStates(channels[0].hpf, channels[1].hpf);
-            });
+                BiquadPair filter(channels[0].hpf, channels[1].hpf);
+                runStepsSideBySide(HighPassStep{filter, key.channel, hpfAmountNow, next.h}, nextLength, feed,
+                                   length);
+                filter.storeStates(channels[0].hpf, channels[1].hpf);
+            }
+            else
+                runStepsSideBySide(UnfilteredStep{channels, key.channel, hpfAmountNow, next.h}, nextLength,
+                                   feed, length);
+            states.store(channels[0].colour, channels[1].colour);
+        }
         if (nextLength > 0)
             findTargets(next, nextLength);
         shapeSpan(now, colour, length);
 
-        withShelfChoice(
-            shelf,
-            [&](auto withShelf)
-            {
-                withFollowChoice(
-                    hold, averaging,
-                    [&](auto withHold, auto withAveraging)
-                    {
-                        DetectorState4 st = detector;
-                        sideBySide(
-                            [&](int32_t i)
-                            { followSample<withHold(), withAveraging()>(st, next.target, i, k, next.gr); },
-                            nextLength, [&](int32_t i) { finishSample<withShelf()>(pair, colour, drive, i); },
-                            length);
-                        detector = st;
-                    });
-            });
+        // The next span's ballistics beside the end of this span's colour stage.
+        {
+            DetectorState4 st = detector;
+            ColourFinishPair states(channels[0].colour, channels[1].colour);
+            runStepsSideBySide(FollowStep<kHold, kAveraging>{st, k, next.target, next.gr}, nextLength,
+                               FinishColourStep<kShelf>{states, colour, drive}, length);
+            detector = st;
+            states.store(channels[0].colour, channels[1].colour);
+        }
         if (nextLength > 0)
             finishDetection(next, nextLength);
         writeStereoSpan(context, now, colour.x4, s * kSpan, length, drive.colourAmount);
     }
-
-    pair.store(channels[0].colour, channels[1].colour);
-    context.detectors[activeSlot] = detector;
 }
 
 } // namespace solk

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ChannelState.h"
-#include "engine/ColourStatePair.h"
+#include "engine/ColourStatePairs.h"
 #include "engine/FastMath.h"
 #include "engine/FourLanes.h"
 #include "engine/StateFlush.h"
@@ -147,7 +147,7 @@ inline float finishColour(ColourState& colour, float x2, float residue, float dr
 // shaperInput for both channels in the low lanes: returns the drive scales and sets v to the shaper inputs.
 // kShelf is shelfAmount > 0, fixed for a span.
 template <bool kShelf>
-inline __m128 shaperInputPair(ColourStatePair& colour, __m128 x2, __m128 gr, const ColourDrive& drive,
+inline __m128 shaperInputPair(ColourFeedPair& colour, __m128 x2, __m128 gr, const ColourDrive& drive,
                               __m128d& v)
 {
     using pair_detail::flushed;
@@ -186,7 +186,7 @@ inline __m128 ceilingResidue4(__m128 t)
 
 // colourBeforeClip for both channels in the low lanes; kShelf as for shaperInputPair.
 template <bool kShelf>
-inline __m128 colourBeforeClipPair(ColourStatePair& colour, __m128 x2, __m128 residue, __m128 driveScale,
+inline __m128 colourBeforeClipPair(ColourFinishPair& colour, __m128 x2, __m128 residue, __m128 driveScale,
                                    const ColourDrive& drive)
 {
     __m128 cr = _mm_div_ps(residue, driveScale);

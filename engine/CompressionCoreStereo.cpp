@@ -170,20 +170,12 @@ void CompressorEngine::detectorSignals(const DetectorKey& key, StereoSpan& span,
 {
     if (!highPassPaired())
     {
-        for (int32_t k = 0; k < length; ++k)
-            detectorSignalSample(key, span, k);
+        runSteps(UnfilteredStep{channels, key.channel, hpfAmountNow, span.h}, length);
         return;
     }
-    HighPassPair hpf{BiquadPair(channels[0].hpf, channels[1].hpf), key.channel, hpfAmountNow};
-    for (int32_t k = 0; k < length; ++k)
-        hpf.step(span.h, k);
-    hpf.filter.storeStates(channels[0].hpf, channels[1].hpf);
-}
-
-void CompressorEngine::detectorSignalSample(const DetectorKey& key, StereoSpan& span, int32_t k)
-{
-    for (int32_t c = 0; c < 2; ++c)
-        span.h[c][k] = core::detectorSignal(channels[c], key.channel[c][k], hpfAmountNow);
+    BiquadPair filter(channels[0].hpf, channels[1].hpf);
+    runSteps(HighPassStep{filter, key.channel, hpfAmountNow, span.h}, length);
+    filter.storeStates(channels[0].hpf, channels[1].hpf);
 }
 
 // The rectified detector signal of the whole span.
@@ -329,21 +321,22 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
     if (length < kSpan) // read in whole vectors
         std::fill(std::begin(colour.x4), std::end(colour.x4), 0.0f);
     gainChangeSpan(span, length);
-    ColourStatePair pair(channels[0].colour, channels[1].colour);
-    withShelfChoice(drive.shelfAmount > 0.0f,
-                    [&](auto shelf)
+    const bool shelf = drive.shelfAmount > 0.0f;
+    withShelfChoice(shelf,
+                    [&](auto withShelf)
                     {
-                        for (int32_t k = 0; k < length; ++k)
-                            feedShaperSample<shelf()>(pair, span, colour, drive, k);
+                        ColourFeedPair states(channels[0].colour, channels[1].colour);
+                        runSteps(FeedShaperStep<withShelf()>{states, span, colour, drive}, length);
+                        states.store(channels[0].colour, channels[1].colour);
                     });
     shapeSpan(span, colour, length);
-    withShelfChoice(drive.shelfAmount > 0.0f,
-                    [&](auto shelf)
+    withShelfChoice(shelf,
+                    [&](auto withShelf)
                     {
-                        for (int32_t k = 0; k < length; ++k)
-                            finishSample<shelf()>(pair, colour, drive, k);
+                        ColourFinishPair states(channels[0].colour, channels[1].colour);
+                        runSteps(FinishColourStep<withShelf()>{states, colour, drive}, length);
+                        states.store(channels[0].colour, channels[1].colour);
                     });
-    pair.store(channels[0].colour, channels[1].colour);
     writeStereoSpan(context, span, colour.x4, start, length, drive.colourAmount);
 }
 

@@ -86,16 +86,21 @@ inline __m128 blendAverages(__m128 target, __m128 out, const BallisticsCoefficie
 }
 
 // Sample i of a span: the static targets in, the gain reduction of both channels out.
-template <bool kHold, bool kAveraging>
-[[gnu::always_inline]] inline void followSample(DetectorState4& st, const float (&target)[2][kDetectorSpan],
-                                                int32_t i, const BallisticsCoefficients4& k,
-                                                float (&gr)[2][kDetectorSpan])
+template <bool kHold, bool kAveraging> struct FollowStep
 {
-    const __m128 out = followTarget(_mm_setr_ps(target[0][i], target[1][i], target[0][i], target[1][i]),
-                                    kHold, kAveraging, k, st);
-    gr[0][i] = _mm_cvtss_f32(out);
-    gr[1][i] = lane(out, 1);
-}
+    DetectorState4& st;
+    const BallisticsCoefficients4& k;
+    const float (&target)[2][kDetectorSpan];
+    float (&gr)[2][kDetectorSpan];
+
+    [[gnu::always_inline]] void operator()(int32_t i) const
+    {
+        const __m128 out = followTarget(_mm_setr_ps(target[0][i], target[1][i], target[0][i], target[1][i]),
+                                        kHold, kAveraging, k, st);
+        gr[0][i] = _mm_cvtss_f32(out);
+        gr[1][i] = lane(out, 1);
+    }
+};
 
 // Calls run(hold, averaging) with both choices as compile-time constants, so that a span's ballistics keep
 // their states in registers.

@@ -133,8 +133,9 @@ void runDetectorSpan(DetectorState4& st, const float (&r)[2][kDetectorSpan], int
     withFollowChoice(hold, flags.averaging != 0,
                      [&](auto withHold, auto withAveraging)
                      {
+                         const FollowStep<withHold(), withAveraging()> follow{local, k, target, gr};
                          for (int32_t i = 0; i < count; ++i)
-                             followSample<withHold(), withAveraging()>(local, target, i, k, gr);
+                             follow(i);
                      });
     st = local;
 }

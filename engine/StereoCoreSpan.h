@@ -7,6 +7,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <type_traits>
+
 // What the two-channel core's span paths share: the span buffers and the per-sample steps of the recursions,
 // written once so that the span-by-span and the overlapped path run exactly the same operations.
 
@@ -97,14 +100,18 @@ struct CompressorEngine::StereoCoreContext
 namespace stereo_core
 {
 
+// Each step below runs one sample k of both channels; the span loops call them one sample after another or
+// interleaved with a step of another stage.
+
 // The sidechain high-pass of both channels side by side, in the two lanes of one filter pair.
-struct HighPassPair
+struct HighPassStep
 {
-    BiquadPair filter;
+    BiquadPair& filter;
     const float* const* key;
     float amount;
+    float (&h)[2][kSpan];
 
-    [[gnu::always_inline]] void step(float (&h)[2][kSpan], int32_t k)
+    [[gnu::always_inline]] void operator()(int32_t k) const
     {
         const __m128 filtered = filter.process(key[0][k], key[1][k]);
         h[0][k] = core::fadeFilter(key[0][k], lane0(filtered), amount);
@@ -112,30 +119,81 @@ struct HighPassPair
     }
 };
 
-// Gain and shaper input of both channels for sample k, with the shelf choice fixed for the span.
-template <bool kShelf>
-[[gnu::always_inline]] inline void feedShaperSample(ColourStatePair& pair, StereoSpan& span,
-                                                    ColourPairs& colour, const core::ColourDrive& drive,
-                                                    int32_t k)
+// The detector signal while a channel's high-pass is not designed: the key itself, faded as the filter
+// would be.
+struct UnfilteredStep
 {
-    const __m128 gained =
-        _mm_add_ps(loadPair(span.x1Pairs, k), pair.gainDcBlocker.step(loadPair(span.changePairs, k)));
-    storePair(colour.x2, k, gained);
-    __m128d v;
-    storePair(colour.driveScale, k,
-              core::shaperInputPair<kShelf>(pair, gained, loadPair(span.grPairs, k), drive, v));
-    _mm_storel_pd(span.v[0] + k, v);
-    _mm_storeh_pd(span.v[1] + k, v);
+    ChannelState (&channels)[2];
+    const float* const* key;
+    float amount;
+    float (&h)[2][kSpan];
+
+    [[gnu::always_inline]] void operator()(int32_t k) const
+    {
+        for (int32_t c = 0; c < 2; ++c)
+            h[c][k] = core::detectorSignal(channels[c], key[c][k], amount);
+    }
+};
+
+// Gain and shaper input, with the shelf choice fixed for the span.
+template <bool kShelf> struct FeedShaperStep
+{
+    ColourFeedPair& pair;
+    StereoSpan& span;
+    ColourPairs& colour;
+    const core::ColourDrive drive; // a copy, so that the loops keep its broadcasts in registers
+
+    [[gnu::always_inline]] void operator()(int32_t k) const
+    {
+        const __m128 gained =
+            _mm_add_ps(loadPair(span.x1Pairs, k), pair.gainDcBlocker.step(loadPair(span.changePairs, k)));
+        storePair(colour.x2, k, gained);
+        __m128d v;
+        storePair(colour.driveScale, k,
+                  core::shaperInputPair<kShelf>(pair, gained, loadPair(span.grPairs, k), drive, v));
+        _mm_storel_pd(span.v[0] + k, v);
+        _mm_storeh_pd(span.v[1] + k, v);
+    }
+};
+
+// De-emphasis, DC blocking and the ceiling after the shaper.
+template <bool kShelf> struct FinishColourStep
+{
+    ColourFinishPair& pair;
+    ColourPairs& colour;
+    const core::ColourDrive drive; // a copy, so that the loops keep its broadcasts in registers
+
+    [[gnu::always_inline]] void operator()(int32_t k) const
+    {
+        storePair(colour.x4, k,
+                  core::colourBeforeClipPair<kShelf>(pair, loadPair(colour.x2, k),
+                                                     loadPair(colour.residue, k),
+                                                     loadPair(colour.driveScale, k), drive));
+    }
+};
+
+template <typename Step> [[gnu::always_inline]] inline void runSteps(const Step& step, int32_t length)
+{
+    for (int32_t k = 0; k < length; ++k)
+        step(k);
 }
 
-// De-emphasis, DC blocking and the ceiling of both channels for sample k.
-template <bool kShelf>
-[[gnu::always_inline]] inline void finishSample(ColourStatePair& pair, ColourPairs& colour,
-                                                const core::ColourDrive& drive, int32_t k)
+// first(k) for k below firstLength and second(k) for k below secondLength, taken sample by sample side by
+// side, so that the processor overlaps the two stages' recursions instead of waiting on one, then the other.
+template <typename First, typename Second>
+[[gnu::always_inline]] inline void runStepsSideBySide(const First& first, int32_t firstLength,
+                                                      const Second& second, int32_t secondLength)
 {
-    storePair(colour.x4, k,
-              core::colourBeforeClipPair<kShelf>(pair, loadPair(colour.x2, k), loadPair(colour.residue, k),
-                                                 loadPair(colour.driveScale, k), drive));
+    const int32_t both = std::min(firstLength, secondLength);
+    for (int32_t k = 0; k < both; ++k)
+    {
+        first(k);
+        second(k);
+    }
+    for (int32_t k = both; k < firstLength; ++k)
+        first(k);
+    for (int32_t k = both; k < secondLength; ++k)
+        second(k);
 }
 
 // Calls run with the shelf choice as a compile-time constant.

@@ -11,8 +11,9 @@ namespace solk
 {
 
 // The recursive parts of two channels' colour stages in the low two lanes of SSE registers (channel 0,
-// channel 1), loaded for a span and stored back after it. Every step is the scalar step of its field,
-// operation for operation, so each lane gives exactly that channel's result.
+// channel 1), loaded for a loop over a span and stored back after it, so that they stay in registers. Every
+// step is the scalar step of its field, operation for operation, so each lane gives exactly that channel's
+// result.
 
 namespace pair_detail
 {
@@ -60,21 +61,17 @@ struct DcBlockerPair
     }
 };
 
-// What the core's colour steps need of both channels' ColourStates, apart from the clippers and the shaper.
-struct ColourStatePair
+// The recursive colour steps of both channels in front of the shaper.
+struct ColourFeedPair
 {
     DcBlockerPair gainDcBlocker;
-    DcBlockerPair colourDcBlocker;
     BiquadPair preShelf;
-    BiquadPair postShelf;
     __m128 previousGrDb;
     __m128 levelLowpass;
     __m128 levelEnvelope;
 
-    ColourStatePair(const ColourState& first, const ColourState& second)
-        : gainDcBlocker(first.gainDcBlocker, second.gainDcBlocker),
-          colourDcBlocker(first.colourDcBlocker, second.colourDcBlocker),
-          preShelf(first.preShelf, second.preShelf), postShelf(first.postShelf, second.postShelf),
+    ColourFeedPair(const ColourState& first, const ColourState& second)
+        : gainDcBlocker(first.gainDcBlocker, second.gainDcBlocker), preShelf(first.preShelf, second.preShelf),
           previousGrDb(pair_detail::pairOf(first.previousGrDb, second.previousGrDb)),
           levelLowpass(pair_detail::pairOf(first.levelLowpass, second.levelLowpass)),
           levelEnvelope(pair_detail::pairOf(first.levelEnvelope, second.levelEnvelope))
@@ -84,12 +81,29 @@ struct ColourStatePair
     void store(ColourState& first, ColourState& second) const
     {
         gainDcBlocker.store(first.gainDcBlocker, second.gainDcBlocker);
-        colourDcBlocker.store(first.colourDcBlocker, second.colourDcBlocker);
         preShelf.storeStates(first.preShelf, second.preShelf);
-        postShelf.storeStates(first.postShelf, second.postShelf);
         pair_detail::storePair(previousGrDb, first.previousGrDb, second.previousGrDb);
         pair_detail::storePair(levelLowpass, first.levelLowpass, second.levelLowpass);
         pair_detail::storePair(levelEnvelope, first.levelEnvelope, second.levelEnvelope);
+    }
+};
+
+// The recursive colour steps of both channels after the shaper.
+struct ColourFinishPair
+{
+    DcBlockerPair colourDcBlocker;
+    BiquadPair postShelf;
+
+    ColourFinishPair(const ColourState& first, const ColourState& second)
+        : colourDcBlocker(first.colourDcBlocker, second.colourDcBlocker),
+          postShelf(first.postShelf, second.postShelf)
+    {
+    }
+
+    void store(ColourState& first, ColourState& second) const
+    {
+        colourDcBlocker.store(first.colourDcBlocker, second.colourDcBlocker);
+        postShelf.storeStates(first.postShelf, second.postShelf);
     }
 };
 

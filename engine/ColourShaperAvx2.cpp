@@ -10,6 +10,7 @@
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
+#include "engine/EightLanes.h"
 #include "engine/FastMathAvx2.h"
 
 namespace solk::avx2
@@ -19,34 +20,6 @@ namespace
 {
 
 using namespace shaper_constants;
-
-__m256 splat(float x)
-{
-    return _mm256_set1_ps(x);
-}
-
-__m256 absolute(__m256 v)
-{
-    return _mm256_andnot_ps(splat(-0.0f), v);
-}
-
-__m256 select(__m256 mask, __m256 whenTrue, __m256 whenFalse)
-{
-    return _mm256_or_ps(_mm256_and_ps(mask, whenTrue), _mm256_andnot_ps(mask, whenFalse));
-}
-
-// (first, v0, ..., v6): each lane sees the sample before it.
-__m256 laggedByOne(__m256 v, float first)
-{
-    const __m256 shifted = _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6));
-    return _mm256_blend_ps(shifted, splat(first), 1);
-}
-
-float lastLane(__m256 v)
-{
-    const __m128 high = _mm256_extractf128_ps(v, 1);
-    return _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(3, 3, 3, 3)));
-}
 
 __m256 narrowEight(const double* x)
 {

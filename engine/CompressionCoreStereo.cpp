@@ -3,6 +3,8 @@
 #include "engine/CompressionCoreSteps.h"
 #include "engine/FourLanes.h"
 #include "engine/StereoCoreSpan.h"
+#include "engine/StereoSpanAvx2.h"
+#include "engine/VectorPath.h"
 
 #include <emmintrin.h>
 
@@ -134,6 +136,13 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
 void CompressorEngine::clipInputSpan(const StereoCoreContext& context, StereoSpan& span, int32_t start,
                                      int32_t length)
 {
+    if (length == kSpan && useAvx2())
+    {
+        for (int32_t c = 0; c < 2; ++c)
+            avx2::clipSpan(channels[c].colour.inputClipper, context.main[c] + start, span.x1[c],
+                           colourAmountNow);
+        return;
+    }
     const __m128 amount = _mm_set1_ps(colourAmountNow);
     for (int32_t c = 0; c < 2; ++c)
     {
@@ -286,6 +295,11 @@ core::ColourDrive CompressorEngine::colourDrive(const CoreRunValues& run) const
 // The gain change of each sample before the DC blocker, and the colour stage's inputs interleaved.
 void CompressorEngine::gainChangeSpan(StereoSpan& span, int32_t length)
 {
+    if (length == kSpan && useAvx2())
+    {
+        avx2::gainChangeSpan(span);
+        return;
+    }
     for (int32_t k = 0; k < length; k += 4)
     {
         const __m128 makeup = _mm_load_ps(span.makeup + k);
@@ -344,6 +358,17 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
 void CompressorEngine::writeStereoSpan(StereoCoreContext& context, const StereoSpan& span, const float* x4,
                                        int32_t start, int32_t length, float colourAmount)
 {
+    if (length == kSpan && useAvx2())
+    {
+        avx2::writeSpan({{&channels[0].colour.outputClipper, &channels[1].colour.outputClipper},
+                         {context.main[0] + start, context.main[1] + start},
+                         span,
+                         x4,
+                         colourAmount,
+                         appliedScListen != 0},
+                        context.largestGr);
+        return;
+    }
     OutputGroup group{{channels[0].colour.outputClipper, channels[1].colour.outputClipper},
                       {channels[0].colour.outputClipper.shape(), channels[1].colour.outputClipper.shape()},
                       {context.main[0] + start, context.main[1] + start},

@@ -1,6 +1,8 @@
 #include "engine/DetectorVector.h"
 
+#include "engine/DetectorAvx2.h"
 #include "engine/DetectorSteps.h"
+#include "engine/VectorPath.h"
 
 #include "engine/FastMath.h"
 #include "engine/StateFlush.h"
@@ -51,6 +53,11 @@ void levelsDb(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t co
         if (count < kDetectorSpan)
             for (int32_t i = count; i < kDetectorSpan; ++i)
                 rms[0][i] = rms[1][i] = 0.0f;
+    }
+    if (count == kDetectorSpan && useAvx2())
+    {
+        avx2::levelsDbSpan(level, levelDb);
+        return;
     }
     for (int32_t c = 0; c < 2; ++c)
         for (int32_t i = 0; i < count; i += 4)
@@ -119,8 +126,12 @@ void detectorTargets(DetectorState4& st, const float (&r)[2][kDetectorSpan], int
 {
     alignas(16) float levelDb[2][kDetectorSpan];
     levelsDb(st, r, count, flags, k, levelDb);
+    const bool wide = count == kDetectorSpan && useAvx2();
     for (int32_t c = 0; c < 2; ++c)
-        curveGainReductionsDb(curves, mode, levelDb[c], target[c], count, blend);
+        if (wide)
+            avx2::curveSpan(curves, mode, levelDb[c], target[c], blend);
+        else
+            curveGainReductionsDb(curves, mode, levelDb[c], target[c], count, blend);
 }
 
 void runDetectorSpan(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t count,

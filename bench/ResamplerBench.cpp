@@ -38,10 +38,10 @@ void monoRoundTrip(benchmark::State& state)
 }
 BENCHMARK(monoRoundTrip)->Arg(1)->Arg(2)->Arg(4);
 
-// Arg: 0 SSE2 kernels, 1 the widest the processor has.
+// Arg: 0 SSE2 kernels, 1 AVX2, 2 AVX2 with AVX-512VL registers (each as far as the processor has it).
 solk::VectorPath vectorPathArgument(const benchmark::State& state)
 {
-    return state.range(0) == 0 ? solk::VectorPath::sse2 : solk::VectorPath::avx2;
+    return static_cast<solk::VectorPath>(state.range(0));
 }
 
 // Both channels at 2x through the two-channel pair, per host sample frame.
@@ -60,9 +60,9 @@ void stereoTwoTimesRoundTrip(benchmark::State& state)
         benchmark::DoNotOptimize(out1.data());
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
-    solk::limitVectorPath(solk::VectorPath::avx2);
+    solk::limitVectorPath(solk::supportedVectorPath());
 }
-BENCHMARK(stereoTwoTimesRoundTrip)->ArgName("wide")->Arg(0)->Arg(1);
+BENCHMARK(stereoTwoTimesRoundTrip)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
 
 // The 2x dry path of both channels: up and straight back down, per host sample frame.
 void stereoTwoTimesDryPath(benchmark::State& state)
@@ -81,8 +81,8 @@ void stereoTwoTimesDryPath(benchmark::State& state)
         benchmark::DoNotOptimize(samples1.data());
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
-    solk::limitVectorPath(solk::VectorPath::avx2);
+    solk::limitVectorPath(solk::supportedVectorPath());
 }
-BENCHMARK(stereoTwoTimesDryPath)->ArgName("wide")->Arg(0)->Arg(1);
+BENCHMARK(stereoTwoTimesDryPath)->ArgName("wide")->Arg(0)->Arg(1)->Arg(2);
 
 } // namespace

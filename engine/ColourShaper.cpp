@@ -1,6 +1,6 @@
 #include "engine/ColourShaper.h"
 
-#include "engine/ColourShaperAvx2.h"
+#include "engine/ColourShaperWide.h"
 #include "engine/ColourShaperConstants.h"
 #include "engine/VectorPath.h"
 
@@ -221,9 +221,9 @@ inline void AdaaTanhShaper::processFour(const double* v, float* residue, int32_t
 // before it, so the lanes give exactly what four calls of process give.
 void AdaaTanhShaper::processSpan(const double* v, float* residue, int32_t count)
 {
-    if (useAvx2())
+    if (const ColourShaperKernels* wide = wideColourShaperKernels())
     {
-        processSpanInEights(v, residue, count);
+        processSpanInEights(*wide, v, residue, count);
         return;
     }
     // A local copy, which the residue stores cannot alias, keeps the settings in registers; whole groups of
@@ -240,12 +240,13 @@ void AdaaTanhShaper::processSpan(const double* v, float* residue, int32_t count)
 
 // Groups of eight in AVX2 lanes, and a group of four where eight cannot go: at the end, or where a lane needs
 // the scalar path.
-void AdaaTanhShaper::processSpanInEights(const double* v, float* residue, int32_t count)
+void AdaaTanhShaper::processSpanInEights(const ColourShaperKernels& wide, const double* v, float* residue,
+                                         int32_t count)
 {
     int32_t start = 0;
     while (true)
     {
-        start += avx2::shapeEights(*this, v + start, residue + start, count - start);
+        start += wide.shapeEights(*this, v + start, residue + start, count - start);
         const int32_t rest = std::min(count - start, 4);
         if (rest <= 0)
             break;

@@ -7,6 +7,8 @@
 namespace solk
 {
 
+struct ColourShaperKernels;
+
 struct ShaperSettings
 {
     float drive;
@@ -41,7 +43,7 @@ struct AdaaTanhShaper
   private:
     double wideRangeResidue(double v) const;
     [[gnu::always_inline]] inline void processFour(const double* v, float* residue, int32_t count);
-    void processSpanInEights(const double* v, float* residue, int32_t count);
+    void processSpanInEights(const ColourShaperKernels& wide, const double* v, float* residue, int32_t count);
     __m128 withWideRangeLanes(__m128 result, int wide, const double* inputs, __m128 previous) const;
 };
 

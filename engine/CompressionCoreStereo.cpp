@@ -3,7 +3,7 @@
 #include "engine/CompressionCoreSteps.h"
 #include "engine/FourLanes.h"
 #include "engine/StereoCoreSpan.h"
-#include "engine/StereoSpanAvx2.h"
+#include "engine/StereoSpanWide.h"
 #include "engine/VectorPath.h"
 
 #include <emmintrin.h>
@@ -136,10 +136,11 @@ void CompressorEngine::runStereoSpan(StereoCoreContext& context, const CoreRunVa
 void CompressorEngine::clipInputSpan(const StereoCoreContext& context, StereoSpan& span, int32_t start,
                                      int32_t length)
 {
-    if (length == kSpan && useAvx2())
+    const StereoSpanKernels* wide = wideStereoSpanKernels();
+    if (length == kSpan && wide != nullptr)
     {
         for (int32_t c = 0; c < 2; ++c)
-            avx2::clipSpan(channels[c].colour.inputClipper, context.main[c] + start, span.x1[c],
+            wide->clipSpan(channels[c].colour.inputClipper, context.main[c] + start, span.x1[c],
                            colourAmountNow);
         return;
     }
@@ -295,9 +296,10 @@ core::ColourDrive CompressorEngine::colourDrive(const CoreRunValues& run) const
 // The gain change of each sample before the DC blocker, and the colour stage's inputs interleaved.
 void CompressorEngine::gainChangeSpan(StereoSpan& span, int32_t length)
 {
-    if (length == kSpan && useAvx2())
+    const StereoSpanKernels* wide = wideStereoSpanKernels();
+    if (length == kSpan && wide != nullptr)
     {
-        avx2::gainChangeSpan(span);
+        wide->gainChangeSpan(span);
         return;
     }
     for (int32_t k = 0; k < length; k += 4)
@@ -358,9 +360,10 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
 void CompressorEngine::writeStereoSpan(StereoCoreContext& context, const StereoSpan& span, const float* x4,
                                        int32_t start, int32_t length, float colourAmount)
 {
-    if (length == kSpan && useAvx2())
+    const StereoSpanKernels* wide = wideStereoSpanKernels();
+    if (length == kSpan && wide != nullptr)
     {
-        avx2::writeSpan({{&channels[0].colour.outputClipper, &channels[1].colour.outputClipper},
+        wide->writeSpan({{&channels[0].colour.outputClipper, &channels[1].colour.outputClipper},
                          {context.main[0] + start, context.main[1] + start},
                          span,
                          x4,

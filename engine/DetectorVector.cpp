@@ -1,6 +1,6 @@
 #include "engine/DetectorVector.h"
 
-#include "engine/DetectorAvx2.h"
+#include "engine/DetectorWide.h"
 #include "engine/DetectorSteps.h"
 #include "engine/VectorPath.h"
 
@@ -54,9 +54,10 @@ void levelsDb(DetectorState4& st, const float (&r)[2][kDetectorSpan], int32_t co
             for (int32_t i = count; i < kDetectorSpan; ++i)
                 rms[0][i] = rms[1][i] = 0.0f;
     }
-    if (count == kDetectorSpan && useAvx2())
+    const DetectorKernels* wide = wideDetectorKernels();
+    if (count == kDetectorSpan && wide != nullptr)
     {
-        avx2::levelsDbSpan(level, levelDb);
+        wide->levelsDbSpan(level, levelDb);
         return;
     }
     for (int32_t c = 0; c < 2; ++c)
@@ -126,10 +127,10 @@ void detectorTargets(DetectorState4& st, const float (&r)[2][kDetectorSpan], int
 {
     alignas(16) float levelDb[2][kDetectorSpan];
     levelsDb(st, r, count, flags, k, levelDb);
-    const bool wide = count == kDetectorSpan && useAvx2();
+    const DetectorKernels* wide = count == kDetectorSpan ? wideDetectorKernels() : nullptr;
     for (int32_t c = 0; c < 2; ++c)
-        if (wide)
-            avx2::curveSpan(curves, mode, levelDb[c], target[c], blend);
+        if (wide != nullptr)
+            wide->curveSpan(curves, mode, levelDb[c], target[c], blend);
         else
             curveGainReductionsDb(curves, mode, levelDb[c], target[c], count, blend);
 }

@@ -4,7 +4,7 @@
 // their #pragma GCC target("avx2").
 #include <immintrin.h>
 
-namespace solk::avx2
+namespace solk::SOLK_WIDE
 {
 
 inline __m256 splat(float x)
@@ -59,4 +59,4 @@ inline void deinterleave(const float* in, __m256& channel0, __m256& channel1)
     channel1 = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
-} // namespace solk::avx2
+} // namespace solk::SOLK_WIDE

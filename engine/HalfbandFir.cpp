@@ -1,6 +1,6 @@
 #include "engine/HalfbandFir.h"
 
-#include "engine/HalfbandFirAvx2.h"
+#include "engine/HalfbandFirWide.h"
 #include "engine/VectorPath.h"
 
 #include <emmintrin.h>
@@ -122,8 +122,8 @@ int32_t FirInterpolator::processBatches(const float* input, float* output, int32
 void FirInterpolator::process(const float* input, float* output, int32_t n)
 {
     int32_t i = 0;
-    if (useAvx2())
-        i = processBatches<kFirWidestBatch>(input, output, i, n, avx2::dotBatch);
+    if (const FirBatchKernels* wide = wideFirBatchKernels())
+        i = processBatches<kFirWidestBatch>(input, output, i, n, wide->dotBatch);
     i = processBatches<kFirWideBatch>(input, output, i, n, dotBatch<kFirWideBatch>);
     i = processBatches<kFirBatch>(input, output, i, n, dotBatch<kFirBatch>);
     for (; i < n; ++i)
@@ -177,8 +177,8 @@ int32_t FirDecimator::processBatches(const float* input, float* output, int32_t 
 void FirDecimator::process(const float* input, float* output, int32_t n)
 {
     int32_t i = 0;
-    if (useAvx2())
-        i = processBatches<kFirWidestBatch>(input, output, i, n, avx2::dotBatch);
+    if (const FirBatchKernels* wide = wideFirBatchKernels())
+        i = processBatches<kFirWidestBatch>(input, output, i, n, wide->dotBatch);
     i = processBatches<kFirWideBatch>(input, output, i, n, dotBatch<kFirWideBatch>);
     i = processBatches<kFirBatch>(input, output, i, n, dotBatch<kFirBatch>);
     for (; i < n; ++i)

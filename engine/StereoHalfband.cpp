@@ -2,7 +2,7 @@
 
 #include "engine/HalfbandIir.h"
 #include "engine/StereoAllpassRegisters.h"
-#include "engine/StereoHalfbandAvx2.h"
+#include "engine/StereoHalfbandWide.h"
 #include "engine/VectorPath.h"
 
 #include <algorithm>
@@ -103,9 +103,9 @@ void StereoHalfband::upsample(const float* in0, const float* in1, float* out0, f
         }
         return;
     }
-    if (useAvx2())
+    if (const StereoHalfbandKernels* wide = wideStereoHalfbandKernels())
     {
-        avx2::upsample(*this, in0, in1, out0, out1, n);
+        wide->upsample(*this, in0, in1, out0, out1, n);
         return;
     }
     Registers a(upA), b(upB);
@@ -136,9 +136,9 @@ void StereoHalfband::downsample(const float* in0, const float* in1, float* out0,
         }
         return;
     }
-    if (useAvx2())
+    if (const StereoHalfbandKernels* wide = wideStereoHalfbandKernels())
     {
-        avx2::downsample(*this, in0, in1, out0, out1, n);
+        wide->downsample(*this, in0, in1, out0, out1, n);
         return;
     }
     Registers a(downA), b(downB);
@@ -174,9 +174,9 @@ void StereoHalfband::interpolateAndDecimate(float* samples0, float* samples1, in
             interpolateAndDecimate(samples0[i], samples1[i]);
         return;
     }
-    if (useAvx2())
+    if (const StereoHalfbandKernels* wide = wideStereoHalfbandKernels())
     {
-        avx2::interpolateAndDecimate(*this, samples0, samples1, n);
+        wide->interpolateAndDecimate(*this, samples0, samples1, n);
         return;
     }
     Registers upFirst(upA), upSecond(upB), downFirst(downA), downSecond(downB);

@@ -1,5 +1,6 @@
 #include "engine/VectorPath.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace solk
@@ -12,6 +13,8 @@ VectorPath detectVectorPath()
 {
     // The check covers the operating system's saving of the wide registers as well as the instructions.
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+        return VectorPath::avx512;
     return __builtin_cpu_supports("avx2") ? VectorPath::avx2 : VectorPath::sse2;
 }
 
@@ -33,7 +36,12 @@ VectorPath activeVectorPath()
 
 void limitVectorPath(VectorPath widest)
 {
-    active.store(widest == VectorPath::sse2 ? VectorPath::sse2 : supported, std::memory_order_relaxed);
+    active.store(std::min(widest, supported), std::memory_order_relaxed);
+}
+
+bool vectorPathSupported(VectorPath path)
+{
+    return path <= supported;
 }
 
 } // namespace solk

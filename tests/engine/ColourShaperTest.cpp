@@ -1,5 +1,5 @@
 #include "engine/ColourShaper.h"
-#include "engine/VectorPath.h"
+#include "EveryVectorPath.h"
 
 #include <gtest/gtest.h>
 
@@ -193,16 +193,15 @@ void expectSpansMatchScalar(int mode)
 
 } // namespace
 
-// On both kernel paths: SSE2 forced, and the widest this processor has.
+// On every kernel path this processor has.
 TEST(ColourShaper, SpansMatchTheScalarShaper)
 {
-    for (const VectorPath path : {VectorPath::sse2, supportedVectorPath()})
-    {
-        limitVectorPath(path);
-        for (int mode : {0, 1, 2})
-            expectSpansMatchScalar(mode);
-    }
-    limitVectorPath(supportedVectorPath());
+    onEveryVectorPath(
+        [](VectorPath)
+        {
+            for (int mode : {0, 1, 2})
+                expectSpansMatchScalar(mode);
+        });
 }
 
 } // namespace solk

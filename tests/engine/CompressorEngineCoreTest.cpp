@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "EveryVectorPath.h"
 
 #include "engine/CompressionCoreSteps.h"
 
@@ -115,8 +116,12 @@ TEST(CompressionCore, TwoChannelEntryEqualsGenericPair)
              p.attackMs = 40.0f;
          }},
     };
-    for (const CoreCase& c : cases)
-        expectSameCore(c);
+    onEveryVectorPath(
+        [&](VectorPath)
+        {
+            for (const CoreCase& c : cases)
+                expectSameCore(c);
+        });
 }
 
 // In silence the drive's level follower decays into exact zeros instead of through denormals.

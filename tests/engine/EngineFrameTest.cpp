@@ -14,7 +14,8 @@ TEST(OversamplingLatency, FactorsAndMapping)
     {
         int requested, used, latency;
     };
-    for (const Case c : {Case{1, 1, 0}, Case{2, 2, 5}, Case{4, 4, 74}, Case{8, 2, 5}, Case{3, 2, 5}, Case{0, 2, 5}})
+    for (const Case c :
+         {Case{1, 1, 0}, Case{2, 2, 5}, Case{4, 4, 74}, Case{8, 2, 5}, Case{3, 2, 5}, Case{0, 2, 5}})
     {
         EXPECT_EQ(usedOversamplingFactor(c.requested), c.used) << c.requested;
         EXPECT_EQ(oversamplingLatency(c.requested), c.latency) << c.requested;

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
 
-#include "engine/VectorPath.h"
+#include "EveryVectorPath.h"
 
 #include <gtest/gtest.h>
 
@@ -198,22 +198,20 @@ const GoldenCase kCases[] = {
 
 } // namespace
 
-// Both kernel paths, SSE2 forced and the widest this processor has, give every hash.
+// Every kernel path this processor has gives every hash.
 TEST(EngineGoldenOutput, EveryOutputBitStaysAsItWas)
 {
-    for (const VectorPath path : {VectorPath::sse2, supportedVectorPath()})
-    {
-        limitVectorPath(path);
-        const char* pathName = path == VectorPath::sse2 ? "SSE2" : "AVX2";
-        for (const GoldenCase& c : kCases)
+    onEveryVectorPath(
+        [](VectorPath path)
         {
-            const uint64_t hash = outputHash(c);
-            char text[32];
-            std::snprintf(text, sizeof text, "0x%016" PRIX64 "ull", hash);
-            EXPECT_EQ(hash, c.hash) << c.name << " (" << pathName << "): " << text;
-        }
-    }
-    limitVectorPath(supportedVectorPath());
+            for (const GoldenCase& c : kCases)
+            {
+                const uint64_t hash = outputHash(c);
+                char text[32];
+                std::snprintf(text, sizeof text, "0x%016" PRIX64 "ull", hash);
+                EXPECT_EQ(hash, c.hash) << c.name << " (" << vectorPathName(path) << "): " << text;
+            }
+        });
 }
 
 } // namespace solk

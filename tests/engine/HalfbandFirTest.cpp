@@ -1,6 +1,7 @@
+#include "EveryVectorPath.h"
+
 #include "engine/HalfbandDesign.h"
 #include "engine/HalfbandFir.h"
-#include "engine/VectorPath.h"
 
 #include <gtest/gtest.h>
 
@@ -116,46 +117,45 @@ struct ReferenceStages
 };
 } // namespace
 
-// On both kernel paths: SSE2 forced, and the widest this processor has.
+// On every kernel path this processor has.
 TEST(HalfbandFir, BatchedLanesEqualTheOneSampleReference)
 {
-    for (const VectorPath path : {VectorPath::sse2, supportedVectorPath()})
-    {
-        limitVectorPath(path);
-        for (const std::vector<double>* kernel :
-             {&halfbandFirKernels().firstStage, &halfbandFirKernels().secondStage})
+    onEveryVectorPath(
+        [](VectorPath)
         {
-            FirInterpolator up;
-            FirDecimator down;
-            up.setup(*kernel);
-            down.setup(*kernel);
-            ReferenceStages reference(*kernel);
-            uint32_t seed = 12345;
-            for (int chunk = 0; chunk < 60; ++chunk)
+            for (const std::vector<double>* kernel :
+                 {&halfbandFirKernels().firstStage, &halfbandFirKernels().secondStage})
             {
-                seed = seed * 1664525u + 1013904223u;
-                const int32_t n = 1 + static_cast<int32_t>(seed >> 25); // 1 to 128, odd lengths included
-                std::vector<float> input(static_cast<size_t>(n)), twice(2 * input.size()),
-                    expected(twice.size());
-                for (float& x : input)
+                FirInterpolator up;
+                FirDecimator down;
+                up.setup(*kernel);
+                down.setup(*kernel);
+                ReferenceStages reference(*kernel);
+                uint32_t seed = 12345;
+                for (int chunk = 0; chunk < 60; ++chunk)
                 {
                     seed = seed * 1664525u + 1013904223u;
-                    x = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-                }
-                up.process(input.data(), twice.data(), n);
-                for (int32_t i = 0; i < n; ++i)
-                    reference.interpolate(input[static_cast<size_t>(i)], expected.data() + 2 * i);
-                ASSERT_EQ(twice, expected) << chunk;
+                    const int32_t n = 1 + static_cast<int32_t>(seed >> 25); // 1 to 128, odd lengths included
+                    std::vector<float> input(static_cast<size_t>(n)), twice(2 * input.size()),
+                        expected(twice.size());
+                    for (float& x : input)
+                    {
+                        seed = seed * 1664525u + 1013904223u;
+                        x = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+                    }
+                    up.process(input.data(), twice.data(), n);
+                    for (int32_t i = 0; i < n; ++i)
+                        reference.interpolate(input[static_cast<size_t>(i)], expected.data() + 2 * i);
+                    ASSERT_EQ(twice, expected) << chunk;
 
-                std::vector<float> output(input.size());
-                down.process(twice.data(), output.data(), n);
-                for (int32_t i = 0; i < n; ++i)
-                    ASSERT_EQ(output[static_cast<size_t>(i)], reference.decimate(twice.data() + 2 * i))
-                        << chunk << " " << i;
+                    std::vector<float> output(input.size());
+                    down.process(twice.data(), output.data(), n);
+                    for (int32_t i = 0; i < n; ++i)
+                        ASSERT_EQ(output[static_cast<size_t>(i)], reference.decimate(twice.data() + 2 * i))
+                            << chunk << " " << i;
+                }
             }
-        }
-    }
-    limitVectorPath(supportedVectorPath());
+        });
 }
 
 TEST(HalfbandFir, InterpolatorEvenPhaseIsTheDelayedInput)

@@ -1,12 +1,12 @@
-#include "engine/HalfbandFirAvx2.h"
+#include "engine/HalfbandFirWide.h"
 
 #include <immintrin.h>
 
 // Compiled for AVX2 (never FMA); only called once the processor is known to have it.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#include "engine/WideTarget.h"
 
-namespace solk::avx2
+namespace solk::SOLK_WIDE
 {
 
 namespace
@@ -37,6 +37,8 @@ void dotBatch(const float* coefficients, const float* window, int32_t length, fl
         _mm256_storeu_ps(out + kFirWidestBatch - 8 - 8 * v, reversed(acc[v]));
 }
 
-} // namespace solk::avx2
+const FirBatchKernels firBatchKernels{&dotBatch};
+
+} // namespace solk::SOLK_WIDE
 
 #pragma GCC pop_options

@@ -1,4 +1,4 @@
-#include "engine/DetectorAvx2.h"
+#include "engine/DetectorWide.h"
 
 #include "engine/Detector.h"
 #include "engine/FastMath.h"
@@ -7,12 +7,12 @@
 
 // Compiled for AVX2 (never FMA); only called once the processor is known to have it.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#include "engine/WideTarget.h"
 
 #include "engine/EightLanes.h"
-#include "engine/FastMathAvx2.h"
+#include "engine/FastMathWide.h"
 
-namespace solk::avx2
+namespace solk::SOLK_WIDE
 {
 
 namespace
@@ -72,6 +72,8 @@ void curveSpan(const GainCurveSet& curves, int32_t mode, const float* xDb, float
         _mm256_storeu_ps(out + k, lookupDbTable(curve, _mm256_loadu_ps(xDb + k)));
 }
 
-} // namespace solk::avx2
+const DetectorKernels detectorKernels{&levelsDbSpan, &curveSpan};
+
+} // namespace solk::SOLK_WIDE
 
 #pragma GCC pop_options

@@ -1,4 +1,4 @@
-#include "engine/ColourShaperAvx2.h"
+#include "engine/ColourShaperWide.h"
 
 #include "engine/ColourShaperConstants.h"
 #include "engine/FastMath.h"
@@ -8,12 +8,12 @@
 // Compiled for AVX2 (never FMA); only called once the processor is known to have it. Every function mirrors
 // its four-lane twin in ColourShaper.cpp operation for operation.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#include "engine/WideTarget.h"
 
 #include "engine/EightLanes.h"
-#include "engine/FastMathAvx2.h"
+#include "engine/FastMathWide.h"
 
-namespace solk::avx2
+namespace solk::SOLK_WIDE
 {
 
 namespace
@@ -130,6 +130,8 @@ int32_t shapeEights(AdaaTanhShaper& shaper, const double* v, float* residue, int
     return start;
 }
 
-} // namespace solk::avx2
+const ColourShaperKernels colourShaperKernels{&shapeEights};
+
+} // namespace solk::SOLK_WIDE
 
 #pragma GCC pop_options

@@ -1,4 +1,4 @@
-#include "engine/StereoSpanAvx2.h"
+#include "engine/StereoSpanWide.h"
 
 #include "engine/CompressionCoreSteps.h"
 #include "engine/FastMath.h"
@@ -9,12 +9,12 @@
 
 // Compiled for AVX2 (never FMA); only called once the processor is known to have it.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#include "engine/WideTarget.h"
 
 #include "engine/EightLanes.h"
-#include "engine/FastMathAvx2.h"
+#include "engine/FastMathWide.h"
 
-namespace solk::avx2
+namespace solk::SOLK_WIDE
 {
 
 namespace
@@ -95,7 +95,7 @@ void gainChangeSpan(stereo_core::StereoSpan& span)
     }
 }
 
-void writeSpan(const OutputSpan& o, float& largestGr)
+void writeSpan(const WideOutputSpan& o, float& largestGr)
 {
     const ClipShape shape[2] = {ClipShape(*o.clippers[0]), ClipShape(*o.clippers[1])};
     CubicClipper clippers[2] = {*o.clippers[0], *o.clippers[1]};
@@ -122,6 +122,8 @@ void writeSpan(const OutputSpan& o, float& largestGr)
         largestGr = std::max(largestGr, value);
 }
 
-} // namespace solk::avx2
+const StereoSpanKernels stereoSpanKernels{&clipSpan, &gainChangeSpan, &writeSpan};
+
+} // namespace solk::SOLK_WIDE
 
 #pragma GCC pop_options

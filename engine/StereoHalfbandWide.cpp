@@ -1,4 +1,4 @@
-#include "engine/StereoHalfbandAvx2.h"
+#include "engine/StereoHalfbandWide.h"
 
 #include "engine/HalfbandIir.h"
 
@@ -8,11 +8,11 @@
 // it. The schedule header comes after the switch so that its templates take it too; they are instantiated
 // here only with this file's own types.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#include "engine/WideTarget.h"
 
 #include "engine/SkewedAllpassSteps.h"
 
-namespace solk::avx2
+namespace solk::SOLK_WIDE
 {
 
 namespace
@@ -38,7 +38,7 @@ __m128d highHalf(__m256d v)
 // Two StereoAllpassChains of kSections sections held in locals, side by side in the lanes.
 struct PairedAllpassRegisters
 {
-    static constexpr int32_t kSections = avx2::kSections;
+    static constexpr int32_t kSections = SOLK_WIDE::kSections;
     __m256d coef[kSections];
     __m256d previousInput[kSections];
     __m256d previousOutput[kSections];
@@ -201,6 +201,8 @@ void interpolateAndDecimate(StereoHalfband& filter, float* samples0, float* samp
     chains.store(filter);
 }
 
-} // namespace solk::avx2
+const StereoHalfbandKernels stereoHalfbandKernels{&upsample, &downsample, &interpolateAndDecimate};
+
+} // namespace solk::SOLK_WIDE
 
 #pragma GCC pop_options

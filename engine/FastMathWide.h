@@ -6,7 +6,7 @@
 // plain SSE2 wherever they are emitted.
 #include <immintrin.h>
 
-namespace solk::avx2
+namespace solk::SOLK_WIDE
 {
 
 inline __m256 fastLog2x8(__m256 x)
@@ -69,4 +69,4 @@ inline __m256 fastTanhx8(__m256 x)
     return _mm256_div_ps(num, den);
 }
 
-} // namespace solk::avx2
+} // namespace solk::SOLK_WIDE

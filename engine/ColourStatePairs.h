@@ -66,13 +66,11 @@ struct ColourFeedPair
 {
     DcBlockerPair gainDcBlocker;
     BiquadPair preShelf;
-    __m128 previousGrDb;
     __m128 levelLowpass;
     __m128 levelEnvelope;
 
     ColourFeedPair(const ColourState& first, const ColourState& second)
         : gainDcBlocker(first.gainDcBlocker, second.gainDcBlocker), preShelf(first.preShelf, second.preShelf),
-          previousGrDb(pair_detail::pairOf(first.previousGrDb, second.previousGrDb)),
           levelLowpass(pair_detail::pairOf(first.levelLowpass, second.levelLowpass)),
           levelEnvelope(pair_detail::pairOf(first.levelEnvelope, second.levelEnvelope))
     {
@@ -82,7 +80,6 @@ struct ColourFeedPair
     {
         gainDcBlocker.store(first.gainDcBlocker, second.gainDcBlocker);
         preShelf.storeStates(first.preShelf, second.preShelf);
-        pair_detail::storePair(previousGrDb, first.previousGrDb, second.previousGrDb);
         pair_detail::storePair(levelLowpass, first.levelLowpass, second.levelLowpass);
         pair_detail::storePair(levelEnvelope, first.levelEnvelope, second.levelEnvelope);
     }

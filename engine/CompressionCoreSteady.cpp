@@ -102,6 +102,7 @@ void CompressorEngine::runSteadySpans(StereoCoreContext& context, const CoreRunV
                                    feed, length);
             states.store(channels[0].colour, channels[1].colour);
         }
+        driveSpan(now, colour, drive, length);
         if (nextLength > 0)
             findTargets(next, nextLength);
         shapeSpan(now, colour, length);
@@ -111,10 +112,11 @@ void CompressorEngine::runSteadySpans(StereoCoreContext& context, const CoreRunV
             DetectorState4 st = detector;
             ColourFinishPair states(channels[0].colour, channels[1].colour);
             runStepsSideBySide(FollowStep<kHold, kAveraging>{st, k, next.target, next.gr}, nextLength,
-                               FinishColourStep<kShelf>{states, colour, drive}, length);
+                               FinishColourStep<kShelf>{states, colour}, length);
             detector = st;
             states.store(channels[0].colour, channels[1].colour);
         }
+        finishSpan(colour, drive, length);
         if (nextLength > 0)
             finishDetection(next, nextLength);
         writeStereoSpan(context, now, colour.x4, s * kSpan, length, drive.colourAmount);

@@ -144,11 +144,8 @@ inline float finishColour(ColourState& colour, float x2, float residue, float dr
     return x4 + drive.colourAmount * colour.outputClipper.process(x4);
 }
 
-// shaperInput for both channels in the low lanes: returns the drive scales and sets v to the shaper inputs.
-// kShelf is shelfAmount > 0, fixed for a span.
-template <bool kShelf>
-inline __m128 shaperInputPair(ColourFeedPair& colour, __m128 x2, __m128 gr, const ColourDrive& drive,
-                              __m128d& v)
+// shaperInput's level follower for both channels in the low lanes, sample by sample.
+inline void followLevelPair(ColourFeedPair& colour, __m128 x2, const ColourDrive& drive)
 {
     using pair_detail::flushed;
     colour.levelLowpass =
@@ -160,18 +157,19 @@ inline __m128 shaperInputPair(ColourFeedPair& colour, __m128 x2, __m128 gr, cons
                            _mm_mul_ps(_mm_sub_ps(lanes::absolute(colour.levelLowpass), colour.levelEnvelope),
                                       _mm_set1_ps(drive.envelopeCoef))),
                 kDetectorFlushLevel);
+}
+
+// shaperInput's drive scale on four lanes, from the level envelope after the sample and the gain reduction of
+// the sample before.
+inline __m128 driveScaleFour(__m128 envelope, __m128 previousGr, const ColourDrive& drive)
+{
     const __m128 g8 = _mm_set1_ps(8.0f * drive.driveGain);
     const __m128 lowLevel =
-        _mm_mul_ps(_mm_set1_ps(0.15f), _mm_min_ps(_mm_mul_ps(g8, colour.levelEnvelope), _mm_set1_ps(1.0f)));
-    const __m128 driveScale =
-        _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(drive.slamWeight), colour.previousGrDb),
-                                         _mm_set1_ps(drive.releaseFactor)),
-                              lowLevel),
-                   g8);
-    colour.previousGrDb = gr;
-    const __m128 xs = kShelf ? colour.preShelf.process(x2) : x2;
-    v = _mm_mul_pd(_mm_cvtps_pd(xs), _mm_cvtps_pd(driveScale));
-    return driveScale;
+        _mm_mul_ps(_mm_set1_ps(0.15f), _mm_min_ps(_mm_mul_ps(g8, envelope), _mm_set1_ps(1.0f)));
+    return _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(drive.slamWeight), previousGr),
+                                            _mm_set1_ps(drive.releaseFactor)),
+                                 lowLevel),
+                      g8);
 }
 
 // ceilingResidue on four lanes.
@@ -184,15 +182,11 @@ inline __m128 ceilingResidue4(__m128 t)
     return _mm_and_ps(_mm_cmpgt_ps(magnitude, three), _mm_sub_ps(signedBent, t));
 }
 
-// colourBeforeClip for both channels in the low lanes; kShelf as for shaperInputPair.
+// colourBeforeClip on four lanes, after its recursive part: dc is the colour DC blocker's output.
 template <bool kShelf>
-inline __m128 colourBeforeClipPair(ColourFinishPair& colour, __m128 x2, __m128 residue, __m128 driveScale,
-                                   const ColourDrive& drive)
+inline __m128 colourBeforeClipFour(__m128 x2, __m128 dc, __m128 driveScale, const ColourDrive& drive)
 {
-    __m128 cr = _mm_div_ps(residue, driveScale);
-    if (kShelf)
-        cr = colour.postShelf.process(cr);
-    __m128 x4 = _mm_add_ps(x2, _mm_mul_ps(_mm_set1_ps(drive.colourAmount), colour.colourDcBlocker.step(cr)));
+    __m128 x4 = _mm_add_ps(x2, _mm_mul_ps(_mm_set1_ps(drive.colourAmount), dc));
     if (kShelf)
     {
         const __m128 ceiling = ceilingResidue4(_mm_mul_ps(x4, driveScale));

@@ -326,6 +326,62 @@ void CompressorEngine::shapeSpan(StereoSpan& span, ColourPairs& colour, int32_t 
     for (int32_t k = 0; k < length; k += 4)
         interleave(_mm_load_ps(span.residue[0] + k), _mm_load_ps(span.residue[1] + k),
                    colour.residue + 2 * k);
+    forPairsOfSamples(
+        length,
+        [&](int32_t k, int32_t n)
+        {
+            storeSamples(colour.residue, k, n,
+                         _mm_div_ps(loadSamples(colour.residue, k, n), loadSamples(colour.driveScale, k, n)));
+        });
+}
+
+// Drive scales and shaper inputs from the level envelopes. Each sample's drive follows the gain reduction of
+// the sample before it; the first one's is the last of the span before.
+void CompressorEngine::driveSpan(StereoSpan& span, ColourPairs& colour, const core::ColourDrive& drive,
+                                 int32_t length)
+{
+    alignas(16) float previousGr[2 * kSpan];
+    previousGr[0] = channels[0].colour.previousGrDb;
+    previousGr[1] = channels[1].colour.previousGrDb;
+    std::copy_n(span.grPairs, 2 * (length - 1), previousGr + 2);
+    channels[0].colour.previousGrDb = span.grPairs[2 * (length - 1)];
+    channels[1].colour.previousGrDb = span.grPairs[2 * (length - 1) + 1];
+    const float* shaped = drive.shelfAmount > 0.0f ? colour.shelved : colour.x2;
+    forPairsOfSamples(length,
+                      [&](int32_t k, int32_t n)
+                      {
+                          const __m128 scale = core::driveScaleFour(loadSamples(colour.envelope, k, n),
+                                                                    loadSamples(previousGr, k, n), drive);
+                          storeSamples(colour.driveScale, k, n, scale);
+                          const __m128 xs = loadSamples(shaped, k, n);
+                          const __m128d first = _mm_mul_pd(_mm_cvtps_pd(xs), _mm_cvtps_pd(scale));
+                          _mm_storel_pd(span.v[0] + k, first);
+                          _mm_storeh_pd(span.v[1] + k, first);
+                          if (n == 1)
+                              return;
+                          const __m128d second = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(xs, xs)),
+                                                            _mm_cvtps_pd(_mm_movehl_ps(scale, scale)));
+                          _mm_storel_pd(span.v[0] + k + 1, second);
+                          _mm_storeh_pd(span.v[1] + k + 1, second);
+                      });
+}
+
+// The samples before the output clipper from the colour DC blocker's outputs.
+void CompressorEngine::finishSpan(ColourPairs& colour, const core::ColourDrive& drive, int32_t length)
+{
+    withShelfChoice(drive.shelfAmount > 0.0f,
+                    [&](auto shelf)
+                    {
+                        forPairsOfSamples(length,
+                                          [&](int32_t k, int32_t n)
+                                          {
+                                              storeSamples(colour.x4, k, n,
+                                                           core::colourBeforeClipFour<shelf()>(
+                                                               loadSamples(colour.x2, k, n),
+                                                               loadSamples(colour.dc, k, n),
+                                                               loadSamples(colour.driveScale, k, n), drive));
+                                          });
+                    });
 }
 
 // Gain, colour and output of the span.
@@ -345,14 +401,16 @@ void CompressorEngine::colourStereoSpan(StereoCoreContext& context, const CoreRu
                         runSteps(FeedShaperStep<withShelf()>{states, span, colour, drive}, length);
                         states.store(channels[0].colour, channels[1].colour);
                     });
+    driveSpan(span, colour, drive, length);
     shapeSpan(span, colour, length);
     withShelfChoice(shelf,
                     [&](auto withShelf)
                     {
                         ColourFinishPair states(channels[0].colour, channels[1].colour);
-                        runSteps(FinishColourStep<withShelf()>{states, colour, drive}, length);
+                        runSteps(FinishColourStep<withShelf()>{states, colour}, length);
                         states.store(channels[0].colour, channels[1].colour);
                     });
+    finishSpan(colour, drive, length);
     writeStereoSpan(context, span, colour.x4, start, length, drive.colourAmount);
 }
 

@@ -137,7 +137,9 @@ class CompressorEngine
     void linkOrWeighFour(float* g0, float* g1) const;
     core::ColourDrive colourDrive(const CoreRunValues& run) const;
     static void gainChangeSpan(StereoSpan& span, int32_t length);
+    void driveSpan(StereoSpan& span, ColourPairs& colour, const core::ColourDrive& drive, int32_t length);
     void shapeSpan(StereoSpan& span, ColourPairs& colour, int32_t length);
+    static void finishSpan(ColourPairs& colour, const core::ColourDrive& drive, int32_t length);
     void colourStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                           int32_t start, int32_t length);
     void writeStereoSpan(StereoCoreContext& context, const StereoSpan& span, const float* x4, int32_t start,

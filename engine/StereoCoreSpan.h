@@ -75,12 +75,17 @@ struct StereoSpan
     alignas(16) float changePairs[2 * kSpan];
 };
 
-// The colour stage's interleaved values from the gained sample to the one before the output clipper.
+// The colour stage's interleaved values from the gained sample to the one before the output clipper. The
+// recursive steps only carry their states from sample to sample; what follows from their outputs without
+// memory is worked out over the whole span before or after them.
 struct ColourPairs
 {
     alignas(16) float x2[2 * kSpan];
+    alignas(16) float envelope[2 * kSpan];
+    alignas(16) float shelved[2 * kSpan];
     alignas(16) float driveScale[2 * kSpan];
-    alignas(16) float residue[2 * kSpan];
+    alignas(16) float residue[2 * kSpan]; // divided by the drive scale before the DC blocker
+    alignas(16) float dc[2 * kSpan];
     alignas(16) float x4[2 * kSpan];
 };
 
@@ -135,7 +140,7 @@ struct UnfilteredStep
     }
 };
 
-// Gain and shaper input, with the shelf choice fixed for the span.
+// Gain, level follower and pre-emphasis in front of the shaper, with the shelf choice fixed for the span.
 template <bool kShelf> struct FeedShaperStep
 {
     ColourFeedPair& pair;
@@ -148,29 +153,51 @@ template <bool kShelf> struct FeedShaperStep
         const __m128 gained =
             _mm_add_ps(loadPair(span.x1Pairs, k), pair.gainDcBlocker.step(loadPair(span.changePairs, k)));
         storePair(colour.x2, k, gained);
-        __m128d v;
-        storePair(colour.driveScale, k,
-                  core::shaperInputPair<kShelf>(pair, gained, loadPair(span.grPairs, k), drive, v));
-        _mm_storel_pd(span.v[0] + k, v);
-        _mm_storeh_pd(span.v[1] + k, v);
+        core::followLevelPair(pair, gained, drive);
+        storePair(colour.envelope, k, pair.levelEnvelope);
+        if (kShelf)
+            storePair(colour.shelved, k, pair.preShelf.process(gained));
     }
 };
 
-// De-emphasis, DC blocking and the ceiling after the shaper.
+// De-emphasis and DC blocking after the shaper.
 template <bool kShelf> struct FinishColourStep
 {
     ColourFinishPair& pair;
     ColourPairs& colour;
-    const core::ColourDrive drive; // a copy, so that the loops keep its broadcasts in registers
 
     [[gnu::always_inline]] void operator()(int32_t k) const
     {
-        storePair(colour.x4, k,
-                  core::colourBeforeClipPair<kShelf>(pair, loadPair(colour.x2, k),
-                                                     loadPair(colour.residue, k),
-                                                     loadPair(colour.driveScale, k), drive));
+        __m128 cr = loadPair(colour.residue, k);
+        if (kShelf)
+            cr = pair.postShelf.process(cr);
+        storePair(colour.dc, k, pair.colourDcBlocker.step(cr));
     }
 };
+
+// f(k, n) over a span of interleaved pairs: two samples at a time (n = 2), the last one alone (n = 1).
+template <typename Pairs> [[gnu::always_inline]] inline void forPairsOfSamples(int32_t length, Pairs&& f)
+{
+    int32_t k = 0;
+    for (; k + 2 <= length; k += 2)
+        f(k, 2);
+    if (k < length)
+        f(k, 1);
+}
+
+// The four lanes of samples k and k + 1, or of sample k alone with zeros above.
+inline __m128 loadSamples(const float* pairs, int32_t k, int32_t n)
+{
+    return n == 2 ? _mm_load_ps(pairs + 2 * k) : loadPair(pairs, k);
+}
+
+inline void storeSamples(float* pairs, int32_t k, int32_t n, __m128 v)
+{
+    if (n == 2)
+        _mm_store_ps(pairs + 2 * k, v);
+    else
+        storePair(pairs, k, v);
+}
 
 template <typename Step> [[gnu::always_inline]] inline void runSteps(const Step& step, int32_t length)
 {

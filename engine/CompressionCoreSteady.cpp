@@ -92,10 +92,14 @@ void CompressorEngine::runSteadySpans(StereoCoreContext& context, const CoreRunV
             const FeedShaperStep<kShelf> feed{states, now, colour, drive};
             if (highPassPaired())
             {
-                BiquadPair filter(channels[0].hpf, channels[1].hpf);
-                runStepsSideBySide(HighPassStep{filter, key.channel, hpfAmountNow, next.h}, nextLength, feed,
-                                   length);
-                filter.storeStates(channels[0].hpf, channels[1].hpf);
+                withHighPassPair(channels[0].hpf, channels[1].hpf, hpfAmountNow,
+                                 [&](auto& filter, auto faded)
+                                 {
+                                     using Step =
+                                         HighPassStep<std::remove_reference_t<decltype(filter)>, faded()>;
+                                     runStepsSideBySide(Step{filter, key.channel, hpfAmountNow, next.h},
+                                                        nextLength, feed, length);
+                                 });
             }
             else
                 runStepsSideBySide(UnfilteredStep{channels, key.channel, hpfAmountNow, next.h}, nextLength,

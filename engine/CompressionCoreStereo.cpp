@@ -183,9 +183,12 @@ void CompressorEngine::detectorSignals(const DetectorKey& key, StereoSpan& span,
         runSteps(UnfilteredStep{channels, key.channel, hpfAmountNow, span.h}, length);
         return;
     }
-    BiquadPair filter(channels[0].hpf, channels[1].hpf);
-    runSteps(HighPassStep{filter, key.channel, hpfAmountNow, span.h}, length);
-    filter.storeStates(channels[0].hpf, channels[1].hpf);
+    withHighPassPair(channels[0].hpf, channels[1].hpf, hpfAmountNow,
+                     [&](auto& filter, auto faded)
+                     {
+                         using Step = HighPassStep<std::remove_reference_t<decltype(filter)>, faded()>;
+                         runSteps(Step{filter, key.channel, hpfAmountNow, span.h}, length);
+                     });
 }
 
 // The rectified detector signal of the whole span.

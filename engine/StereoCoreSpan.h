@@ -108,10 +108,11 @@ namespace stereo_core
 // Each step below runs one sample k of both channels; the span loops call them one sample after another or
 // interleaved with a step of another stage.
 
-// The sidechain high-pass of both channels side by side, in the two lanes of one filter pair.
-struct HighPassStep
+// The sidechain high-pass of both channels side by side, in the two lanes of one filter pair (a BiquadPair or
+// a FirstOrderPair); kFaded is hpfAmount < 1, fixed for the span.
+template <typename Filter, bool kFaded> struct HighPassStep
 {
-    BiquadPair& filter;
+    Filter& filter;
     const float* const* key;
     float amount;
     float (&h)[2][kSpan];
@@ -119,10 +120,33 @@ struct HighPassStep
     [[gnu::always_inline]] void operator()(int32_t k) const
     {
         const __m128 filtered = filter.process(key[0][k], key[1][k]);
-        h[0][k] = core::fadeFilter(key[0][k], lane0(filtered), amount);
-        h[1][k] = core::fadeFilter(key[1][k], lane1(filtered), amount);
+        h[0][k] = kFaded ? core::fadeFilter(key[0][k], lane0(filtered), amount) : lane0(filtered);
+        h[1][k] = kFaded ? core::fadeFilter(key[1][k], lane1(filtered), amount) : lane1(filtered);
     }
 };
+
+// Calls run(filter, faded) with the pair's filter form and the fade choice fixed for a span, then stores the
+// filter states back.
+template <typename Run>
+[[gnu::always_inline]] inline void withHighPassPair(Biquad& first, Biquad& second, float amount, Run&& run)
+{
+    const auto withFade = [&](auto& filter)
+    {
+        if (amount < 1.0f)
+            run(filter, std::true_type{});
+        else
+            run(filter, std::false_type{});
+        filter.storeStates(first, second);
+    };
+    if (FirstOrderPair::holds(first) && FirstOrderPair::holds(second))
+    {
+        FirstOrderPair filter(first, second);
+        withFade(filter);
+        return;
+    }
+    BiquadPair filter(first, second);
+    withFade(filter);
+}
 
 // The detector signal while a channel's high-pass is not designed: the key itself, faded as the filter
 // would be.

@@ -326,6 +326,12 @@ void CompressorEngine::shapeSpan(StereoSpan& span, ColourPairs& colour, int32_t 
 {
     for (int32_t c = 0; c < 2; ++c)
         channels[c].colour.shaper.processSpan(span.v[c], span.residue[c], length);
+    const StereoSpanKernels* wide = wideStereoSpanKernels();
+    if (length == kSpan && wide != nullptr)
+    {
+        wide->divideResidue(span, colour);
+        return;
+    }
     for (int32_t k = 0; k < length; k += 4)
         interleave(_mm_load_ps(span.residue[0] + k), _mm_load_ps(span.residue[1] + k),
                    colour.residue + 2 * k);
@@ -343,6 +349,15 @@ void CompressorEngine::shapeSpan(StereoSpan& span, ColourPairs& colour, int32_t 
 void CompressorEngine::driveSpan(StereoSpan& span, ColourPairs& colour, const core::ColourDrive& drive,
                                  int32_t length)
 {
+    const StereoSpanKernels* wide = wideStereoSpanKernels();
+    if (length == kSpan && wide != nullptr)
+    {
+        const float previousGr[2] = {channels[0].colour.previousGrDb, channels[1].colour.previousGrDb};
+        wide->driveSpan(span, colour, drive, previousGr);
+        channels[0].colour.previousGrDb = span.gr[0][length - 1];
+        channels[1].colour.previousGrDb = span.gr[1][length - 1];
+        return;
+    }
     alignas(16) float previousGr[2 * kSpan];
     previousGr[0] = channels[0].colour.previousGrDb;
     previousGr[1] = channels[1].colour.previousGrDb;

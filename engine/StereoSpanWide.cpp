@@ -122,7 +122,53 @@ void writeSpan(const WideOutputSpan& o, float& largestGr)
         largestGr = std::max(largestGr, value);
 }
 
-const StereoSpanKernels stereoSpanKernels{&clipSpan, &gainChangeSpan, &writeSpan};
+void driveSpan(stereo_core::StereoSpan& span, stereo_core::ColourPairs& colour,
+               const core::ColourDrive& drive, const float (&previousGr)[2])
+{
+    const __m256 g8 = splat(8.0f * drive.driveGain);
+    const float* shaped = drive.shelfAmount > 0.0f ? colour.shelved : colour.x2;
+    float lastGr[2] = {previousGr[0], previousGr[1]};
+    for (int32_t k = 0; k < kSpan; k += 8)
+    {
+        __m256 envelope[2], xs[2], scale[2];
+        deinterleave(colour.envelope + 2 * k, envelope[0], envelope[1]);
+        deinterleave(shaped + 2 * k, xs[0], xs[1]);
+        for (int32_t c = 0; c < 2; ++c)
+        {
+            const __m256 gr = _mm256_loadu_ps(span.gr[c] + k);
+            const __m256 lowLevel =
+                _mm256_mul_ps(splat(0.15f), _mm256_min_ps(_mm256_mul_ps(g8, envelope[c]), splat(1.0f)));
+            scale[c] = _mm256_mul_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(splat(drive.slamWeight),
+                                                                               laggedByOne(gr, lastGr[c])),
+                                                                 splat(drive.releaseFactor)),
+                                                   lowLevel),
+                                     g8);
+            lastGr[c] = lastLane(gr);
+            for (int32_t half = 0; half < 2; ++half)
+            {
+                const __m128 x = half == 0 ? _mm256_castps256_ps128(xs[c]) : _mm256_extractf128_ps(xs[c], 1);
+                const __m128 d =
+                    half == 0 ? _mm256_castps256_ps128(scale[c]) : _mm256_extractf128_ps(scale[c], 1);
+                _mm256_storeu_pd(span.v[c] + k + 4 * half,
+                                 _mm256_mul_pd(_mm256_cvtps_pd(x), _mm256_cvtps_pd(d)));
+            }
+        }
+        interleave(scale[0], scale[1], colour.driveScale + 2 * k);
+    }
+}
+
+void divideResidue(const stereo_core::StereoSpan& span, stereo_core::ColourPairs& colour)
+{
+    for (int32_t k = 0; k < kSpan; k += 8)
+    {
+        __m256 scale[2];
+        deinterleave(colour.driveScale + 2 * k, scale[0], scale[1]);
+        interleave(_mm256_div_ps(_mm256_loadu_ps(span.residue[0] + k), scale[0]),
+                   _mm256_div_ps(_mm256_loadu_ps(span.residue[1] + k), scale[1]), colour.residue + 2 * k);
+    }
+}
+
+const StereoSpanKernels stereoSpanKernels{&clipSpan, &gainChangeSpan, &writeSpan, &driveSpan, &divideResidue};
 
 } // namespace solk::SOLK_WIDE
 

@@ -32,6 +32,9 @@ struct StereoSpanKernels
     void (*clipSpan)(CubicClipper& clipper, const float* in, float* out, float amount);
     void (*gainChangeSpan)(stereo_core::StereoSpan& span);
     void (*writeSpan)(const WideOutputSpan& o, float& largestGr);
+    void (*driveSpan)(stereo_core::StereoSpan& span, stereo_core::ColourPairs& colour,
+                      const core::ColourDrive& drive, const float (&previousGr)[2]);
+    void (*divideResidue)(const stereo_core::StereoSpan& span, stereo_core::ColourPairs& colour);
 };
 
 namespace avx2

@@ -3,6 +3,7 @@
 #include "engine/ColourStatePairs.h"
 #include "engine/DetectorSteps.h"
 #include "engine/StereoCoreSpan.h"
+#include "engine/StereoSpanWide.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,25 +20,13 @@ using namespace stereo_core;
 void CompressorEngine::runSteadyStereo(StereoCoreContext& context, const CoreRunValues& run,
                                        int32_t numSamples)
 {
-    const RatioSlot& active = slots[activeSlot];
-    withShelfChoice(shelfAmountNow > 0.0f,
-                    [&](auto shelf)
-                    {
-                        withFollowChoice(
-                            active.ballistics.holdRatio > 0.0f, active.preset.averaging != 0,
-                            [&](auto hold, auto averaging)
-                            { runSteadySpans<shelf(), hold(), averaging()>(context, run, numSamples); });
-                    });
-}
-
-template <bool kShelf, bool kHold, bool kAveraging>
-void CompressorEngine::runSteadySpans(StereoCoreContext& context, const CoreRunValues& run,
-                                      int32_t numSamples)
-{
     const core::ColourDrive drive = colourDrive(run);
     const RatioSlot& active = slots[activeSlot];
+    const bool hold = active.ballistics.holdRatio > 0.0f;
+    const bool averaging = active.preset.averaging != 0;
     const BallisticsCoefficients4 k = context.coefficients[activeSlot];
     DetectorState4& detector = context.detectors[activeSlot];
+    const StereoSpanKernels* wide = wideStereoSpanKernels();
     StereoSpan spans[2];
     ColourPairs colour;
     const int32_t spanCount = (numSamples + kSpan - 1) / kSpan;
@@ -67,63 +56,45 @@ void CompressorEngine::runSteadySpans(StereoCoreContext& context, const CoreRunV
     // The first span's detection has no colour stage beside it.
     detectorSignals(clipSpan(spans[0], 0), spans[0], lengthOf(0));
     findTargets(spans[0], lengthOf(0));
-    {
-        DetectorState4 st = detector;
-        runSteps(FollowStep<kHold, kAveraging>{st, k, spans[0].target, spans[0].gr}, lengthOf(0));
-        detector = st;
-    }
+    withFollowChoice(hold, averaging,
+                     [&](auto withHold, auto withAveraging)
+                     {
+                         DetectorState4 st = detector;
+                         runSteps(
+                             FollowStep<withHold(), withAveraging()>{st, k, spans[0].target, spans[0].gr},
+                             lengthOf(0));
+                         detector = st;
+                     });
     finishDetection(spans[0], lengthOf(0));
 
     for (int32_t s = 0; s < spanCount; ++s)
     {
         StereoSpan& now = spans[s & 1];
         StereoSpan& next = spans[(s + 1) & 1];
-        const int32_t length = lengthOf(s);
-        const int32_t nextLength = lengthOf(s + 1);
-        if (length < kSpan) // read in whole vectors
+        const OverlapSpans overlap{channels, now, next, colour, drive, lengthOf(s), lengthOf(s + 1)};
+        if (overlap.length < kSpan) // read in whole vectors
             std::fill(std::begin(colour.x4), std::end(colour.x4), 0.0f);
         DetectorKey key{};
-        if (nextLength > 0)
+        if (overlap.nextLength > 0)
             key = clipSpan(next, s + 1);
 
-        // The next span's high-pass beside this span's gain and shaper input.
-        {
-            ColourFeedPair states(channels[0].colour, channels[1].colour);
-            const FeedShaperStep<kShelf> feed{states, now, colour, drive};
-            if (highPassPaired())
-            {
-                withHighPassPair(channels[0].hpf, channels[1].hpf, hpfAmountNow,
-                                 [&](auto& filter, auto faded)
-                                 {
-                                     using Step =
-                                         HighPassStep<std::remove_reference_t<decltype(filter)>, faded()>;
-                                     runStepsSideBySide(Step{filter, key.channel, hpfAmountNow, next.h},
-                                                        nextLength, feed, length);
-                                 });
-            }
-            else
-                runStepsSideBySide(UnfilteredStep{channels, key.channel, hpfAmountNow, next.h}, nextLength,
-                                   feed, length);
-            states.store(channels[0].colour, channels[1].colour);
-        }
-        driveSpan(now, colour, drive, length);
-        if (nextLength > 0)
-            findTargets(next, nextLength);
-        shapeSpan(now, colour, length);
+        if (wide != nullptr)
+            wide->overlapHighPassAndFeed(overlap, key.channel, hpfAmountNow);
+        else
+            overlapHighPassAndFeed(overlap, key.channel, hpfAmountNow);
+        driveSpan(now, colour, drive, overlap.length);
+        if (overlap.nextLength > 0)
+            findTargets(next, overlap.nextLength);
+        shapeSpan(now, colour, overlap.length);
 
-        // The next span's ballistics beside the end of this span's colour stage.
-        {
-            DetectorState4 st = detector;
-            ColourFinishPair states(channels[0].colour, channels[1].colour);
-            runStepsSideBySide(FollowStep<kHold, kAveraging>{st, k, next.target, next.gr}, nextLength,
-                               FinishColourStep<kShelf>{states, colour}, length);
-            detector = st;
-            states.store(channels[0].colour, channels[1].colour);
-        }
-        finishSpan(colour, drive, length);
-        if (nextLength > 0)
-            finishDetection(next, nextLength);
-        writeStereoSpan(context, now, colour.x4, s * kSpan, length, drive.colourAmount);
+        if (wide != nullptr)
+            wide->overlapFollowAndFinish(overlap, detector, k, hold, averaging);
+        else
+            overlapFollowAndFinish(overlap, detector, k, hold, averaging);
+        finishSpan(colour, drive, overlap.length);
+        if (overlap.nextLength > 0)
+            finishDetection(next, overlap.nextLength);
+        writeStereoSpan(context, now, colour.x4, s * kSpan, overlap.length, drive.colourAmount);
     }
 }
 

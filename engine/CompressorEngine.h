@@ -119,8 +119,6 @@ class CompressorEngine
     void runMovingStereo(StereoCoreContext& context, const CoreTargets& targets, CoreRunValues& run,
                          int32_t numSamples);
     void runSteadyStereo(StereoCoreContext& context, const CoreRunValues& run, int32_t numSamples);
-    template <bool kShelf, bool kHold, bool kAveraging>
-    void runSteadySpans(StereoCoreContext& context, const CoreRunValues& run, int32_t numSamples);
     void runStereoSpan(StereoCoreContext& context, const CoreRunValues& run, int32_t start, int32_t end);
     void clipInputSpan(const StereoCoreContext& context, StereoSpan& span, int32_t start, int32_t length);
     static DetectorKey detectorKey(const StereoCoreContext& context, const StereoSpan& span, int32_t start);

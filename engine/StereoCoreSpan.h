@@ -3,6 +3,7 @@
 #include "engine/BiquadPair.h"
 #include "engine/CompressionCoreSteps.h"
 #include "engine/CompressorEngine.h"
+#include "engine/DetectorSteps.h"
 #include "engine/DetectorVector.h"
 
 #include <emmintrin.h>
@@ -130,7 +131,7 @@ template <typename Filter, bool kFaded> struct HighPassStep
 template <typename Run>
 [[gnu::always_inline]] inline void withHighPassPair(Biquad& first, Biquad& second, float amount, Run&& run)
 {
-    const auto withFade = [&](auto& filter)
+    const auto withFade = [&](auto& filter) __attribute__((always_inline))
     {
         if (amount < 1.0f)
             run(filter, std::true_type{});
@@ -251,6 +252,62 @@ template <typename First, typename Second>
 template <typename Run> [[gnu::always_inline]] inline void withShelfChoice(bool shelf, Run&& run)
 {
     shelf ? run(std::true_type{}) : run(std::false_type{});
+}
+
+// The two spans the steady core overlaps: `now` in the colour stage, `next` in the detector.
+struct OverlapSpans
+{
+    ChannelState (&channels)[2];
+    StereoSpan& now;
+    StereoSpan& next;
+    ColourPairs& colour;
+    core::ColourDrive drive;
+    int32_t length;
+    int32_t nextLength;
+};
+
+// The next span's detector signal beside this span's gain, level follower and pre-emphasis.
+[[gnu::always_inline]] inline void overlapHighPassAndFeed(const OverlapSpans& o, const float* const* key,
+                                                          float hpfAmount)
+{
+    withShelfChoice(
+        o.drive.shelfAmount > 0.0f, [&](auto shelf) __attribute__((always_inline)) {
+            ColourFeedPair states(o.channels[0].colour, o.channels[1].colour);
+            const FeedShaperStep<shelf()> feed{states, o.now, o.colour, o.drive};
+            if (o.channels[0].hpfEnabled != 0 && o.channels[1].hpfEnabled != 0)
+                withHighPassPair(
+                    o.channels[0].hpf, o.channels[1].hpf,
+                    hpfAmount, [&](auto& filter, auto faded) __attribute__((always_inline)) {
+                        using Step = HighPassStep<std::remove_reference_t<decltype(filter)>, faded()>;
+                        runStepsSideBySide(Step{filter, key, hpfAmount, o.next.h}, o.nextLength, feed,
+                                           o.length);
+                    });
+            else
+                runStepsSideBySide(UnfilteredStep{o.channels, key, hpfAmount, o.next.h}, o.nextLength, feed,
+                                   o.length);
+            states.store(o.channels[0].colour, o.channels[1].colour);
+        });
+}
+
+// The next span's ballistics beside the end of this span's colour stage.
+[[gnu::always_inline]] inline void overlapFollowAndFinish(const OverlapSpans& o, DetectorState4& detector,
+                                                          const BallisticsCoefficients4& k, bool hold,
+                                                          bool averaging)
+{
+    withShelfChoice(
+        o.drive.shelfAmount > 0.0f, [&](auto shelf) __attribute__((always_inline)) {
+            detector_steps::withFollowChoice(
+                hold, averaging, [&](auto withHold, auto withAveraging) __attribute__((always_inline)) {
+                    DetectorState4 st = detector;
+                    ColourFinishPair states(o.channels[0].colour, o.channels[1].colour);
+                    runStepsSideBySide(detector_steps::FollowStep<withHold(), withAveraging()>{st, k,
+                                                                                               o.next.target,
+                                                                                               o.next.gr},
+                                       o.nextLength, FinishColourStep<shelf()>{states, o.colour}, o.length);
+                    detector = st;
+                    states.store(o.channels[0].colour, o.channels[1].colour);
+                });
+        });
 }
 
 } // namespace stereo_core

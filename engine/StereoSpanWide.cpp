@@ -168,7 +168,28 @@ void divideResidue(const stereo_core::StereoSpan& span, stereo_core::ColourPairs
     }
 }
 
-const StereoSpanKernels stereoSpanKernels{&clipSpan, &gainChangeSpan, &writeSpan, &driveSpan, &divideResidue};
+// The overlapped loops of the steady core, built here so that they take this file's instruction set.
+void overlapHighPassAndFeed(const stereo_core::OverlapSpans& o, const float* const* key, float hpfAmount)
+{
+    const stereo_core::OverlapSpans local = o; // a copy, which no store in the loops can alias
+    stereo_core::overlapHighPassAndFeed(local, key, hpfAmount);
+}
+
+void overlapFollowAndFinish(const stereo_core::OverlapSpans& o, DetectorState4& detector,
+                            const BallisticsCoefficients4& k, bool hold, bool averaging)
+{
+    const stereo_core::OverlapSpans local = o;
+    const BallisticsCoefficients4 coefficients = k;
+    stereo_core::overlapFollowAndFinish(local, detector, coefficients, hold, averaging);
+}
+
+const StereoSpanKernels stereoSpanKernels{&clipSpan,
+                                          &gainChangeSpan,
+                                          &writeSpan,
+                                          &driveSpan,
+                                          &divideResidue,
+                                          &overlapHighPassAndFeed,
+                                          &overlapFollowAndFinish};
 
 } // namespace solk::SOLK_WIDE
 

@@ -35,6 +35,10 @@ struct StereoSpanKernels
     void (*driveSpan)(stereo_core::StereoSpan& span, stereo_core::ColourPairs& colour,
                       const core::ColourDrive& drive, const float (&previousGr)[2]);
     void (*divideResidue)(const stereo_core::StereoSpan& span, stereo_core::ColourPairs& colour);
+    void (*overlapHighPassAndFeed)(const stereo_core::OverlapSpans& o, const float* const* key,
+                                   float hpfAmount);
+    void (*overlapFollowAndFinish)(const stereo_core::OverlapSpans& o, DetectorState4& detector,
+                                   const BallisticsCoefficients4& k, bool hold, bool averaging);
 };
 
 namespace avx2

@@ -170,15 +170,10 @@ CompressorEngine::DetectorKey CompressorEngine::detectorKey(const StereoCoreCont
     return {{span.x1[0], span.x1[1]}};
 }
 
-bool CompressorEngine::highPassPaired() const
-{
-    return channels[0].hpfEnabled != 0 && channels[1].hpfEnabled != 0;
-}
-
 // The sidechain high-pass of both channels, side by side when both are designed.
 void CompressorEngine::detectorSignals(const DetectorKey& key, StereoSpan& span, int32_t length)
 {
-    if (!highPassPaired())
+    if (!highPassPaired(channels))
     {
         runSteps(UnfilteredStep{channels, key.channel, hpfAmountNow, span.h}, length);
         return;

@@ -122,9 +122,7 @@ class CompressorEngine
     void runStereoSpan(StereoCoreContext& context, const CoreRunValues& run, int32_t start, int32_t end);
     void clipInputSpan(const StereoCoreContext& context, StereoSpan& span, int32_t start, int32_t length);
     static DetectorKey detectorKey(const StereoCoreContext& context, const StereoSpan& span, int32_t start);
-    bool highPassPaired() const;
     void detectorSignals(const DetectorKey& key, StereoSpan& span, int32_t length);
-    void detectorSignalSample(const DetectorKey& key, StereoSpan& span, int32_t k);
     static void rectifySpan(const StereoSpan& span, float (&r)[2][kDetectorSpan]);
     void detectStereoSpan(StereoCoreContext& context, const CoreRunValues& run, StereoSpan& span,
                           int32_t length);

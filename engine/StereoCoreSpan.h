@@ -126,6 +126,12 @@ template <typename Filter, bool kFaded> struct HighPassStep
     }
 };
 
+// Both channels' side-chain high-passes are designed, so they run as one pair.
+inline bool highPassPaired(const ChannelState (&channels)[2])
+{
+    return channels[0].hpfEnabled != 0 && channels[1].hpfEnabled != 0;
+}
+
 // Calls run(filter, faded) with the pair's filter form and the fade choice fixed for a span, then stores the
 // filter states back.
 template <typename Run>
@@ -274,7 +280,7 @@ struct OverlapSpans
         o.drive.shelfAmount > 0.0f, [&](auto shelf) __attribute__((always_inline)) {
             ColourFeedPair states(o.channels[0].colour, o.channels[1].colour);
             const FeedShaperStep<shelf()> feed{states, o.now, o.colour, o.drive};
-            if (o.channels[0].hpfEnabled != 0 && o.channels[1].hpfEnabled != 0)
+            if (highPassPaired(o.channels))
                 withHighPassPair(
                     o.channels[0].hpf, o.channels[1].hpf,
                     hpfAmount, [&](auto& filter, auto faded) __attribute__((always_inline)) {

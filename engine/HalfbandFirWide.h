@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/HalfbandFir.h"
-
 #include "engine/VectorPath.h"
 
 #include <cstdint>
@@ -11,7 +10,7 @@ namespace solk
 
 // The FIR stages' batch of kFirWidestBatch dot products over window + j, written oldest first (out[t] is the
 // one over window + kFirWidestBatch - 1 - t), in eight-lane registers. Each lane sums its products in tap
-// order, as the four-lane batches do, so the results are identical. Only on a processor with AVX2.
+// order, as the four-lane batches do, so the results are identical.
 struct FirBatchKernels
 {
     FirBatchKernel dotBatch;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/StereoHalfband.h"
-
 #include "engine/VectorPath.h"
 
 #include <cstdint>
@@ -11,8 +10,7 @@ namespace solk
 
 // StereoHalfband's runs with both allpass chains of a pass in the lanes of one AVX2 register: lanes 0 and 1
 // are the first chain's channels, lanes 2 and 3 the second's. Each lane takes the same operations on the same
-// operands as in the two-lane form, so the results are identical. Only for filters of the design length, and
-// only on a processor with AVX2 (see VectorPath.h).
+// operands as in the two-lane form, so the results are identical. Only for filters of the design length.
 struct StereoHalfbandKernels
 {
     void (*upsample)(StereoHalfband& filter, const float* in0, const float* in1, float* out0, float* out1,

@@ -2,14 +2,10 @@
 
 #include "engine/ColourClipper.h"
 #include "engine/StereoCoreSpan.h"
-
 #include "engine/VectorPath.h"
 
 #include <cstdint>
 
-// The two-channel core's steps without memory over a whole span, eight samples of a channel at a time. Each
-// mirrors its four-lane form operation for operation, so both give the same bits. Only on a processor with
-// AVX2.
 namespace solk
 {
 
@@ -24,16 +20,21 @@ struct WideOutputSpan
     bool listen;
 };
 
-// out = x + amount * the clipper's residue, for a whole span of one channel.
-// The span's gain change before the DC blocker, and its inputs, gain reductions and changes interleaved.
-// The output clipper, sidechain listen and the largest gain reduction of a whole span.
+// The two-channel core's wide kernels. The steps without memory take a whole span, eight samples of a channel
+// at a time, each mirroring its four-lane form operation for operation; the overlapped loops are the shared
+// ones of StereoCoreSpan.h built for the wide path.
 struct StereoSpanKernels
 {
+    // out = x + amount * the clipper's residue, for one channel.
     void (*clipSpan)(CubicClipper& clipper, const float* in, float* out, float amount);
+    // The gain change before the DC blocker, with the inputs, gain reductions and changes interleaved.
     void (*gainChangeSpan)(stereo_core::StereoSpan& span);
+    // The output clipper, sidechain listen and the largest gain reduction.
     void (*writeSpan)(const WideOutputSpan& o, float& largestGr);
+    // Drive scales and shaper inputs; previousGr is each channel's gain reduction before the span.
     void (*driveSpan)(stereo_core::StereoSpan& span, stereo_core::ColourPairs& colour,
                       const core::ColourDrive& drive, const float (&previousGr)[2]);
+    // The shaper's residues divided by the drive scales, interleaved.
     void (*divideResidue)(const stereo_core::StereoSpan& span, stereo_core::ColourPairs& colour);
     void (*overlapHighPassAndFeed)(const stereo_core::OverlapSpans& o, const float* const* key,
                                    float hpfAmount);
@@ -50,6 +51,7 @@ namespace avx512
 extern const StereoSpanKernels stereoSpanKernels;
 }
 
+// Used for whole spans only.
 inline const StereoSpanKernels* wideStereoSpanKernels()
 {
     return activeWideKernels(avx2::stereoSpanKernels, avx512::stereoSpanKernels);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers for eight consecutive samples in AVX2 lanes. For files compiled for AVX2 only: include it after
-// their #pragma GCC target("avx2").
+// Helpers for eight consecutive samples in AVX2 lanes. For the wide kernel files only: include it after
+// WideTarget.h, so that the helpers take the file's instruction set and namespace.
 #include <immintrin.h>
 
 namespace solk::SOLK_WIDE

@@ -1,9 +1,9 @@
 #pragma once
 
 // The eight-lane twins of FastMath.h's four-lane functions: the same single-precision operations in the same
-// order, so every lane gives the scalar function's result. For files compiled for AVX2 only: include it after
-// their #pragma GCC target("avx2"), and FastMath.h before it, so that FastMath.h's own inline functions stay
-// plain SSE2 wherever they are emitted.
+// order, so every lane gives the scalar function's result. For the wide kernel files only: include it after
+// WideTarget.h, and FastMath.h before that, so that FastMath.h's own inline functions stay plain SSE2
+// wherever they are emitted.
 #include <immintrin.h>
 
 namespace solk::SOLK_WIDE

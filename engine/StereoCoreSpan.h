@@ -126,7 +126,7 @@ template <typename Filter, bool kFaded> struct HighPassStep
     }
 };
 
-// Both channels' side-chain high-passes are designed, so they run as one pair.
+// Whether both channels' side-chain high-passes are designed, so that they can run as one pair.
 inline bool highPassPaired(const ChannelState (&channels)[2])
 {
     return channels[0].hpfEnabled != 0 && channels[1].hpfEnabled != 0;
@@ -155,8 +155,7 @@ template <typename Run>
     withFade(filter);
 }
 
-// The detector signal while a channel's high-pass is not designed: the key itself, faded as the filter
-// would be.
+// The detector signal of each channel on its own, for when the high-passes do not run as a pair.
 struct UnfilteredStep
 {
     ChannelState (&channels)[2];

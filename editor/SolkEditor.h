@@ -88,6 +88,8 @@ class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListene
     void offerQuickStartAtStartup();
     void copySlotToOther();
     void pinHostWindowScale();
+    // Closes the overlay and takes the focus back, unless another overlay has replaced that one.
+    void closeOverlayIfOpen(const orbel::GlassOverlay* shown);
     void saveAsWith(const juce::String& name, const juce::String& category, const juce::StringArray& tags,
                     const juce::String& description, bool replace);
 

@@ -36,17 +36,13 @@ void SolkEditor::openOverlay(std::unique_ptr<juce::Component> content, juce::Poi
                              float margin, float largestScale)
 {
     closeOverlay();
-    overlay = std::make_unique<orbel::GlassOverlay>(view, std::move(content), contentSize,
-                                                    [this]
-                                                    {
-                                                        closeLater(
-                                                            [](SolkEditor& editor)
-                                                            {
-                                                                editor.closeOverlay();
-                                                                if (editor.isShowing())
-                                                                    editor.grabKeyboardFocus();
-                                                            });
-                                                    });
+    // The close request is posted, so it may run after this overlay was replaced: it closes only its own.
+    auto self = std::make_shared<juce::Component::SafePointer<orbel::GlassOverlay>>();
+    auto closeRequest = [this, self]
+    { closeLater([self](SolkEditor& editor) { editor.closeOverlayIfOpen(self->getComponent()); }); };
+    overlay =
+        std::make_unique<orbel::GlassOverlay>(view, std::move(content), contentSize, std::move(closeRequest));
+    *self = overlay.get();
     view.addAndMakeVisible(*overlay);
 
     const float scale = juce::jmin(largestScale, ((float)designWidth - margin) / (float)contentSize.x,
@@ -68,6 +64,15 @@ void SolkEditor::closeOverlay()
     aboutCard = nullptr;
     quickStart = nullptr;
     pendingResult = nullptr;
+}
+
+void SolkEditor::closeOverlayIfOpen(const orbel::GlassOverlay* shown)
+{
+    if (shown == nullptr || overlay.get() != shown)
+        return;
+    closeOverlay();
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 void SolkEditor::showPresetBrowser(bool show)

@@ -294,6 +294,57 @@ TEST_F(SolkEditorTest, ContentsLoadAndCloseThemselvesOnALaterTurn)
     EXPECT_TRUE(Access::aboutOpen(editor)) << "a late close of the browser leaves the card open";
 }
 
+// The overlay's own close request (Escape, its close button, a click beside the panel) runs on a later turn;
+// by then another overlay may be open, and that one stays.
+TEST_F(SolkEditorTest, ALateCloseOfAReplacedOverlayLeavesTheNewOneOpen)
+{
+    using Open = std::function<void(SolkEditor&)>;
+    using Request = std::function<void(orbel::GlassOverlay&)>;
+    const Open browser = [](SolkEditor& e) { e.showPresetBrowser(true); };
+    const Open about = [](SolkEditor& e) { e.showAbout(); };
+    const Open quickStart = [](SolkEditor& e) { e.showQuickStart(true); };
+    const Open anotherAbout = [](SolkEditor& e)
+    {
+        e.showQuickStart(true);
+        e.showAbout();
+    };
+    const Request escape = [](orbel::GlassOverlay& o)
+    { o.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)); };
+    const Request closeButton = [](orbel::GlassOverlay& o) { o.getCloseButton().onClick(); };
+    const Request clickBeside = [](orbel::GlassOverlay& o)
+    {
+        const juce::Point<float> at(1.0f, 1.0f);
+        o.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0, 0, 0, 0, 0,
+                                     &o, &o, {}, at, {}, 1, false));
+    };
+    struct Case
+    {
+        const char* name;
+        Open first;
+        Request close;
+        Open second;
+    };
+    for (const auto& c : {Case{"browser, then the card", browser, escape, about},
+                          Case{"card, then the quick start", about, closeButton, quickStart},
+                          Case{"quick start, then the browser", quickStart, clickBeside, browser},
+                          Case{"card, then another card", about, closeButton, anotherAbout}})
+    {
+        SolkEditor editor(processor);
+        c.first(editor);
+        ASSERT_NE(Access::overlay(editor), nullptr) << c.name;
+        c.close(*Access::overlay(editor));
+        c.second(editor);
+        auto* second = Access::overlay(editor);
+        ASSERT_NE(second, nullptr) << c.name;
+        pump();
+        ASSERT_EQ(Access::overlay(editor), second) << c.name;
+
+        c.close(*second);
+        pump();
+        EXPECT_EQ(Access::overlay(editor), nullptr) << c.name << ": its own close still closes it";
+    }
+}
+
 TEST_F(SolkEditorTest, ACheckResultGoesToTheWaitingCardOnceThenToAnAlert)
 {
     SolkEditor editor(processor);

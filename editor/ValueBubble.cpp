@@ -1,5 +1,6 @@
 #include "editor/ValueBubble.h"
 
+#include "editor/TypedValue.h"
 #include "uikit/GlassPainters.h"
 #include "uikit/Juce7Compat.h"
 #include "uikit/ThemeFont.h"
@@ -152,10 +153,11 @@ void ValueBubble::finishTyping(bool apply)
 
     auto* parameter = std::exchange(typingParameter, nullptr);
     setInterceptsMouseClicks(false, false);
-    if (apply && text.isNotEmpty())
+    // A text that names no value is a cancel: the value, the undo history and the host stay as they were.
+    if (const auto typed = apply ? typedValue(*parameter, text) : std::nullopt)
     {
         parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(juce::jlimit(0.0f, 1.0f, parameter->getValueForText(text)));
+        parameter->setValueNotifyingHost(*typed);
         parameter->endChangeGesture();
     }
     valueText = parameter->getCurrentValueAsText();

@@ -72,7 +72,8 @@ void SolkEditor::View::paint(juce::Graphics& g)
 
 SolkEditor::SolkEditor(SolkProcessor& p)
     : juce::AudioProcessorEditor(p), processor(p),
-      panel(p, [](const juce::String& key) { return controlTooltip(key); })
+      panel(p, [](const juce::String& key) { return controlTooltip(key); }),
+      menuTips(tooltipLook, tooltipDelayMs)
 {
     orbel::setAccentColour(juce::Colour(0xffe8622c));
     setLookAndFeel(&menuLook);

@@ -7,6 +7,7 @@
 #include "uikit/AboutCard.h"
 #include "uikit/GlassOverlay.h"
 #include "uikit/MenuLook.h"
+#include "uikit/MenuTips.h"
 #include "uikit/TooltipLook.h"
 #include "uikit/TopBar.h"
 
@@ -124,6 +125,7 @@ class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListene
     marqen::ui::QuickStartPanel* quickStart = nullptr;
     std::function<void(const juce::String&)> pendingResult;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    orbel::MenuTips menuTips;
     std::unique_ptr<juce::FileChooser> fileChooser;
     float uiScale = 1.0f;
     bool inLayout = false;

@@ -100,6 +100,8 @@ void SolkEditor::showControlMenu(const juce::String& parameterID)
         return;
     menu.setLookAndFeel(&menuLook);
     const auto pointer = juce::Desktop::getMousePosition();
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&panel).withTargetScreenArea(
-        {pointer.x, pointer.y, 0, 0}));
+    menuTips.showMenu(menu,
+                      juce::PopupMenu::Options().withTargetComponent(&panel).withTargetScreenArea(
+                          {pointer.x, pointer.y, 0, 0}),
+                      tooltipWindow != nullptr);
 }

@@ -315,7 +315,9 @@ void SolkEditor::showMainMenu()
 {
     auto menu = buildMainMenu();
     menu.setLookAndFeel(&menuLook);
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&topBar.menuKey).withMinimumWidth(236));
+    menuTips.showMenu(menu,
+                      juce::PopupMenu::Options().withTargetComponent(&topBar.menuKey).withMinimumWidth(236),
+                      tooltipWindow != nullptr);
 }
 
 void SolkEditor::badgeClicked()

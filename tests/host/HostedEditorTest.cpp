@@ -196,3 +196,98 @@ TEST_F(HostedEditor, KnobDragBrowserAndMenuThroughTheXServer)
     screenshot("hosted_vst3_menu", "1280x1024+0+0");
     clickAt({1200, 1000}); // outside the menu, which dismisses it
 }
+
+namespace
+{
+juce::String outputOf(const juce::String& command)
+{
+    juce::ChildProcess process;
+    if (!process.start(juce::StringArray{"sh", "-c", command}))
+        return {};
+    return process.readAllProcessOutput();
+}
+
+// The X windows with that title, as the X server has them: only those on screen, or all of them.
+std::vector<juce::Rectangle<int>> xWindowsNamed(const juce::String& title, bool onScreenOnly)
+{
+    std::vector<juce::Rectangle<int>> windows;
+    const auto ids = outputOf("xdotool search " + juce::String(onScreenOnly ? "--onlyvisible " : "") +
+                              "--name '^" + title + "$'");
+    for (const auto& id : juce::StringArray::fromLines(ids.trim()))
+    {
+        if (id.trim().isEmpty())
+            continue;
+        juce::StringPairArray geometry;
+        for (const auto& line :
+             juce::StringArray::fromLines(outputOf("xdotool getwindowgeometry --shell " + id)))
+            geometry.set(line.upToFirstOccurrenceOf("=", false, false),
+                         line.fromFirstOccurrenceOf("=", false, false));
+        windows.push_back({geometry["X"].getIntValue(), geometry["Y"].getIntValue(),
+                           geometry["WIDTH"].getIntValue(), geometry["HEIGHT"].getIntValue()});
+    }
+    return windows;
+}
+
+juce::Image screenArea(const char* name, juce::Rectangle<int> area)
+{
+    screenshot(name, (juce::String(area.getWidth()) + "x" + juce::String(area.getHeight()) + "+" +
+                      juce::String(area.getX()) + "+" + juce::String(area.getY()))
+                         .toRawUTF8());
+    return juce::ImageFileFormat::loadFrom(renderFolder().getChildFile(juce::String(name) + ".png"));
+}
+
+bool near(juce::Colour a, juce::uint32 argb, int tolerance)
+{
+    const juce::Colour b(argb);
+    return std::abs(a.getRed() - b.getRed()) <= tolerance &&
+           std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
+}
+} // namespace
+
+// The main menu is a desktop window of its own; a row's help text shows over it after the pointer rests on
+// the row, in the tooltip look (dark text on warm paper), and nothing of it stays once the menu closes.
+TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
+{
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(300);
+    const auto origin = window.getScreenPosition();
+    ASSERT_TRUE(xWindowsNamed("tooltip", true).empty());
+
+    clickAt(origin + juce::Point<int>(973, 19)); // the menu key
+    const auto menus = xWindowsNamed("menu", true);
+    ASSERT_EQ(menus.size(), 1u) << "the main menu is open";
+
+    // A row of the preset file commands ("Load preset file…", "Save preset file…"), which carry help texts.
+    const auto row = menus[0].getPosition() + juce::Point<int>(80, 10 + 2 * 21 + 10);
+    ASSERT_EQ(run("xdotool mousemove " + juce::String(row.x) + " " + juce::String(row.y)), 0);
+    HostedPlugin::pumpMessages(2500);
+
+    const auto tips = xWindowsNamed("tooltip", true);
+    ASSERT_EQ(tips.size(), 1u) << "the row's help text shows";
+    const auto tip = tips[0];
+    EXPECT_TRUE(tip.expanded(40).contains(row)) << "beside the pointer";
+    EXPECT_GE(tip.getWidth(), 150) << "one line of the help text";
+    EXPECT_LE(tip.getWidth(), 414) << "at most 400 px of text and the margins";
+    EXPECT_GE(tip.getHeight(), 15);
+    EXPECT_LE(tip.getHeight(), 40);
+
+    const auto shot = screenArea("hosted_vst3_menu_tip", tip);
+    ASSERT_TRUE(shot.isValid());
+    int paper = 0, ink = 0;
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+        {
+            const auto pixel = shot.getPixelAt(x, y);
+            paper += near(pixel, 0xfff3ead3, 4) ? 1 : 0;
+            ink += pixel.getBrightness() < 0.35f ? 1 : 0;
+        }
+    const int area = shot.getWidth() * shot.getHeight();
+    EXPECT_GT(paper, area / 2) << "the tooltip's warm paper";
+    EXPECT_GT(ink, area / 100) << "its dark text";
+
+    clickAt({1200, 1000}); // outside the menu, which dismisses it
+    HostedPlugin::pumpMessages(300);
+    EXPECT_TRUE(xWindowsNamed("menu", true).empty());
+    EXPECT_TRUE(xWindowsNamed("tooltip", false).empty()) << "nothing of the tip stays once the menu closed";
+}

@@ -11,6 +11,7 @@ namespace
 const juce::String productName = juce::String::fromUTF8("S\xc3\x98LK");
 const juce::String presetFilePattern = "*.solk";
 const juce::String folderNotWritable = "The preset could not be saved: the presets folder is not writable.";
+const juce::String unnamedPreset = "My preset";
 constexpr float plateScale = 10.0f / 9.0f;
 
 orbel::PresetMetaPlate::Options plateOptions()
@@ -59,10 +60,13 @@ juce::File withPresetExtension(const juce::File& file)
 }
 } // namespace
 
+// The store's legal form of the name: a name such as "~x" or "../x" would otherwise name a file outside
+// the folder, and ".x" a hidden one.
 juce::File SolkEditor::proposedPresetFile(const juce::String& presetName)
 {
     const auto folder = presetFileDialogFolder();
-    const auto fileName = juce::File::createLegalFileName(presetName) + ".solk";
+    const auto legalName = marqen::legalPresetName(presetName);
+    const auto fileName = (legalName.isNotEmpty() ? legalName : unnamedPreset) + ".solk";
     return folder == juce::File() ? juce::File() : folder.getChildFile(fileName);
 }
 

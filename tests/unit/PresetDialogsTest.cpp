@@ -219,6 +219,24 @@ TEST_F(PresetDialogs, TheFileDialogProposesALegalNameInThePresetsFolder)
     EXPECT_FALSE(marqen::presetsFolder().exists()) << "the presets folder is not created for a dialog";
 }
 
+// Names that would point out of the folder (a home folder, a parent, the root) or at a hidden file.
+TEST_F(PresetDialogs, TheProposedFileStaysVisibleInsideTheFolder)
+{
+    const auto folder = marqen::presetsFolder();
+    folder.createDirectory();
+    const std::pair<const char*, const char*> cases[] = {
+        {"~x", "x.solk"},         {"~", "My preset.solk"},
+        {"../x", "x.solk"},       {"../../Warm: Bus/2", "Warm Bus2.solk"},
+        {"/x", "x.solk"},         {".x", "x.solk"},
+        {"..", "My preset.solk"}, {"", "My preset.solk"},
+        {"Bus.", "Bus.solk"},
+    };
+    for (const auto& [name, fileName] : cases)
+        EXPECT_EQ(SolkEditor::proposedPresetFile(name).getFullPathName(),
+                  folder.getChildFile(fileName).getFullPathName())
+            << name;
+}
+
 TEST_F(PresetDialogs, OneFileDialogAtATime)
 {
     const auto modalNames = []

@@ -83,20 +83,21 @@ void SolkEditor::showSaveAs()
         view, "Save preset", true, plateValues(record.name, record.meta), plateOptions(),
         [safe = juce::Component::SafePointer<SolkEditor>(this)](const orbel::PresetMetaPlate::Values& values)
         {
-            if (auto* editor = safe.getComponent())
-                editor->saveAsWith(values.name, values.category, values.tags, values.description, false);
+            auto* editor = safe.getComponent();
+            return editor == nullptr ||
+                   editor->saveAsWith(values.name, values.category, values.tags, values.description, false);
         },
         plateScale);
 }
 
-void SolkEditor::saveAsWith(const juce::String& name, const juce::String& category,
+bool SolkEditor::saveAsWith(const juce::String& name, const juce::String& category,
                             const juce::StringArray& tags, const juce::String& description, bool replace)
 {
     switch (processor.platform.saveUserPreset(name, presetMeta(category, tags, description), replace))
     {
     case marqen::presetSaved:
         reloadPresetBrowser();
-        break;
+        return true;
     case marqen::presetNameTaken:
         orbel::askYesNo(
             this, &menuLook, "Save preset",
@@ -107,15 +108,15 @@ void SolkEditor::saveAsWith(const juce::String& name, const juce::String& catego
                 if (auto* editor = safe.getComponent())
                     editor->saveAsWith(name, category, tags, description, true);
             });
-        break;
+        return true;
     case marqen::presetNameIllegal:
         showAlert("Please give the preset a name a file can have.");
-        break;
+        return false;
     case marqen::presetNotWritten:
         showAlert(folderNotWritable);
-        break;
+        return false;
     default:
-        break;
+        return true;
     }
 }
 
@@ -155,12 +156,17 @@ void SolkEditor::showEditMeta(const juce::String& presetName)
          presetName](const orbel::PresetMetaPlate::Values& values)
         {
             // The returned name is ignored: editing never renames.
-            if (auto* editor = safe.getComponent())
+            auto* editor = safe.getComponent();
+            if (editor == nullptr)
+                return true;
+            if (!editor->processor.platform.updatePresetMeta(
+                    presetName, presetMeta(values.category, values.tags, values.description)))
             {
-                editor->processor.platform.updatePresetMeta(
-                    presetName, presetMeta(values.category, values.tags, values.description));
-                editor->reloadPresetBrowser();
+                editor->showAlert(folderNotWritable);
+                return false;
             }
+            editor->reloadPresetBrowser();
+            return true;
         },
         plateScale);
 }

@@ -164,6 +164,7 @@ orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor)
     callbacks.chipLook = chipLookFor;
     callbacks.getFavourites = [] { return readFavourites(); };
     callbacks.setFavourites = [](const juce::StringArray& keys) { writeFavourites(keys); };
+    callbacks.setFavourite = [](const juce::String& key, bool favourite) { setFavourite(key, favourite); };
     callbacks.rename = [&platform](const Item& item, const juce::String& newName)
     { return platform.renameUserPreset(item.name, newName) ? legalPresetName(newName) : juce::String(); };
     callbacks.remove = [&platform](const Item& item) { return platform.deleteUserPreset(item.name); };

@@ -91,7 +91,8 @@ class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListene
     void pinHostWindowScale();
     // Closes the overlay and takes the focus back, unless another overlay has replaced that one.
     void closeOverlayIfOpen(const orbel::GlassOverlay* shown);
-    void saveAsWith(const juce::String& name, const juce::String& category, const juce::StringArray& tags,
+    // False when the save was refused and the values need correcting; a question asked counts as taken.
+    bool saveAsWith(const juce::String& name, const juce::String& category, const juce::StringArray& tags,
                     const juce::String& description, bool replace);
 
     // Parts of the main menu and the control menu

@@ -11,6 +11,7 @@ namespace
 const juce::String productName = juce::String::fromUTF8("S\xc3\x98LK");
 const juce::String presetFilePattern = "*.solk";
 const juce::String folderNotWritable = "The preset could not be saved: the presets folder is not writable.";
+const juce::String unnamedPreset = "My preset";
 constexpr float plateScale = 10.0f / 9.0f;
 
 orbel::PresetMetaPlate::Options plateOptions()
@@ -59,10 +60,13 @@ juce::File withPresetExtension(const juce::File& file)
 }
 } // namespace
 
+// The store's legal form of the name: a name such as "~x" or "../x" would otherwise name a file outside
+// the folder, and ".x" a hidden one.
 juce::File SolkEditor::proposedPresetFile(const juce::String& presetName)
 {
     const auto folder = presetFileDialogFolder();
-    const auto fileName = juce::File::createLegalFileName(presetName) + ".solk";
+    const auto legalName = marqen::legalPresetName(presetName);
+    const auto fileName = (legalName.isNotEmpty() ? legalName : unnamedPreset) + ".solk";
     return folder == juce::File() ? juce::File() : folder.getChildFile(fileName);
 }
 
@@ -79,20 +83,21 @@ void SolkEditor::showSaveAs()
         view, "Save preset", true, plateValues(record.name, record.meta), plateOptions(),
         [safe = juce::Component::SafePointer<SolkEditor>(this)](const orbel::PresetMetaPlate::Values& values)
         {
-            if (auto* editor = safe.getComponent())
-                editor->saveAsWith(values.name, values.category, values.tags, values.description, false);
+            auto* editor = safe.getComponent();
+            return editor == nullptr ||
+                   editor->saveAsWith(values.name, values.category, values.tags, values.description, false);
         },
         plateScale);
 }
 
-void SolkEditor::saveAsWith(const juce::String& name, const juce::String& category,
+bool SolkEditor::saveAsWith(const juce::String& name, const juce::String& category,
                             const juce::StringArray& tags, const juce::String& description, bool replace)
 {
     switch (processor.platform.saveUserPreset(name, presetMeta(category, tags, description), replace))
     {
     case marqen::presetSaved:
         reloadPresetBrowser();
-        break;
+        return true;
     case marqen::presetNameTaken:
         orbel::askYesNo(
             this, &menuLook, "Save preset",
@@ -103,15 +108,15 @@ void SolkEditor::saveAsWith(const juce::String& name, const juce::String& catego
                 if (auto* editor = safe.getComponent())
                     editor->saveAsWith(name, category, tags, description, true);
             });
-        break;
+        return true;
     case marqen::presetNameIllegal:
         showAlert("Please give the preset a name a file can have.");
-        break;
+        return false;
     case marqen::presetNotWritten:
         showAlert(folderNotWritable);
-        break;
+        return false;
     default:
-        break;
+        return true;
     }
 }
 
@@ -151,12 +156,17 @@ void SolkEditor::showEditMeta(const juce::String& presetName)
          presetName](const orbel::PresetMetaPlate::Values& values)
         {
             // The returned name is ignored: editing never renames.
-            if (auto* editor = safe.getComponent())
+            auto* editor = safe.getComponent();
+            if (editor == nullptr)
+                return true;
+            if (!editor->processor.platform.updatePresetMeta(
+                    presetName, presetMeta(values.category, values.tags, values.description)))
             {
-                editor->processor.platform.updatePresetMeta(
-                    presetName, presetMeta(values.category, values.tags, values.description));
-                editor->reloadPresetBrowser();
+                editor->showAlert(folderNotWritable);
+                return false;
             }
+            editor->reloadPresetBrowser();
+            return true;
         },
         plateScale);
 }

@@ -90,6 +90,20 @@ void writeFavourites(const juce::StringArray& keys)
     writeSettingsList(favouritesKey, unique);
 }
 
+void setFavourite(const juce::String& key, bool favourite)
+{
+    if (key.isEmpty())
+        return;
+    changeList(favouritesKey,
+               [&](juce::StringArray& keys)
+               {
+                   if (!favourite)
+                       keys.removeString(key);
+                   else if (!keys.contains(key))
+                       keys.add(key);
+               });
+}
+
 juce::StringArray readRecentPresets()
 {
     return readSettingsList(recentKey);

@@ -20,6 +20,8 @@ void replaceInSettingsList(const juce::String& key, const juce::String& oldKey, 
 
 juce::StringArray readFavourites();
 void writeFavourites(const juce::StringArray& keys);
+// Adds the key at the end or removes it, leaving every other entry as the latest file has it.
+void setFavourite(const juce::String& key, bool favourite);
 
 // Most recent first, at most ten.
 juce::StringArray readRecentPresets();

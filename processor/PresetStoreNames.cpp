@@ -56,8 +56,9 @@ juce::File presetsFolder()
 juce::String legalPresetName(const juce::String& typed)
 {
     auto name = juce::File::createLegalFileName(withoutControlCharacters(typed.trim())).trim();
-    // The framework reads a path that starts with "~" as a home folder.
-    while (name.startsWithChar('~'))
+    // The framework reads a path that starts with "~" as a home folder, and a file name that starts with a
+    // dot is a hidden file that file browsers leave out.
+    while (name.startsWithChar('~') || name.startsWithChar('.'))
         name = name.substring(1).trimStart();
     while (name.endsWithChar('.'))
         name = name.dropLastCharacters(1).trimEnd();

@@ -9,7 +9,7 @@ namespace marqen
 juce::File presetsFolder();
 
 // The name as typed made a legal preset name: trimmed, without control characters, without the characters
-// a file name cannot hold, without a leading "~" or trailing dots; empty when nothing usable is left or
+// a file name cannot hold, without leading "~" or dots or trailing dots; empty when nothing usable is left or
 // the name is a reserved device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9).
 juce::String legalPresetName(const juce::String& typed);
 

@@ -201,12 +201,23 @@ int PresetBrowserBase::rowAt(juce::Point<float> point) const
 void PresetBrowserBase::toggleFavourite(const Item& row)
 {
     const auto key = presetKey(row);
-    if (favourites.contains(key))
-        favourites.removeString(key);
-    else
+    const bool favourite = !favourites.contains(key);
+    if (favourite)
         favourites.add(key);
-    if (callbacks.setFavourites)
+    else
+        favourites.removeString(key);
+
+    if (callbacks.setFavourite)
+    {
+        callbacks.setFavourite(key, favourite);
+        // Stars set elsewhere while the browser was open show up too.
+        if (callbacks.getFavourites)
+            favourites = callbacks.getFavourites();
+    }
+    else if (callbacks.setFavourites)
+    {
         callbacks.setFavourites(favourites);
+    }
     repaint();
 }
 

@@ -44,6 +44,9 @@ struct PresetBrowserCallbacks
     std::function<PresetBrowserChipLook(const Item&)> chipLook;
     std::function<juce::StringArray()> getFavourites;
     std::function<void(const juce::StringArray&)> setFavourites;
+    // Marks or unmarks one key in the stored list, keeping what other editors stored meanwhile; used instead
+    // of setFavourites when set.
+    std::function<void(const juce::String& key, bool favourite)> setFavourite;
     // Returns the name the preset is stored under now, or an empty text when renaming failed.
     std::function<juce::String(const Item&, const juce::String& newName)> rename;
     std::function<bool(const Item&)> remove;

@@ -86,7 +86,7 @@ void PresetMetaPlate::Box::repaintPlate()
 
 PresetMetaPlate* PresetMetaPlate::show(juce::Component& parent, const juce::String& title, bool requireName,
                                        const Values& values, Options options,
-                                       std::function<void(const Values&)> onSave, float uiScale)
+                                       std::function<bool(const Values&)> onSave, float uiScale)
 {
     // A scale of zero or less would give an endless or mirrored plate.
     jassert(uiScale > 0.0f);
@@ -112,7 +112,7 @@ PresetMetaPlate* PresetMetaPlate::show(juce::Component& parent, const juce::Stri
 
 PresetMetaPlate::PresetMetaPlate(juce::Image blurredParent, const juce::String& heading, bool nameRequired,
                                  const Values& values, Options choices,
-                                 std::function<void(const Values&)> saveCallback)
+                                 std::function<bool(const Values&)> saveCallback)
     : backdrop(std::move(blurredParent)), title(heading), requireName(nameRequired),
       options(std::move(choices)), onSave(std::move(saveCallback))
 {
@@ -326,9 +326,8 @@ void PresetMetaPlate::commit()
     }
     // The owner's callback may take the parent away, and the plate with it.
     juce::Component::SafePointer<PresetMetaPlate> self(this);
-    if (onSave)
-        onSave(v);
-    if (self != nullptr)
+    const bool taken = !onSave || onSave(v);
+    if (taken && self != nullptr)
         close();
 }
 

@@ -12,8 +12,9 @@ juce::StringArray splitTagText(const juce::String& text);
 
 // The modal card for naming and describing a preset. It covers its parent with a blurred, darkened picture
 // of it and a centred card with the name, category, tags and description, and hands the values to onSave
-// on SAVE; it never writes presets itself. It owns its life: show() creates it, and it deletes itself after
-// closing, or at once when the parent goes.
+// on SAVE; it never writes presets itself. onSave answers whether the values were taken: the plate closes,
+// or stays open with what was typed so that it can be corrected. It owns its life: show() creates it, and it
+// deletes itself after closing, or at once when the parent goes.
 class PresetMetaPlate : public juce::Component,
                         public juce::TextEditor::Listener,
                         public juce::ComponentListener
@@ -49,10 +50,10 @@ class PresetMetaPlate : public juce::Component,
     // the name (when it must be given) or the description. The plate owns itself; keep no pointer to it.
     static PresetMetaPlate* show(juce::Component& parent, const juce::String& title, bool requireName,
                                  const Values& values, Options options,
-                                 std::function<void(const Values&)> onSave, float uiScale);
+                                 std::function<bool(const Values&)> onSave, float uiScale);
 
     PresetMetaPlate(juce::Image backdrop, const juce::String& title, bool requireName, const Values& values,
-                    Options options, std::function<void(const Values&)> onSave);
+                    Options options, std::function<bool(const Values&)> onSave);
     ~PresetMetaPlate() override;
 
     void mouseMove(const juce::MouseEvent& e) override;
@@ -131,7 +132,7 @@ class PresetMetaPlate : public juce::Component,
     juce::String title;
     bool requireName;
     Options options;
-    std::function<void(const Values&)> onSave;
+    std::function<bool(const Values&)> onSave;
     Box nameBox;
     Box descriptionBox;
     Box tagBox;

@@ -4,6 +4,8 @@
 #include "editor/PresetListModel.h"
 #include "processor/PresetStore.h"
 #include "processor/SolkProcessor.h"
+#include "services/Settings.h"
+#include "services/SettingsFile.h"
 #include "support/RenderFiles.h"
 #include "uikit/AccentColour.h"
 #include "uikit/PresetBrowser.h"
@@ -521,6 +523,33 @@ TEST_F(RealPresets, ProductBrowserWithTheFactoryList)
     orbel::PresetBrowserTestAccess::search(browser).setText({});
     browser.mouseDown(mouseAt(browser, productChip(2, 12)));
     writeRender(renderOnGlass(browser, 1.0f), "presetbrowser_product_recent");
+}
+
+// The other module (or another host) holds its own object for the one settings file and sets stars while
+// this browser is open: a star set here keeps them, and the browser shows them from then on.
+TEST_F(RealPresets, StarsSetElsewhereWhileTheBrowserIsOpenAreKept)
+{
+    marqen::writeFavourites({"F:Drum Punch"});
+    solk::ui::PresetBrowser browser(marqen::ui::presetCallbacks(processor));
+    browser.setSize(1230, 403);
+    const auto firstRow = Access::visibleKeys(browser)[0];
+    const auto star = [&browser] { browser.mouseDown(mouseAt(browser, {360.0f, productRow(0).y})); };
+
+    orbel::settings::SharedSettingsFile otherModule(orbel::settings::settingsFile(),
+                                                    orbel::settings::options());
+    const auto otherSets = [&otherModule](const juce::String& list)
+    { otherModule.update([&](juce::PropertiesFile& file) { file.setValue("favourites", list); }); };
+
+    otherSets("F:Drum Punch\nF:Bus Glue");
+    star();
+    EXPECT_EQ(marqen::readFavourites().joinIntoString("|"), "F:Drum Punch|F:Bus Glue|" + firstRow);
+    browser.mouseDown(mouseAt(browser, productChip(1, Access::chips(browser).size())));
+    ASSERT_EQ(Access::chips(browser)[1], "Favourites");
+    EXPECT_EQ(Access::visibleKeys(browser).size(), 3);
+
+    otherSets("F:Bus Glue\n" + firstRow);
+    star(); // unstars the first row; the other module's removal of Drum Punch stands
+    EXPECT_EQ(marqen::readFavourites().joinIntoString("|"), "F:Bus Glue");
 }
 
 TEST_F(RealPresets, KitBrowserWithTheFactoryList)

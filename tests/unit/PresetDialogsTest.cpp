@@ -68,6 +68,33 @@ struct PresetDialogs : EditorFixture
     juce::File outside = home.path().getChildFile("elsewhere");
 };
 
+juce::TextEditor& boxOf(orbel::PresetMetaPlate& plate, const juce::String& id)
+{
+    return *dynamic_cast<juce::TextEditor*>(plate.findChildWithID(id));
+}
+
+// A click on the plate at a point of its card, as the user's mouse gives it.
+void clickCard(orbel::PresetMetaPlate& plate, juce::Point<float> onCard)
+{
+    const auto card = boxOf(plate, "name").getPosition().toFloat() - juce::Point<float>(35, 82);
+    const auto at = card + onCard;
+    plate.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0, 0, 0, 0, 0,
+                                     &plate, &plate, {}, at, {}, 1, false));
+    pump();
+}
+
+// Tags as typed into the tag row: each comma makes a chip.
+void typeTags(orbel::PresetMetaPlate& plate, const juce::String& text)
+{
+    clickCard(plate, {443, 154});
+    auto& tagBox = boxOf(plate, "tag");
+    for (const auto character : text)
+    {
+        tagBox.insertTextAtCaret(juce::String::charToString(character));
+        pump();
+    }
+}
+
 marqen::PresetMeta vocalMeta()
 {
     marqen::PresetMeta meta;
@@ -128,6 +155,64 @@ TEST_F(PresetDialogs, FailedSavesTellWhy)
     marqen::presetsFolder().deleteFile();
 }
 
+// The store refuses the save: the same plate stays open with everything typed, so only the fault needs
+// correcting, and the second SAVE stores all of it.
+TEST_F(PresetDialogs, ARefusedSaveKeepsThePlateWithWhatWasTyped)
+{
+    // A factory preset other than Init: the plate starts with its category and tags.
+    const auto& factory = marqen::factoryPresets()[1];
+    ASSERT_NE(factory.category, "User");
+    auto expectedTags = factory.tags;
+    expectedTags.addIfNotAlreadyThere("ducked");
+    expectedTags.addIfNotAlreadyThere("slow");
+
+    const struct
+    {
+        const char* typedName;
+        bool folderIsAFile;
+        juce::String alert;
+    } cases[] = {
+        {"CON", false, "Please give the preset a name a file can have."},
+        {"Glue", true, notWritable},
+    };
+    for (const auto& c : cases)
+    {
+        marqen::presetsFolder().deleteRecursively();
+        if (c.folderIsAFile)
+        {
+            ASSERT_TRUE(marqen::presetsFolder().replaceWithText("a file where the folder should be"));
+        }
+        ASSERT_TRUE(processor.platform.loadFactoryPreset(1, true));
+        pump(100);
+
+        editor->showSaveAs();
+        juce::Component::SafePointer<orbel::PresetMetaPlate> plate = Access::plate(*editor);
+        ASSERT_NE(plate, nullptr);
+        boxOf(*plate, "name").setText(c.typedName, false);
+        typeTags(*plate, "ducked,slow,");
+        boxOf(*plate, "description").setText("Holds a voice in place.", false);
+
+        pressSave();
+        EXPECT_EQ(newestAlertText(), utf8("S\xc3\x98LK. ") + c.alert) << c.typedName;
+        ASSERT_NE(plate, nullptr) << c.typedName;
+        EXPECT_EQ(Access::plate(*editor), plate.getComponent()) << c.typedName << ": still open";
+        EXPECT_EQ(boxText(*plate, "name"), c.typedName);
+        EXPECT_EQ(boxText(*plate, "description"), "Holds a voice in place.");
+        closeAllAlerts();
+
+        marqen::presetsFolder().deleteFile();
+        boxOf(*plate, "name").setText("Vox 2", false);
+        pressSave();
+        EXPECT_TRUE(openAlerts().isEmpty());
+        EXPECT_EQ(Access::plate(*editor), nullptr) << c.typedName << ": saved, the plate closes";
+        const auto saved = stored("Vox 2");
+        ASSERT_TRUE(saved.valid) << c.typedName;
+        EXPECT_EQ(saved.meta.category, factory.category) << c.typedName;
+        EXPECT_EQ(saved.meta.tags.joinIntoString("|"), expectedTags.joinIntoString("|")) << c.typedName;
+        EXPECT_EQ(saved.meta.description, "Holds a voice in place.") << c.typedName;
+    }
+}
+
 TEST_F(PresetDialogs, SaveOverwritesTheCurrentUserPresetAndKeepsItsDescription)
 {
     writeUserPreset("Vox", 40.0f, vocalMeta());
@@ -171,6 +256,33 @@ TEST_F(PresetDialogs, EditingRewritesOnlyTheDescriptionNeverTheName)
     EXPECT_EQ(saved.meta.category, "Vocal");
     EXPECT_EQ((float)saved.values["mix"], 40.0f);
     EXPECT_EQ(marqen::listUserPresetFiles().size(), 1);
+}
+
+// The preset's file goes (here its folder becomes a file) while its plate is open: the edit cannot be
+// written, the user is told so as for a failed save, and the plate keeps the edit for another try.
+TEST_F(PresetDialogs, AMetadataEditThatIsNotWrittenSaysSoAndKeepsThePlate)
+{
+    writeUserPreset("Vox", 40.0f, vocalMeta());
+    editor->showEditMeta("Vox");
+    juce::Component::SafePointer<orbel::PresetMetaPlate> plate = Access::plate(*editor);
+    ASSERT_NE(plate, nullptr);
+    boxOf(*plate, "description").setText("Sits a voice in the mix.", false);
+
+    marqen::presetsFolder().deleteRecursively();
+    ASSERT_TRUE(marqen::presetsFolder().replaceWithText("a file where the folder should be"));
+    pressSave();
+    EXPECT_EQ(newestAlertText(), utf8("S\xc3\x98LK. ") + notWritable);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(Access::plate(*editor), plate.getComponent());
+    EXPECT_EQ(boxText(*plate, "description"), "Sits a voice in the mix.");
+    closeAllAlerts();
+
+    marqen::presetsFolder().deleteFile();
+    writeUserPreset("Vox", 40.0f, vocalMeta());
+    pressSave();
+    EXPECT_TRUE(openAlerts().isEmpty());
+    EXPECT_EQ(Access::plate(*editor), nullptr);
+    EXPECT_EQ(stored("Vox").meta.description, "Sits a voice in the mix.");
 }
 
 TEST_F(PresetDialogs, PresetFilesFromAnywhere)
@@ -217,6 +329,24 @@ TEST_F(PresetDialogs, TheFileDialogProposesALegalNameInThePresetsFolder)
     marqen::presetsFolder().deleteRecursively();
     EXPECT_NE(SolkEditor::proposedPresetFile("Warm").getParentDirectory(), marqen::presetsFolder());
     EXPECT_FALSE(marqen::presetsFolder().exists()) << "the presets folder is not created for a dialog";
+}
+
+// Names that would point out of the folder (a home folder, a parent, the root) or at a hidden file.
+TEST_F(PresetDialogs, TheProposedFileStaysVisibleInsideTheFolder)
+{
+    const auto folder = marqen::presetsFolder();
+    folder.createDirectory();
+    const std::pair<const char*, const char*> cases[] = {
+        {"~x", "x.solk"},         {"~", "My preset.solk"},
+        {"../x", "x.solk"},       {"../../Warm: Bus/2", "Warm Bus2.solk"},
+        {"/x", "x.solk"},         {".x", "x.solk"},
+        {"..", "My preset.solk"}, {"", "My preset.solk"},
+        {"Bus.", "Bus.solk"},
+    };
+    for (const auto& [name, fileName] : cases)
+        EXPECT_EQ(SolkEditor::proposedPresetFile(name).getFullPathName(),
+                  folder.getChildFile(fileName).getFullPathName())
+            << name;
 }
 
 TEST_F(PresetDialogs, OneFileDialogAtATime)

@@ -60,6 +60,7 @@ struct PlateFixture
     juce::Component::SafePointer<PresetMetaPlate> plate;
     std::optional<PresetMetaPlate::Values> saved;
     int saves = 0;
+    bool takeSaves = true; // what the owner answers on SAVE
 
     PlateFixture(bool requireName, PresetMetaPlate::Values values = {}, PresetMetaPlate::Options options = {})
     {
@@ -75,6 +76,7 @@ struct PlateFixture
             {
                 saved = v;
                 ++saves;
+                return takeSaves;
             },
             editorScale);
         dispatchPending();
@@ -180,6 +182,40 @@ TEST(PresetMetaPlate, SaveHandsOverTrimmedValuesWithParsedTagsAndAKnownCategory)
         EXPECT_EQ(v.description, "smooth") << c.what;
         EXPECT_EQ(f.plate, nullptr) << c.what << ": the plate deletes itself after closing";
     }
+}
+
+// The owner could not save (a name no file can have, a folder it cannot write): the plate stays with
+// everything typed, and a second SAVE hands it over again.
+TEST(PresetMetaPlate, ValuesTheOwnerRefusesStayOnThePlate)
+{
+    PresetMetaPlate::Options options;
+    options.categories = {"Drums", "Vocal"};
+    PlateFixture f(true, {"Glue", "Vocal", {}, ""}, options);
+    f.takeSaves = false;
+    f.box("name").setText("CON", false);
+    f.openTagBox();
+    f.type("tag", "warm,");
+    f.type("description", "Holds a voice");
+
+    const auto refused = f.saveNow();
+    EXPECT_EQ(f.saves, 1);
+    ASSERT_NE(f.plate, nullptr);
+    EXPECT_TRUE(f.plate->isVisible());
+    EXPECT_EQ(f.box("name").getText(), "CON");
+    EXPECT_EQ(f.box("description").getText(), "Holds a voice");
+
+    f.takeSaves = true;
+    f.box("name").setText("Vocal Glue", false);
+    const auto taken = f.saveNow();
+    EXPECT_EQ(f.saves, 2);
+    EXPECT_EQ(taken.name, "Vocal Glue");
+    for (const auto& v : {refused, taken})
+    {
+        EXPECT_EQ(v.category, "Vocal");
+        EXPECT_EQ(v.tags, juce::StringArray({"warm"}));
+        EXPECT_EQ(v.description, "Holds a voice");
+    }
+    EXPECT_EQ(f.plate, nullptr) << "a taken save closes the plate";
 }
 
 TEST(PresetMetaPlate, ANameMustBeGivenOnlyWhenSaving)

@@ -1,5 +1,6 @@
 #include "processor/PresetStoreLists.h"
 #include "services/Settings.h"
+#include "services/SettingsFile.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +75,26 @@ TEST_F(PresetListsTest, ReplaceKeepsThePositionOrRemoves)
     EXPECT_EQ(joined(readFavourites()), "U:c");
     replaceInSettingsList("favourites", "U:missing", "U:y");
     EXPECT_EQ(joined(readFavourites()), "U:c");
+}
+
+// The other module (or another host) holds its own object for the one settings file: stars set there
+// between two set here are kept, and so are its removals.
+TEST_F(PresetListsTest, FavouritesSetByTwoWritersAreAllKept)
+{
+    orbel::settings::SharedSettingsFile other(orbel::settings::settingsFile(), orbel::settings::options());
+    const auto otherSets = [&other](const juce::String& list)
+    { other.update([&](juce::PropertiesFile& file) { file.setValue("favourites", list); }); };
+
+    setFavourite("U:a", true);
+    otherSets("U:a\nF:b");
+    setFavourite("U:c", true);
+    setFavourite("U:a", true);
+    EXPECT_EQ(joined(readFavourites()), "U:a|F:b|U:c");
+
+    otherSets("U:a\nU:c");
+    setFavourite("U:a", false);
+    setFavourite("", true);
+    EXPECT_EQ(joined(readFavourites()), "U:c");
+    other.refresh();
+    EXPECT_EQ(other.getValue("favourites"), "U:c");
 }

@@ -61,6 +61,10 @@ TEST(PresetNames, LegalFormOfATypedName)
         {"con and more", "con and more"},
         {"~/secret", "secret"},
         {"~", ""},
+        {"../../Warm: Bus/2", "Warm Bus2"},
+        {".hidden", "hidden"},
+        {" . ~.x", "x"},
+        {"a.b", "a.b"},
         {"Line\nFeed\tTab", "LineFeedTab"},
         {"   ", ""},
         {"...", ""},
@@ -132,6 +136,29 @@ TEST_F(PresetStoreTest, SavingUsesTheLegalNameAndRespectsExistingFiles)
     presetsFolder().getChildFile("Folder.solk").createDirectory();
     EXPECT_EQ(writeUserPreset(presetNamed("Folder"), false, finalName), presetNameTaken);
     EXPECT_EQ(writeUserPreset(presetNamed("Folder"), true, finalName), presetNotWritten);
+}
+
+// What each typed name is saved as: never a hidden file, never outside the presets folder.
+TEST_F(PresetStoreTest, TypedNamesBecomeVisibleFilesInThePresetsFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"../../Warm: Bus/2", "Warm Bus2.solk"}, {".hidden", "hidden.solk"}, {"...Three", "Three.solk"},
+        {". . Spaced", "Spaced.solk"},           {"~.x", "x.solk"},          {"/slash", "slash.solk"},
+        {"Dotted.Name.", "Dotted.Name.solk"},
+    };
+    for (const auto& [typed, fileName] : cases)
+    {
+        save(typed);
+        EXPECT_TRUE(presetsFolder().getChildFile(fileName).existsAsFile()) << typed;
+    }
+    juce::StringArray onDisk;
+    for (const auto& file : presetsFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+        onDisk.add(file.getFileName());
+    onDisk.sort(false);
+    EXPECT_EQ(onDisk, juce::StringArray({"Dotted.Name.solk", "Spaced.solk", "Three.solk", "Warm Bus2.solk",
+                                         "hidden.solk", "slash.solk", "x.solk"}))
+        << "no hidden file and nothing else is left behind";
+    EXPECT_EQ(listUserPresetFiles().size(), 7);
 }
 
 TEST_F(PresetStoreTest, AMissingFolderThatCannotBeMadeIsReported)

@@ -1,6 +1,6 @@
 # The editor's pictures and layout description (resources/assets, made by scripts/make-assets.sh), embedded
 # as named resources in the order the asset store indexes them.
-set(SOLK_ASSET_DIR ${CMAKE_SOURCE_DIR}/resources/assets)
+get_filename_component(SOLK_ASSET_DIR ${CMAKE_CURRENT_LIST_DIR}/../resources/assets ABSOLUTE)
 set(SOLK_ASSET_FILES ${SOLK_ASSET_DIR}/orbel-horizontal-reversed.svg)
 foreach(logo monogram wordmark_glass wordmark_toolbar)
     foreach(scale 1 2 3)

@@ -40,20 +40,7 @@ target_compile_definitions(SOLK
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
-# The kit's seven Barlow faces, embedded as named resources (list order as given here).
-juce_add_binary_data(SolkFontData
-    HEADER_NAME SolkFontData.h
-    NAMESPACE SolkFontData
-    SOURCES
-        ${CMAKE_SOURCE_DIR}/resources/fonts/Barlow-Bold.ttf
-        ${CMAKE_SOURCE_DIR}/resources/fonts/Barlow-Regular.ttf
-        ${CMAKE_SOURCE_DIR}/resources/fonts/Barlow-SemiBold.ttf
-        ${CMAKE_SOURCE_DIR}/resources/fonts/BarlowCondensed-Black.ttf
-        ${CMAKE_SOURCE_DIR}/resources/fonts/BarlowCondensed-Bold.ttf
-        ${CMAKE_SOURCE_DIR}/resources/fonts/BarlowCondensed-Regular.ttf
-        ${CMAKE_SOURCE_DIR}/resources/fonts/BarlowCondensed-SemiBold.ttf)
-set_target_properties(SolkFontData PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden)
-
+include(${CMAKE_SOURCE_DIR}/cmake/SolkFonts.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/SolkAssets.cmake)
 
 target_link_libraries(SOLK

@@ -39,6 +39,8 @@ juce::String cacheKey(const juce::StringArray& parts)
     return parts.joinIntoString("|");
 }
 
+const AssetStore* builtStore = nullptr;
+
 // Calls the function with each property name and value of a JSON object, in the object's order.
 template <typename Function> void forEachEntry(const juce::var& object, Function&& function)
 {
@@ -118,8 +120,14 @@ AssetStore& AssetStore::instance()
     return store;
 }
 
+bool AssetStore::isBuilt()
+{
+    return builtStore != nullptr;
+}
+
 AssetStore::AssetStore()
 {
+    builtStore = this;
     for (int i = 0; i < SolkAssetData::namedResourceListSize; ++i)
         indexResource(SolkAssetData::namedResourceList[i], SolkAssetData::originalFilenames[i]);
     readLayout();
@@ -193,10 +201,12 @@ const AssetStore::ImageVariant* AssetStore::pickVariant(const juce::String& name
     return found == imageVariants.end() ? nullptr : pickForTier(found->second, tierFor(scale));
 }
 
-juce::Image AssetStore::decodeVariant(const juce::String& name, float scale) const
+juce::Image AssetStore::decodedSource(const juce::String& name, const ImageVariant& variant)
 {
-    const auto* variant = pickVariant(name, scale);
-    return variant == nullptr ? juce::Image() : decodeImage(variant->data, (size_t)variant->size);
+    auto& source = decodedSources[name];
+    if (source.variant != &variant || !source.image.isValid())
+        source = {&variant, decodeImage(variant.data, (size_t)variant.size)};
+    return source.image;
 }
 
 juce::Image AssetStore::getImage(const juce::String& name, int width, int height, float scale)
@@ -208,30 +218,38 @@ juce::Image AssetStore::getImage(const juce::String& name, int width, int height
     const float s = juce::jmin((float)variant->scale, scale);
     const int pixelWidth = pixels(width, s);
     const int pixelHeight = pixels(height, s);
-    const auto key = cacheKey({name, juce::String(pixelWidth), juce::String(pixelHeight)});
-    if (const auto hit = scaledImages.find(key); hit != scaledImages.end())
-        return hit->second;
+    auto& sizes = scaledImages[name];
+    const auto hit = std::find_if(sizes.begin(), sizes.end(),
+                                  [&](const ScaledImage& entry)
+                                  { return entry.width == pixelWidth && entry.height == pixelHeight; });
+    if (hit != sizes.end())
+    {
+        std::rotate(sizes.begin(), hit, hit + 1);
+        return sizes.front().image;
+    }
 
-    const auto decoded = decodeVariant(name, scale);
+    const auto decoded = decodedSource(name, *variant);
     if (!decoded.isValid())
         return {};
     // Never enlarged: the caller's drawing stretches a picture that is smaller than asked for.
     auto image = decoded.getWidth() > pixelWidth ? resampleImage(decoded, pixelWidth, pixelHeight)
                                                  : decoded.convertedToFormat(juce::Image::ARGB);
-    scaledImages[key] = image;
+    sizes.insert(sizes.begin(), {pixelWidth, pixelHeight, image});
+    if (sizes.size() > sizesKept)
+        sizes.resize(sizesKept);
     return image;
 }
 
 juce::Image AssetStore::getKeptImage(const juce::String& name, float scale)
 {
-    const auto key = cacheKey({name, "kept", juce::String(tierFor(scale))});
-    if (const auto hit = scaledImages.find(key); hit != scaledImages.end())
-        return hit->second;
+    const auto* variant = pickVariant(name, scale);
+    return variant == nullptr ? juce::Image() : decodedSource(name, *variant);
+}
 
-    auto image = decodeVariant(name, scale);
-    if (image.isValid())
-        scaledImages[key] = image;
-    return image;
+size_t AssetStore::cachedSizeCount(const juce::String& name) const
+{
+    const auto found = scaledImages.find(name);
+    return found == scaledImages.end() ? 0 : found->second.size();
 }
 
 juce::Image AssetStore::getFrame(const juce::String& strip, int index, int width, int height, float scale)
@@ -291,7 +309,10 @@ const AssetStore::CropSpec* AssetStore::findStateCrop(const juce::String& name) 
 
 void AssetStore::clearCaches()
 {
+    if (builtStore == nullptr)
+        return;
     auto& store = instance();
     store.scaledImages.clear();
+    store.decodedSources.clear();
     store.frameCaches.clear();
 }

@@ -8,8 +8,10 @@
 
 // The process-wide store of the embedded pictures: the panel still, the switch crops, the logos and the
 // film strips of the knobs and the meter needle, each at 1x, 2x and 3x, plus the knob and switch placements
-// read from "layout.json". Pictures are decoded lazily, only ever scaled down, and cached per pixel size.
-// Everything runs on the message thread; the caches are not locked.
+// read from "layout.json". Pictures are decoded lazily and only ever scaled down. Each picture keeps its
+// decoded source and its few most recently used pixel sizes, so that dragging the window size neither
+// decodes again nor piles up a copy per size. Everything runs on the message thread; the caches are not
+// locked.
 class AssetStore
 {
   public:
@@ -48,7 +50,12 @@ class AssetStore
         juce::String still;
     };
 
+    // Pixel sizes kept per picture, least recently used first out.
+    static constexpr size_t sizesKept = 4;
+
     static AssetStore& instance();
+    // Whether instance() has built the store yet.
+    static bool isBuilt();
 
     // The named picture for a logical size at a display scale, from the best variant, never enlarged.
     juce::Image getImage(const juce::String& name, int width, int height, float scale);
@@ -61,25 +68,43 @@ class AssetStore
     const KnobSpec* findKnobSpec(const juce::String& name) const;
     const CropSpec* findStateCrop(const juce::String& name) const;
 
-    // Empties the scaled-image, kept-image and film-strip frame caches; later requests rebuild them.
-    void clearCaches();
+    // The pixel sizes of the named picture that are cached now.
+    size_t cachedSizeCount(const juce::String& name) const;
+
+    // Empties the scaled-image, decoded-source and film-strip frame caches of the store, if it was ever
+    // built; later requests rebuild them.
+    static void clearCaches();
 
   private:
     using FrameList = std::vector<std::pair<juce::String, juce::Image>>;
+
+    struct ScaledImage
+    {
+        int width = 0;
+        int height = 0;
+        juce::Image image;
+    };
+
+    struct DecodedSource
+    {
+        const ImageVariant* variant = nullptr;
+        juce::Image image;
+    };
 
     AssetStore();
 
     void indexResource(const char* identifier, const char* fileName);
     void readLayout();
     const ImageVariant* pickVariant(const juce::String& name, float scale) const;
-    juce::Image decodeVariant(const juce::String& name, float scale) const;
+    juce::Image decodedSource(const juce::String& name, const ImageVariant& variant);
     static juce::Rectangle<float> readRegion3x(const juce::var& value);
 
     std::map<juce::String, KnobSpec> knobSpecs;
     std::map<juce::String, CropSpec> cropSpecs;
     std::map<juce::String, std::vector<ImageVariant>> imageVariants;
     std::map<juce::String, std::vector<StripVariant>> stripVariants;
-    std::map<juce::String, juce::Image> scaledImages;
+    std::map<juce::String, std::vector<ScaledImage>> scaledImages; // most recently used first
+    std::map<juce::String, DecodedSource> decodedSources;          // the variant decoded last
     std::map<juce::String, FrameList> frameCaches;
 };
 

@@ -66,7 +66,7 @@ SolkProcessor::~SolkProcessor()
 {
     latencyTimer.stopTimer();
     if (assetStoreUsers.fetch_sub(1) == 1)
-        AssetStore::instance().clearCaches();
+        AssetStore::clearCaches();
 }
 
 bool SolkProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

@@ -34,10 +34,10 @@ add_test(NAME host_editor COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-displa
                                   --gtest_filter=HostedEditor.*)
 set_tests_properties(host_editor PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
-# ThreadSanitizer run of the state manager, in a build directory of its own: the framework modules are
-# compiled instrumented there on the first run only.
+# ThreadSanitizer run of the state manager, the processor and the CLAP wrapper, in a build directory of its
+# own: the framework modules are compiled instrumented there on the first run only.
 cmake_host_system_information(RESULT SOLK_TSAN_JOBS QUERY NUMBER_OF_LOGICAL_CORES)
 add_test(NAME state_tsan
          COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/tsan -DBINARY=${CMAKE_BINARY_DIR}/tsan
-                 -DJOBS=${SOLK_TSAN_JOBS} -P ${CMAKE_CURRENT_SOURCE_DIR}/tsan/RunStateTsan.cmake)
-set_tests_properties(state_tsan PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home" TIMEOUT 1500)
+                 -DJOBS=${SOLK_TSAN_JOBS} -P ${CMAKE_CURRENT_SOURCE_DIR}/tsan/RunTsan.cmake)
+set_tests_properties(state_tsan PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home" TIMEOUT 2400)

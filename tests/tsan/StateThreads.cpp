@@ -1,6 +1,8 @@
 // The audio thread processes while the message thread loads presets, switches slots and undoes, and a host
 // thread saves and restores the state and changes programs. Run under ThreadSanitizer, which must stay
 // silent.
+#include "ThreadRuns.h"
+
 #include "processor/ParameterLayout.h"
 #include "processor/Platform.h"
 
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -116,30 +119,26 @@ void runMessageThread(StateProcessor& processor, double seconds)
 }
 } // namespace
 
-int main()
+bool runStateThreads(double seconds)
 {
-    const juce::ScopedJuceInitialiser_GUI framework;
-    int exitCode = 0;
-    {
-        StateProcessor processor;
-        processor.setRateAndBufferSizeDetails(48000.0, 64);
-        processor.platform.midiLearn.startLearn("mix");
+    StateProcessor processor;
+    processor.setRateAndBufferSizeDetails(48000.0, 64);
+    processor.platform.midiLearn.startLearn("mix");
 
-        std::atomic<bool> running{true};
-        std::thread audio([&] { runAudio(processor, running); });
-        std::thread host([&] { runHost(processor, running); });
-        runMessageThread(processor, 3.0);
-        running = false;
-        audio.join();
-        host.join();
-        processor.platform.drainDeferred();
+    std::atomic<bool> running{true};
+    std::thread audio([&] { runAudio(processor, running); });
+    std::thread host([&] { runHost(processor, running); });
+    runMessageThread(processor, seconds);
+    running = false;
+    audio.join();
+    host.join();
+    processor.platform.drainDeferred();
 
-        for (auto* parameter : processor.getParameters())
-            if (!std::isfinite(parameter->getValue()))
-                exitCode = 1;
-        std::printf("state threads done: preset \"%s\", requested generation %d\n",
-                    processor.platform.getPresetName().toRawUTF8(),
-                    processor.platform.fader.requestedGeneration.load());
-    }
-    return exitCode;
+    bool finite = true;
+    for (auto* parameter : processor.getParameters())
+        finite = finite && std::isfinite(parameter->getValue());
+    std::printf("state threads: preset \"%s\", requested generation %d\n",
+                processor.platform.getPresetName().toRawUTF8(),
+                processor.platform.fader.requestedGeneration.load());
+    return finite;
 }

@@ -3,6 +3,7 @@
 #include "uikit/AboutCard.h"
 #include "uikit/AccentColour.h"
 
+#include "support/PixelChecks.h"
 #include "support/RenderFiles.h"
 #include "support/TemporaryHome.h"
 
@@ -132,13 +133,51 @@ TEST(AboutData, LogosComeFromTheEmbeddedAssets)
 
 TEST(AboutData, ProductCardRendersToLookAt)
 {
+    const juce::Colour accent(0xffe8622c), backdrop(0xff1a0c08);
     const auto previousAccent = orbel::accentColour();
-    orbel::setAccentColour(juce::Colour(0xffe8622c));
+    orbel::setAccentColour(accent);
     orbel::AboutCard card(aboutInfo());
     orbel::setAccentColour(previousAccent);
     card.setSize(960, 420);
-    for (const float scale : {1.0f, 2.0f})
-        writeRender(renderOver(card, scale, juce::Colour(0xff1a0c08)),
-                    "about_card_product_x" + juce::String((int)scale));
+    const auto image = renderOver(card, 1.0f, backdrop);
+    const auto doubled = renderOver(card, 2.0f, backdrop);
+    writeRender(image, "about_card_product_x1");
+    writeRender(doubled, "about_card_product_x2");
+
+    // The left column: monogram, word mark and tagline, one above the other and centred on the column.
+    const auto left = pixels::edgeBounds(image, {4, 4, 332, 412});
+    ASSERT_FALSE(left.isEmpty());
+    EXPECT_NEAR(left.getCentreX(), 170, 4) << left.toString();
+    EXPECT_GE(left.getY(), 95) << "the monogram's top";
+    EXPECT_LE(left.getBottom(), 326) << "the tagline's bottom";
+    for (const auto& [name, area] : {std::pair{"monogram", juce::Rectangle<int>(36, 95, 268, 128)},
+                                     std::pair{"word mark", juce::Rectangle<int>(36, 249, 268, 40)},
+                                     std::pair{"tagline", juce::Rectangle<int>(12, 305, 316, 20)}})
+    {
+        const auto drawn = pixels::edgeBounds(image, area);
+        EXPECT_FALSE(drawn.isEmpty()) << name;
+        EXPECT_NEAR(drawn.getCentreX(), 170, 4) << name;
+    }
+
+    // The right column keeps to its margins, and the update key wears the accent.
+    const auto right = pixels::edgeBounds(image, {342, 0, 618, 420}, 0.15f);
+    ASSERT_FALSE(right.isEmpty());
+    EXPECT_GE(right.getX(), 380);
+    EXPECT_LE(right.getRight(), 960 - 36 + 1) << "an edge shows on the pixel after the last one drawn";
+    EXPECT_TRUE(pixels::near(
+        image.getPixelAt(card.checkKey.getX() + 4, card.checkKey.getBounds().getCentreY()), accent, 4));
+
+    // At twice the size, the same card: each 2 x 2 block matches the pixel drawn at 1x.
+    int largeDifferences = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            float sum = 0.0f;
+            for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+                sum += doubled.getPixelAt(2 * x + dx, 2 * y + dy).getPerceivedBrightness();
+            largeDifferences +=
+                std::abs(sum / 4.0f - image.getPixelAt(x, y).getPerceivedBrightness()) > 0.25f;
+        }
+    EXPECT_LT(largeDifferences, image.getWidth() * image.getHeight() / 100);
 }
 } // namespace marqen::ui

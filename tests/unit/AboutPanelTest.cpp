@@ -5,6 +5,7 @@
 #include "uikit/ThemeFont.h"
 
 #include "support/ButtonClick.h"
+#include "support/PixelChecks.h"
 #include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
@@ -138,14 +139,54 @@ TEST(AboutPanel, SplitTextColoursOnlyTheAccentCharacterWhereTheWholeWordPutsIt)
 
 TEST(AboutPanel, RendersToLookAt)
 {
+    const auto backdrop = palette::warmMenu;
     AboutPanel tiled(sampleProduct());
-    writeRender(renderOver(tiled, 1.0f, palette::warmMenu), "about_panel_tile");
+    const auto image = renderOver(tiled, 1.0f, backdrop);
+    writeRender(image, "about_panel_tile");
+
+    // The accent marks only the monogram letter in the tile and one letter of the name.
+    const juce::Rectangle<int> tile{222, 34, 96, 96}, name{0, 142, 540, 60};
+    const auto orange = [&image](juce::Rectangle<int> area)
+    {
+        return pixels::boundsWhere(
+            image, area,
+            [&](int x, int y) { return pixels::near(image.getPixelAt(x, y), palette::productOrange, 30); });
+    };
+    EXPECT_FALSE(orange(tile).isEmpty());
+    EXPECT_TRUE(tile.contains(orange({0, 0, 540, 140})));
+    EXPECT_FALSE(orange(name).isEmpty());
+    EXPECT_TRUE(orange({0, 204, 540, 176}).isEmpty()) << "no accent in the texts below the name";
+
+    // Each text line sits in its band, centred; between the bands only the backdrop shows.
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> band;
+    } lines[] = {{"tagline", {0, 204, 540, 22}},      {"version", {0, 230, 540, 19}},
+                 {"extra line", {0, 250, 540, 19}},   {"first feature", {0, 290, 540, 22}},
+                 {"last feature", {0, 342, 540, 22}}, {"first footer", {0, 456, 540, 18}}};
+    for (const auto& line : lines)
+    {
+        const auto ink = pixels::inkBounds(image, line.band, backdrop);
+        ASSERT_FALSE(ink.isEmpty()) << line.what;
+        EXPECT_NEAR(ink.getCentreX(), 270, 3) << line.what;
+        EXPECT_TRUE(line.band.contains(ink)) << line.what;
+    }
+    EXPECT_TRUE(pixels::inkBounds(image, {0, 366, 540, 16}, backdrop).isEmpty()) << "above the buttons";
+    EXPECT_TRUE(pixels::inkBounds(image, {0, 420, 540, 34}, backdrop).isEmpty()) << "no status yet";
+    EXPECT_TRUE(pixels::inkBounds(image, {0, 494, 540, 26}, backdrop).isEmpty()) << "below the footer";
 
     auto product = sampleProduct();
     product.lines = {"Only one feature line"};
     product.extraLine.clear();
     AboutPanel oneLine(std::move(product));
     clickAndDeliver(oneLine.checkButton); // no check function: no status line
-    writeRender(renderOver(oneLine, 2.0f, palette::warmMenu), "about_panel_one_line_x2");
+    const auto doubled = renderOver(oneLine, 2.0f, backdrop);
+    writeRender(doubled, "about_panel_one_line_x2");
+    EXPECT_FALSE(pixels::inkBounds(doubled, {0, 580, 1080, 44}, backdrop).isEmpty()) << "the feature line";
+    EXPECT_TRUE(pixels::inkBounds(doubled, {0, 504, 1080, 36}, backdrop).isEmpty()) << "no extra line";
+    EXPECT_TRUE(pixels::inkBounds(doubled, {0, 628, 1080, 136}, backdrop).isEmpty())
+        << "one feature line only";
+    EXPECT_TRUE(pixels::inkBounds(doubled, {0, 840, 1080, 68}, backdrop).isEmpty()) << "no status";
 }
 } // namespace orbel

@@ -1,8 +1,11 @@
 // The asset store over the embedded pictures: variant choice per display scale, scaling only down, the
 // caches, the film-strip frame list, the layout description and the resource tables.
 #include "editor/AssetStore.h"
+#include "processor/SolkProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -51,6 +54,56 @@ TEST(AssetStore, ScalesDownOnceAndNeverUp)
     store.clearCaches();
     EXPECT_FALSE(samePixels(store.getImage("panel", 1000, 300, 2.0f), panel))
         << "cleared caches decode again";
+}
+
+TEST(AssetStore, DraggingTheWindowSizeKeepsOnlyTheLatestSizes)
+{
+    auto& store = freshStore();
+    juce::StringArray crops;
+    for (const char* crop : {"clip", "k_autogain", "k_delta", "r_4"})
+        for (const char* state : {"_off", "_on"})
+            crops.add(juce::String(crop) + state);
+    const auto drawAt = [&store, &crops](float scale)
+    {
+        auto panel = store.getImage("panel", 1200, 359, scale);
+        for (const auto& crop : crops)
+            store.getImage(crop, 60, 39, scale);
+        return panel;
+    };
+
+    juce::Image latest[4];
+    for (int step = 0; step < 200; ++step)
+    {
+        const float scale = 0.75f + 0.00625f * (float)step;
+        latest[step % 4] = drawAt(scale);
+        ASSERT_LE(store.cachedSizeCount("panel"), AssetStore::sizesKept) << "step " << step;
+        for (const auto& crop : crops)
+            ASSERT_LE(store.cachedSizeCount(crop), AssetStore::sizesKept) << crop << " step " << step;
+    }
+    EXPECT_EQ(store.cachedSizeCount("panel"), AssetStore::sizesKept);
+
+    for (int step = 196; step < 200; ++step)
+        EXPECT_TRUE(samePixels(drawAt(0.75f + 0.00625f * (float)step), latest[step % 4]))
+            << "the latest sizes are still cached, step " << step;
+    const auto early = drawAt(0.75f);
+    EXPECT_EQ(early.getWidth(), 900);
+    EXPECT_TRUE(samePixels(drawAt(0.75f), early)) << "a size used again is cached again";
+    EXPECT_FALSE(samePixels(drawAt(0.75f + 0.00625f * 196.0f), latest[0])) << "the least recent size went";
+}
+
+TEST(AssetStore, UnloadingWithoutAnEditorDoesNotBuildTheStore)
+{
+    // A fresh process, in which no editor and no test has built the store.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            {
+                SolkProcessor processor;
+            }
+            AssetStore::clearCaches();
+            std::_Exit(AssetStore::isBuilt() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(AssetStore, FramesAreClampedToTheStrip)

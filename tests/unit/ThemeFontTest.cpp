@@ -1,5 +1,6 @@
 #include "uikit/EmbeddedFonts.h"
 #include "uikit/ThemeFont.h"
+#include "support/PixelChecks.h"
 #include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
@@ -138,10 +139,11 @@ TEST(ThemeFontTest, RendersEachFaceForInspection)
                            "5 SemiBold",
                            "6 Bold"};
     const int lineHeight = 44;
+    const juce::Colour backdrop(0xff26110b);
     juce::Image image(juce::Image::ARGB, 900, lineHeight * 8, true);
     {
         juce::Graphics g(image);
-        g.fillAll(juce::Colour(0xff26110b));
+        g.fillAll(backdrop);
         g.setColour(juce::Colour(0xfffbece2));
         for (int face = 0; face < 7; ++face)
         {
@@ -159,6 +161,50 @@ TEST(ThemeFontTest, RendersEachFaceForInspection)
                    juce::Justification::centredLeft);
     }
     writeRender(image, "theme-fonts");
+
+    // Every line stays in its own band, vertically centred, from the left inset on.
+    for (int line = 0; line < 8; ++line)
+    {
+        const juce::Rectangle<int> band{0, line * lineHeight, 900, lineHeight};
+        const auto ink = pixels::inkBounds(image, band, backdrop);
+        ASSERT_FALSE(ink.isEmpty()) << "line " << line;
+        EXPECT_TRUE(band.withTrimmedLeft(12).withTrimmedRight(8).contains(ink)) << "line " << line;
+        EXPECT_NEAR(ink.getCentreY(), band.getCentreY(), 5) << "line " << line;
+        EXPECT_LT(ink.getX(), 16) << "line " << line;
+    }
+
+    // The same words in each face: seven different pictures, the condensed faces narrower.
+    const auto sample = [&backdrop](const juce::Font& font, const juce::String& text)
+    {
+        juce::Image picture(juce::Image::ARGB, 600, 50, true);
+        juce::Graphics g(picture);
+        g.fillAll(backdrop);
+        g.setColour(juce::Colours::white);
+        g.setFont(font);
+        g.drawText(text, picture.getBounds(), juce::Justification::centredLeft);
+        return picture;
+    };
+    std::vector<juce::Image> faces;
+    for (int face = 0; face < 7; ++face)
+        faces.push_back(sample(themeFont(face, 28.0f, 0.0f), "SOLK Warm Character"));
+    for (int a = 0; a < 7; ++a)
+        for (int b = a + 1; b < 7; ++b)
+            EXPECT_FALSE(pixels::differenceBounds(faces[(size_t)a], faces[(size_t)b]).isEmpty())
+                << "faces " << a << " and " << b << " look alike";
+    for (const auto& [condensed, wide] : {std::pair{0, 4}, std::pair{1, 5}, std::pair{2, 6}})
+        EXPECT_LT(pixels::inkBounds(faces[(size_t)condensed], backdrop).getWidth(),
+                  pixels::inkBounds(faces[(size_t)wide], backdrop).getWidth() * 0.95f)
+            << "face " << condensed << " is condensed";
+
+    // Each symbol is a real glyph: ink, and not what the font draws for a character it lacks.
+    const auto missing = sample(symbolFont(28.0f), juce::String::charToString((juce::juce_wchar)0xe000));
+    for (const juce::juce_wchar symbol :
+         {0x2192, 0x25b8, 0x25be, 0x21e5, 0x2605, 0x2606, 0x2039, 0x203a, 0x27f2, 0x21b6, 0x21b7, 0x2630})
+    {
+        const auto drawn = sample(symbolFont(28.0f), juce::String::charToString(symbol));
+        EXPECT_FALSE(pixels::inkBounds(drawn, backdrop).isEmpty()) << std::hex << (int)symbol;
+        EXPECT_FALSE(pixels::differenceBounds(drawn, missing).isEmpty()) << std::hex << (int)symbol;
+    }
 }
 } // namespace
 } // namespace orbel

@@ -272,4 +272,30 @@ TEST_F(UpdateCheckerRun, AManualRequestDuringARunningCheckGetsACheckOfItsOwn)
     EXPECT_EQ(checker.state.load(), UpdateChecker::updateAvailableState);
 }
 
+TEST_F(UpdateCheckerRun, DeeplyNestedAnswersFailTheCheckOnTheJobThread)
+{
+    serve(description("1.2.0"));
+    ASSERT_TRUE(checker.run(true));
+
+    // Each under the body cap; the deepest are beyond what the parser survives on a default 8 MiB stack.
+    for (const auto& body : {juce::String::repeatedString("[", 50000),
+                             juce::String::repeatedString("[", maximumResponseBytes - 1),
+                             juce::String::repeatedString(R"({"a":)", 13000),
+                             R"({"product":"SOLK","notes":)" + juce::String::repeatedString("[", 65000)})
+    {
+        ASSERT_LT(body.length(), maximumResponseBytes);
+        serve(body);
+        const auto requestsBefore = requestCount();
+
+        const auto request = checker.requestCheck();
+        ASSERT_NE(request, 0u);
+        ASSERT_TRUE(pumpUntil([&] { return checker.answeredRequests() >= request; }));
+
+        EXPECT_EQ(requestCount(), requestsBefore + 1);
+        EXPECT_EQ(checker.state.load(), UpdateChecker::checkFailed);
+        EXPECT_TRUE(checker.isUpdateAvailable());
+        EXPECT_EQ(checker.getInfo().latest, "1.2.0");
+    }
+}
+
 } // namespace orbel::online

@@ -1,5 +1,7 @@
 #include "services/UpdateChecker.h"
 
+#include "services/JsonTextCheck.h"
+#include "services/Log.h"
 #include "services/Settings.h"
 #include "services/SharedWorkers.h"
 #include "services/UpdateSignature.h"
@@ -19,6 +21,24 @@ constexpr juce::uint32 jobStartWaitMs = 2000;
 bool namesThisProduct(const juce::var& document)
 {
     return document["product"].toString() == "SOLK";
+}
+
+// The signed description of this product in text, or a void var with why in failure.
+juce::var acceptedDescription(const juce::String& text, juce::String& failure)
+{
+    if (text.isEmpty())
+    {
+        failure = lastFetchFailure().isNotEmpty() ? lastFetchFailure() : juce::String("empty answer");
+        return {};
+    }
+    const auto document = parseBoundedJson(text);
+    if (document.getDynamicObject() == nullptr)
+        failure = "the answer is not a JSON object, or nests too deeply";
+    else if (!verifySignature(document, updatePublicKey()))
+        failure = "the signature does not verify";
+    else if (!namesThisProduct(document))
+        failure = "the description names another product";
+    return failure.isEmpty() ? document : juce::var();
 }
 
 void writeSetting(const juce::String& key, const juce::var& value)
@@ -139,11 +159,14 @@ bool UpdateChecker::run(bool force)
 
     writeSetting("lastUpdateCheck", juce::String(now));
 
+    forgetFetchFailure();
     const auto text = fetch ? fetch(updateDescriptionUrl(), {}, connectionTimeoutMs) : juce::String();
-    const auto document = verifySignedJson(text, updatePublicKey());
+    juce::String failure;
+    const auto document = acceptedDescription(text, failure);
 
-    if (!document.isObject() || !namesThisProduct(document))
+    if (failure.isNotEmpty())
     {
+        appendLogLine("Update check failed: " + failure);
         state = checkFailed;
         return isUpdateAvailable();
     }

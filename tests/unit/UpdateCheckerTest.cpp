@@ -1,3 +1,4 @@
+#include "services/Log.h"
 #include "services/SharedWorkers.h"
 #include "services/UpdateChecker.h"
 #include "services/UpdateSource.h"
@@ -296,6 +297,53 @@ TEST_F(UpdateCheckerRun, DeeplyNestedAnswersFailTheCheckOnTheJobThread)
         EXPECT_TRUE(checker.isUpdateAvailable());
         EXPECT_EQ(checker.getInfo().latest, "1.2.0");
     }
+}
+
+TEST_F(UpdateCheckerRun, FailedChecksAreLoggedWithWhyButNeverTheBody)
+{
+    const auto good = description("1.3.0");
+    struct Case
+    {
+        juce::String text;
+        int status;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"private answer text", 404, "status 404"},
+        {"private answer text", 500, "status 500"},
+        {"", 200, "empty answer"},
+        {"private answer text", 200, "the answer is not a JSON object, or nests too deeply"},
+        {juce::String::repeatedString("[", 50000), 200,
+         "the answer is not a JSON object, or nests too deeply"},
+        {withSignature(good, "1234abcd"), 200, "the signature does not verify"},
+        {description("1.3.0", false, "solk"), 200, "the description names another product"},
+    };
+
+    for (const auto& c : cases)
+    {
+        serve(c.text, c.status);
+        checker.run(true);
+
+        juce::StringArray lines;
+        lines.addLines(orbel::logFile().loadFileAsString());
+        lines.removeEmptyStrings();
+        ASSERT_FALSE(lines.isEmpty()) << c.why;
+        EXPECT_EQ(lines[lines.size() - 1].substring(20), juce::String("Update check failed: ") + c.why);
+    }
+
+    const auto linesBefore = orbel::logFile().loadFileAsString();
+    serve(good);
+    checker.run(true);
+    EXPECT_EQ(orbel::logFile().loadFileAsString(), linesBefore) << "an answered check logs nothing";
+    EXPECT_FALSE(linesBefore.contains("private")) << "no body text in the log";
+
+    {
+        LoopbackHttpServer closed([](const LoopbackHttpServer::Request&, LoopbackHttpServer::Reply&) {});
+        setSetting("updateUrl", "http://127.0.0.1:" + juce::String(closed.port()) + "/solk.json");
+    }
+    checker.run(true);
+    const auto log = orbel::logFile().loadFileAsString();
+    EXPECT_TRUE(log.endsWith("Update check failed: no connection\n")) << log.getLastCharacters(80);
 }
 
 } // namespace orbel::online

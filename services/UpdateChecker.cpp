@@ -15,8 +15,8 @@ namespace
 {
 constexpr juce::int64 automaticCheckIntervalMs = 24 * 60 * 60 * 1000;
 constexpr int connectionTimeoutMs = 5000;
-// How long a request waits for the slot's previous job to leave its thread.
-constexpr juce::uint32 jobStartWaitMs = 2000;
+// How often a start tries again while the slot's previous job is leaving its thread.
+constexpr int jobStartRetryMs = 10;
 
 bool namesThisProduct(const juce::var& document)
 {
@@ -49,8 +49,21 @@ void writeSetting(const juce::String& key, const juce::var& value)
 }
 } // namespace
 
+UpdateChecker::UpdateChecker()
+{
+    startRetry.onTick = [this] { retryStart(); };
+}
+
 UpdateChecker::~UpdateChecker()
 {
+    startRetry.stopTimer();
+    {
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        if (retryPending)
+            jobActive = false;
+        retryPending = false;
+    }
+
     for (;;)
     {
         {
@@ -100,20 +113,56 @@ juce::uint64 UpdateChecker::requestCheck()
     return 0;
 }
 
+bool UpdateChecker::tryStartJob(bool automatic)
+{
+    return runJob(updateCheckSlot, [this, automatic] { serveChecks(automatic); });
+}
+
 // Called only when no job of this checker is active. A previous job may still be leaving its thread (it has
-// made its last use of this checker), so the slot can refuse for a moment, longer on a loaded machine.
+// made its last use of this checker), so the slot can refuse for a moment, longer on a loaded machine: the
+// start is then retried from a timer instead of waiting here on the message thread.
 bool UpdateChecker::startJob(bool automatic)
 {
-    const auto start = juce::Time::getMillisecondCounter();
-    for (;;)
+    if (tryStartJob(automatic))
+        return true;
+
+    if (!isBusy(updateCheckSlot))
+        return tryStartJob(automatic); // it left in between
+
+    const std::lock_guard<std::mutex> lock(requestMutex);
+    ++retryGeneration;
+    retryAutomatic = automatic;
+    retryPending = true;
+    startRetry.startTimer(jobStartRetryMs);
+    return true;
+}
+
+void UpdateChecker::retryStart()
+{
+    juce::uint64 generation = 0;
+    bool automatic = false;
     {
-        if (runJob(updateCheckSlot, [this, automatic] { serveChecks(automatic); }))
-            return true;
-        const juce::uint32 elapsed = juce::Time::getMillisecondCounter() - start; // unsigned: wraps safely
-        if (elapsed >= jobStartWaitMs)
-            return false;
-        juce::Thread::sleep(1);
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        if (!retryPending)
+        {
+            startRetry.stopTimer();
+            return;
+        }
+        generation = retryGeneration;
+        automatic = retryAutomatic;
     }
+
+    const bool started = tryStartJob(automatic);
+    if (!started && isBusy(updateCheckSlot))
+        return;
+
+    const std::lock_guard<std::mutex> lock(requestMutex);
+    if (generation != retryGeneration)
+        return; // the started job has finished and a newer start is waiting in its turn
+    retryPending = false;
+    startRetry.stopTimer();
+    if (!started)
+        jobActive = false;
 }
 
 void UpdateChecker::serveChecks(bool automatic)

@@ -346,4 +346,35 @@ TEST_F(UpdateCheckerRun, FailedChecksAreLoggedWithWhyButNeverTheBody)
     EXPECT_TRUE(log.endsWith("Update check failed: no connection\n")) << log.getLastCharacters(80);
 }
 
+TEST_F(UpdateCheckerRun, AStartWhileThePreviousJobLeavesReturnsAtOnceAndStillRuns)
+{
+    serve(description("1.2.0"));
+    setSetting("lastUpdateCheck", "0");
+
+    for (const bool automatic : {true, false})
+    {
+        UpdateChecker fresh;
+        ChangeCounter changes(fresh);
+        // Another job holds the slot, as a finished check does while its thread ends.
+        juce::WaitableEvent leave;
+        ASSERT_TRUE(runJob(updateCheckSlot, [&] { leave.wait(-1); }));
+        const auto requestsBefore = requestCount();
+
+        juce::uint64 request = 0;
+        if (automatic)
+            fresh.checkIfDue();
+        else
+            request = fresh.requestCheck();
+        const bool slotStillHeld = isBusy(updateCheckSlot);
+        leave.signal();
+
+        EXPECT_TRUE(slotStillHeld) << automatic;
+        EXPECT_TRUE(automatic || request != 0) << "the request was refused";
+        ASSERT_TRUE(pumpUntil([&] { return changes.count > 0; })) << automatic;
+        EXPECT_EQ(requestCount(), requestsBefore + 1) << automatic;
+        EXPECT_EQ(fresh.state.load(), UpdateChecker::updateAvailableState) << automatic;
+        setSetting("lastUpdateCheck", "0");
+    }
+}
+
 } // namespace orbel::online

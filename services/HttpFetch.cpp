@@ -159,6 +159,8 @@ juce::String httpFetch(const juce::URL& url, const juce::String& body, int timeo
         const auto status = stream.getStatusCode();
         if (isRedirectStatus(status))
         {
+            // JUCE 7's curl transport drops the first response header: a server that sends "Location"
+            // first is not followed, which refuses the request rather than sending it anywhere.
             address = redirectTarget(address, stream.getResponseHeaders()["Location"]);
             post = post && redirectKeepsBody(status);
             continue;

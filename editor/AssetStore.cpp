@@ -2,6 +2,7 @@
 
 #include "editor/AssetFileName.h"
 #include "editor/FilmStrip.h"
+#include "services/JsonTextCheck.h"
 
 #include <SolkAssetData.h>
 
@@ -155,7 +156,8 @@ void AssetStore::readLayout()
 {
     int size = 0;
     const char* data = findResourceByFileName("layout.json", size);
-    const auto root = data != nullptr ? juce::JSON::parse(juce::String::fromUTF8(data, size)) : juce::var();
+    const auto root =
+        data != nullptr ? orbel::parseBoundedJson(juce::String::fromUTF8(data, size)) : juce::var();
 
     forEachEntry(root["knob_strips"],
                  [this](const juce::String& name, const juce::var& entry)

@@ -2,6 +2,7 @@
 // embedded layout description.
 #include "editor/AssetStore.h"
 #include "editor/SolkPanel.h"
+#include "services/JsonTextCheck.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ juce::var parseLayout()
     const auto* data = findResourceByFileName("layout.json", size);
     if (data == nullptr)
         return {};
-    return juce::JSON::parse(juce::String::fromUTF8(reinterpret_cast<const char*>(data), size));
+    return orbel::parseBoundedJson(juce::String::fromUTF8(reinterpret_cast<const char*>(data), size));
 }
 } // namespace
 

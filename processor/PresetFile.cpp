@@ -44,29 +44,45 @@ bool isRegularFile(const juce::File& file)
 #endif
 }
 
-std::optional<juce::String> readLimitedText(const juce::File& file)
+// The file's text, or empty with why in refusal.
+std::optional<juce::String> readLimitedText(const juce::File& file, juce::String& refusal)
 {
-    if (file.getFullPathName().isEmpty() || !isRegularFile(file) || file.getSize() > maxPresetFileBytes)
+    if (file.getFullPathName().isEmpty() || !isRegularFile(file))
+        refusal = "not a file";
+    else if (file.getSize() > maxPresetFileBytes)
+        refusal = "larger than " + juce::String(maxPresetFileBytes) + " bytes";
+    if (refusal.isNotEmpty())
         return std::nullopt;
+
     juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return std::nullopt;
     juce::MemoryBlock data;
-    in.readIntoMemoryBlock(data, maxPresetFileBytes + 1);
-    if ((juce::int64)data.getSize() > maxPresetFileBytes)
+    if (in.openedOk())
+        in.readIntoMemoryBlock(data, maxPresetFileBytes + 1);
+    if (!in.openedOk() || (juce::int64)data.getSize() > maxPresetFileBytes)
+    {
+        refusal = in.openedOk() ? "grew past the size limit while read" : "not readable";
         return std::nullopt;
+    }
     return juce::String::createStringFromData(data.getData(), (int)data.getSize());
 }
 
-std::unique_ptr<juce::XmlElement> parsePresetDocument(const juce::String& text)
+// The root element, or null with why in refusal.
+std::unique_ptr<juce::XmlElement> parsePresetDocument(const juce::String& text, juce::String& refusal)
 {
     if (!isBoundedXmlText(text, maxElementDepth))
+    {
+        refusal =
+            "a document type, an unclosed element or nesting deeper than " + juce::String(maxElementDepth);
         return nullptr;
+    }
     juce::XmlDocument document(text);
     auto root = document.getDocumentElement();
     // The parser recovers from some faults, such as an unclosed tag, and only records them.
-    if (root == nullptr || document.getLastParseError().isNotEmpty() ||
-        !root->getTagName().equalsIgnoreCase(rootTag))
+    if (root == nullptr || document.getLastParseError().isNotEmpty())
+        refusal = "malformed XML";
+    else if (!root->getTagName().equalsIgnoreCase(rootTag))
+        refusal = "the root element is not <" + rootTag + ">";
+    if (refusal.isNotEmpty())
         return nullptr;
     return root;
 }
@@ -142,14 +158,14 @@ bool writePresetFile(const juce::File& file, const PresetData& preset)
 
 PresetData readPresetFile(const juce::File& file)
 {
-    const auto text = readLimitedText(file);
-    if (!text)
-        return {};
-    const auto root = parsePresetDocument(*text);
-    if (root == nullptr)
-        return {};
-
     PresetData preset;
+    const auto text = readLimitedText(file, preset.refusal);
+    if (!text)
+        return preset;
+    const auto root = parsePresetDocument(*text, preset.refusal);
+    if (root == nullptr)
+        return preset;
+
     preset.name = root->hasAttribute(nameAttribute) ? root->getStringAttribute(nameAttribute)
                                                     : file.getFileNameWithoutExtension();
     preset.meta.category = categoryOrDefault(root->getStringAttribute(categoryAttribute, defaultCategory));

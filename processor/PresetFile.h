@@ -18,7 +18,8 @@ struct PresetData
     juce::String name;
     PresetMeta meta;
     juce::NamedValueSet values;
-    bool valid = false; // set by readPresetFile
+    bool valid = false;   // set by readPresetFile
+    juce::String refusal; // why readPresetFile refused the file; empty when valid
 };
 
 // Tag text to lower-case tags: split at "," and ";" (double quotes group), leading "#" removed, empty and

@@ -2,6 +2,7 @@
 #include "processor/PresetStore.h"
 #include "processor/PresetStoreLists.h"
 #include "processor/PresetStoreNames.h"
+#include "services/Log.h"
 
 namespace marqen
 {
@@ -9,6 +10,11 @@ namespace
 {
 const juce::String kInit{"Init"};
 const juce::String kExtension{".solk"};
+
+juce::String quoted(const juce::String& name)
+{
+    return "\"" + name + "\"";
+}
 } // namespace
 
 bool Platform::loadFactoryPreset(int index, bool remember)
@@ -37,7 +43,10 @@ bool Platform::loadPresetFromFile(const juce::File& file)
 {
     const auto data = readPresetFile(file);
     if (!data.valid)
+    {
+        orbel::appendLogLine("Preset file refused: " + file.getFullPathName() + " (" + data.refusal + ")");
         return false;
+    }
     const bool isUser = isUserPresetFile(file);
     const auto storedName = data.name.trim();
     const auto name = isUser || storedName.isEmpty() ? file.getFileNameWithoutExtension() : storedName;
@@ -136,7 +145,10 @@ bool Platform::saveToFile(const juce::File& file,
     auto record = makeSaveRecord();
     record.name = target.getFileNameWithoutExtension();
     if (!writePresetFile(target, record))
+    {
+        orbel::appendLogLine("Preset file not written: " + target.getFullPathName());
         return false;
+    }
     if (isUserPresetFile(target))
         setPresetInfo({record.name, 1, getCurrentSlot()}, true);
     else
@@ -155,6 +167,9 @@ int Platform::saveUserPreset(const juce::String& name, const PresetMeta& meta, b
     const int result = writeUserPreset(data, overwrite, finalName);
     if (result == presetSaved)
         setPresetInfo({finalName, 1, getCurrentSlot()}, true);
+    else if (result != presetNameTaken)
+        orbel::appendLogLine("Preset not saved: " + quoted(name) +
+                             (result == presetNameIllegal ? " (no legal file name)" : " (not written)"));
     return result;
 }
 
@@ -167,12 +182,18 @@ int Platform::resaveCurrentUserPreset()
     const auto file = userPresetFile(info.name);
     auto data = readPresetFile(file);
     if (!data.valid)
+    {
+        orbel::appendLogLine("Preset not saved: " + quoted(info.name) + " (its file: " + data.refusal + ")");
         return presetNameIllegal;
+    }
     // Written to the preset's own file: legalising the name could point at another preset and overwrite it.
     data.name = info.name;
     data.values = captureValues(state);
     if (!writePresetFile(file, data))
+    {
+        orbel::appendLogLine("Preset not saved: " + quoted(info.name) + " (not written)");
         return presetNotWritten;
+    }
     setPresetInfo(info, true);
     return presetSaved;
 }
@@ -180,6 +201,8 @@ int Platform::resaveCurrentUserPreset()
 bool Platform::updatePresetMeta(const juce::String& name, const PresetMeta& meta)
 {
     const bool written = updateUserPresetMeta(name, meta);
+    if (!written)
+        orbel::appendLogLine("Preset details not saved: " + quoted(name));
     changes.sendChangeMessage();
     return written;
 }
@@ -189,7 +212,10 @@ bool Platform::renameUserPreset(const juce::String& oldName, const juce::String&
     drainDeferred();
     const auto finalName = renameUserPresetFile(oldName, newName);
     if (finalName.isEmpty())
+    {
+        orbel::appendLogLine("Preset not renamed: " + quoted(oldName) + " to " + quoted(newName));
         return false;
+    }
     {
         const juce::ScopedLock sl(lock);
         for (auto& slot : slots)
@@ -207,7 +233,10 @@ bool Platform::deleteUserPreset(const juce::String& name)
 {
     drainDeferred();
     if (!deleteUserPresetFile(name))
+    {
+        orbel::appendLogLine("Preset not deleted: " + quoted(name));
         return false;
+    }
     auto info = getPresetInfo();
     // The values stay: the preset lives on as an unsaved file preset.
     if (info.source == 1 && info.name == name)

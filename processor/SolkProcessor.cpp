@@ -5,6 +5,7 @@
 #include "engine/OversamplingLatency.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
+#include "services/ModuleStartLog.h"
 
 #include <cmath>
 
@@ -60,6 +61,7 @@ SolkProcessor::SolkProcessor()
 
     assetStoreUsers.fetch_add(1);
     latencyTimer.startTimer(33);
+    orbel::logModuleStart(*this);
 }
 
 SolkProcessor::~SolkProcessor()

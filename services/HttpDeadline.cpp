@@ -10,7 +10,7 @@ namespace
 constexpr auto exitPollInterval = std::chrono::milliseconds(50);
 }
 
-HttpDeadline::HttpDeadline(juce::WebInputStream& streamToWatch, int deadlineMs) : stream(streamToWatch)
+HttpDeadline::HttpDeadline(int deadlineMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
     try
@@ -22,7 +22,6 @@ HttpDeadline::HttpDeadline(juce::WebInputStream& streamToWatch, int deadlineMs) 
     {
         // Without a watcher nothing would bound the request, so it does not start.
         cancelled = true;
-        stream.cancel();
     }
 }
 
@@ -38,6 +37,24 @@ HttpDeadline::~HttpDeadline()
         watcher.join();
 }
 
+HttpDeadline::Watch::Watch(HttpDeadline& deadline, juce::WebInputStream& stream) : owner(deadline)
+{
+    owner.setStream(&stream);
+}
+
+HttpDeadline::Watch::~Watch()
+{
+    owner.setStream(nullptr);
+}
+
+void HttpDeadline::setStream(juce::WebInputStream* stream)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    current = stream;
+    if (current != nullptr && cancelled)
+        current->cancel();
+}
+
 void HttpDeadline::watch(juce::Thread* reader, std::chrono::steady_clock::time_point deadline)
 {
     std::unique_lock<std::mutex> lock(mutex);
@@ -49,7 +66,8 @@ void HttpDeadline::watch(juce::Thread* reader, std::chrono::steady_clock::time_p
         if (exitRequested || std::chrono::steady_clock::now() >= deadline)
         {
             cancelled = true;
-            stream.cancel();
+            if (current != nullptr)
+                current->cancel();
             return;
         }
 

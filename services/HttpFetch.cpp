@@ -1,13 +1,13 @@
 #include "services/HttpFetch.h"
 
 #include "services/HttpDeadline.h"
+#include "services/HttpRedirect.h"
 
 namespace orbel::online
 {
 
 namespace
 {
-constexpr int maximumRedirects = 5;
 constexpr int readChunkBytes = 4096;
 
 juce::String authorityOf(const juce::String& address)
@@ -52,6 +52,23 @@ juce::String requestHeaders(bool hasBody)
         headers << "\r\nContent-Type: application/json";
 
     return headers;
+}
+
+// Why the calling thread's last fetch gave no answer.
+thread_local juce::String lastFailure;
+
+juce::String failed(const juce::String& why)
+{
+    lastFailure = why;
+    return {};
+}
+
+// The transport reports a refused or failed connection as a stream without a status that breaks off at once.
+juce::String incompleteReason(bool tooLong, int status, const juce::MemoryBlock& received)
+{
+    if (tooLong || (int)received.getSize() > maximumResponseBytes)
+        return "answer over " + juce::String(maximumResponseBytes) + " bytes";
+    return status == 0 && received.isEmpty() ? "no connection" : "transfer broken off";
 }
 
 bool isAcceptedStatus(int status)
@@ -101,35 +118,69 @@ bool isAllowedFetchAddress(const juce::URL& url)
     return address.startsWithIgnoreCase("http://") && isLoopbackHost(hostOf(authority));
 }
 
+juce::String lastFetchFailure()
+{
+    return lastFailure;
+}
+
+void forgetFetchFailure()
+{
+    lastFailure.clear();
+}
+
 juce::String httpFetch(const juce::URL& url, const juce::String& body, int timeoutMs)
 {
-    if (!isAllowedFetchAddress(url))
-        return {};
+    lastFailure.clear();
+    HttpDeadline deadline(2 * juce::jmax(timeoutMs, 1));
+    auto address = url;
+    bool post = body.isNotEmpty();
 
-    const bool post = body.isNotEmpty();
-    const auto target =
-        post ? url.withPOSTData(juce::MemoryBlock(body.toRawUTF8(), body.getNumBytesAsUTF8())) : url;
-
-    juce::WebInputStream stream(target, post);
-    stream.withExtraHeaders(requestHeaders(post))
-        .withConnectionTimeout(timeoutMs)
-        .withNumRedirectsToFollow(maximumRedirects);
-
-    juce::MemoryBlock received;
+    for (int hop = 0; hop <= maximumRedirects; ++hop)
     {
-        const HttpDeadline deadline(stream, 2 * juce::jmax(timeoutMs, 1));
+        if (!isAllowedFetchAddress(address))
+            return failed(hop == 0 ? "address outside the fetch policy"
+                                   : "redirect outside the fetch policy");
 
-        if (!stream.connect(nullptr) || !isAcceptedStatus(stream.getStatusCode()))
-            return {};
+        const auto target =
+            post ? address.withPOSTData(juce::MemoryBlock(body.toRawUTF8(), body.getNumBytesAsUTF8()))
+                 : address;
 
-        if (stream.getTotalLength() > maximumResponseBytes || !readCappedBody(stream, received))
-            return {};
+        // Redirects are followed here, not by the transport, so that every hop meets the address policy.
+        juce::WebInputStream stream(target, post);
+        stream.withExtraHeaders(requestHeaders(post))
+            .withConnectionTimeout(timeoutMs)
+            .withNumRedirectsToFollow(0);
 
+        const HttpDeadline::Watch watch(deadline, stream);
+
+        if (!stream.connect(nullptr))
+            return failed(deadline.expired() ? "timed out" : "no connection");
+
+        const auto status = stream.getStatusCode();
+        if (isRedirectStatus(status))
+        {
+            // JUCE 7's curl transport drops the first response header: a server that sends "Location"
+            // first is not followed, which refuses the request rather than sending it anywhere.
+            address = redirectTarget(address, stream.getResponseHeaders()["Location"]);
+            post = post && redirectKeepsBody(status);
+            continue;
+        }
+
+        if (!isAcceptedStatus(status))
+            return failed("status " + juce::String(status));
+
+        juce::MemoryBlock received;
+        const bool tooLong = stream.getTotalLength() > maximumResponseBytes;
+        const bool complete = !tooLong && readCappedBody(stream, received);
         if (deadline.expired())
-            return {};
+            return failed("timed out");
+        if (!complete)
+            return failed(incompleteReason(tooLong, status, received));
+
+        return received.toString();
     }
 
-    return received.toString();
+    return failed("more than " + juce::String(maximumRedirects) + " redirects");
 }
 
 } // namespace orbel::online

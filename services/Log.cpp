@@ -85,6 +85,7 @@ void appendLogLine(const juce::String& message)
     if (!folder.createDirectory())
         return;
 
+    // Without the lock the line is still appended (one write in append mode), only the rotation waits.
     LogFileLock fileLock(folder.getChildFile(".solk.log.lock"));
     const bool mayRotate = fileLock.lock();
 

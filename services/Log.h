@@ -23,7 +23,8 @@ juce::String rotatedLogFileName(int generation);
 // rotating first when the line would take the file past logSizeLimit (solk.log to solk.1.log to solk.2.log,
 // the oldest dropped). Safe from any thread and from several modules and processes at once: the size check,
 // rotation and write happen under an exclusive lock on a lock file in the logs folder, and each line is one
-// write in append mode. Failures are silent. Not for the audio thread.
+// write in append mode. The lock is waited for a bounded time; when another holder keeps it, the line is
+// appended without rotating. Failures are silent. Not for the audio thread.
 void appendLogLine(const juce::String& message);
 
 // Serialises this module's appends.

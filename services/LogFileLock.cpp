@@ -22,24 +22,32 @@ LogFileLock::~LogFileLock()
         ::close(fd);
 }
 
-bool LogFileLock::lock()
+bool LogFileLock::lock(int timeoutMs)
 {
-    return acquire(true);
+    const auto start = juce::Time::getMillisecondCounter();
+    while (!acquire())
+    {
+        const juce::uint32 elapsed = juce::Time::getMillisecondCounter() - start; // unsigned: wraps safely
+        if (fd < 0 || elapsed >= (juce::uint32)juce::jmax(0, timeoutMs))
+            return false;
+        juce::Thread::sleep(2);
+    }
+    return true;
 }
 
 bool LogFileLock::tryLock()
 {
-    return acquire(false);
+    return acquire();
 }
 
-bool LogFileLock::acquire(bool wait)
+bool LogFileLock::acquire()
 {
     if (fd < 0 || held)
         return held;
 
     int result;
     do
-        result = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
 
     held = result == 0;

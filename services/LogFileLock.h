@@ -13,17 +13,20 @@ class LogFileLock
     explicit LogFileLock(const juce::File& lockFile);
     ~LogFileLock();
 
-    // Waits for the lock; false when the lock file cannot be opened.
-    bool lock();
+    // Waits for the lock up to timeoutMs; false when it stays held that long or the lock file cannot be
+    // opened. A writer stuck in another process must not stall the caller (often the message thread).
+    bool lock(int timeoutMs = defaultTimeoutMs);
     // Takes the lock only when it is free.
     bool tryLock();
+
+    static constexpr int defaultTimeoutMs = 1000;
     void unlock();
 
     LogFileLock(const LogFileLock&) = delete;
     LogFileLock& operator=(const LogFileLock&) = delete;
 
   private:
-    bool acquire(bool wait);
+    bool acquire();
 
     int fd = -1;
     bool held = false;

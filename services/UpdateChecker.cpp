@@ -1,5 +1,7 @@
 #include "services/UpdateChecker.h"
 
+#include "services/JsonTextCheck.h"
+#include "services/Log.h"
 #include "services/Settings.h"
 #include "services/SharedWorkers.h"
 #include "services/UpdateSignature.h"
@@ -13,12 +15,30 @@ namespace
 {
 constexpr juce::int64 automaticCheckIntervalMs = 24 * 60 * 60 * 1000;
 constexpr int connectionTimeoutMs = 5000;
-// How long a request waits for the slot's previous job to leave its thread.
-constexpr juce::uint32 jobStartWaitMs = 2000;
+// How often a start tries again while the slot's previous job is leaving its thread.
+constexpr int jobStartRetryMs = 10;
 
 bool namesThisProduct(const juce::var& document)
 {
     return document["product"].toString() == "SOLK";
+}
+
+// The signed description of this product in text, or a void var with why in failure.
+juce::var acceptedDescription(const juce::String& text, juce::String& failure)
+{
+    if (text.isEmpty())
+    {
+        failure = lastFetchFailure().isNotEmpty() ? lastFetchFailure() : juce::String("empty answer");
+        return {};
+    }
+    const auto document = parseBoundedJson(text);
+    if (document.getDynamicObject() == nullptr)
+        failure = "the answer is not a JSON object, or nests too deeply";
+    else if (!verifySignature(document, updatePublicKey()))
+        failure = "the signature does not verify";
+    else if (!namesThisProduct(document))
+        failure = "the description names another product";
+    return failure.isEmpty() ? document : juce::var();
 }
 
 void writeSetting(const juce::String& key, const juce::var& value)
@@ -29,8 +49,21 @@ void writeSetting(const juce::String& key, const juce::var& value)
 }
 } // namespace
 
+UpdateChecker::UpdateChecker()
+{
+    startRetry.onTick = [this] { retryStart(); };
+}
+
 UpdateChecker::~UpdateChecker()
 {
+    startRetry.stopTimer();
+    {
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        if (retryPending)
+            jobActive = false;
+        retryPending = false;
+    }
+
     for (;;)
     {
         {
@@ -80,20 +113,56 @@ juce::uint64 UpdateChecker::requestCheck()
     return 0;
 }
 
+bool UpdateChecker::tryStartJob(bool automatic)
+{
+    return runJob(updateCheckSlot, [this, automatic] { serveChecks(automatic); });
+}
+
 // Called only when no job of this checker is active. A previous job may still be leaving its thread (it has
-// made its last use of this checker), so the slot can refuse for a moment, longer on a loaded machine.
+// made its last use of this checker), so the slot can refuse for a moment, longer on a loaded machine: the
+// start is then retried from a timer instead of waiting here on the message thread.
 bool UpdateChecker::startJob(bool automatic)
 {
-    const auto start = juce::Time::getMillisecondCounter();
-    for (;;)
+    if (tryStartJob(automatic))
+        return true;
+
+    if (!isBusy(updateCheckSlot))
+        return tryStartJob(automatic); // it left in between
+
+    const std::lock_guard<std::mutex> lock(requestMutex);
+    ++retryGeneration;
+    retryAutomatic = automatic;
+    retryPending = true;
+    startRetry.startTimer(jobStartRetryMs);
+    return true;
+}
+
+void UpdateChecker::retryStart()
+{
+    juce::uint64 generation = 0;
+    bool automatic = false;
     {
-        if (runJob(updateCheckSlot, [this, automatic] { serveChecks(automatic); }))
-            return true;
-        const juce::uint32 elapsed = juce::Time::getMillisecondCounter() - start; // unsigned: wraps safely
-        if (elapsed >= jobStartWaitMs)
-            return false;
-        juce::Thread::sleep(1);
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        if (!retryPending)
+        {
+            startRetry.stopTimer();
+            return;
+        }
+        generation = retryGeneration;
+        automatic = retryAutomatic;
     }
+
+    const bool started = tryStartJob(automatic);
+    if (!started && isBusy(updateCheckSlot))
+        return;
+
+    const std::lock_guard<std::mutex> lock(requestMutex);
+    if (generation != retryGeneration)
+        return; // the started job has finished and a newer start is waiting in its turn
+    retryPending = false;
+    startRetry.stopTimer();
+    if (!started)
+        jobActive = false;
 }
 
 void UpdateChecker::serveChecks(bool automatic)
@@ -139,11 +208,14 @@ bool UpdateChecker::run(bool force)
 
     writeSetting("lastUpdateCheck", juce::String(now));
 
+    forgetFetchFailure();
     const auto text = fetch ? fetch(updateDescriptionUrl(), {}, connectionTimeoutMs) : juce::String();
-    const auto document = verifySignedJson(text, updatePublicKey());
+    juce::String failure;
+    const auto document = acceptedDescription(text, failure);
 
-    if (!document.isObject() || !namesThisProduct(document))
+    if (failure.isNotEmpty())
     {
+        appendLogLine("Update check failed: " + failure);
         state = checkFailed;
         return isUpdateAvailable();
     }

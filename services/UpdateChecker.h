@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace orbel::online
@@ -25,7 +26,7 @@ class UpdateChecker : public juce::ChangeBroadcaster
         checkFailed = 3
     };
 
-    UpdateChecker() = default;
+    UpdateChecker();
     // Waits for a check of this checker that is still running.
     ~UpdateChecker() override;
 
@@ -39,8 +40,10 @@ class UpdateChecker : public juce::ChangeBroadcaster
     void checkIfDue();
 
     // A check that ignores the 24-hour rule. When a check is already running, this one runs right after it
-    // on the same job, so the request is never lost. Returns a request number that answeredRequests() reaches
-    // once the check made for it has finished (before its change message), or 0 when no job could start.
+    // on the same job, so the request is never lost. Returns at once, also while the slot's previous job is
+    // still leaving its thread (the job then starts from a timer on the message thread). Returns a request
+    // number that answeredRequests() reaches once the check made for it has finished (before its change
+    // message), or 0 when no job could start.
     juce::uint64 requestCheck();
     bool checkNow() { return requestCheck() != 0; }
     juce::uint64 answeredRequests() const { return answered.load(); }
@@ -59,7 +62,10 @@ class UpdateChecker : public juce::ChangeBroadcaster
     void setAutoCheckEnabled(bool enabled);
 
   private:
+    // Never waits: when the slot is still held by a job that is leaving, the start is retried from a timer.
     bool startJob(bool automatic);
+    bool tryStartJob(bool automatic);
+    void retryStart();
     void serveChecks(bool automatic);
     void storeResult(const UpdateInfo& found, bool newer);
 
@@ -67,8 +73,18 @@ class UpdateChecker : public juce::ChangeBroadcaster
     UpdateInfo info;
     bool updateAvailable = false;
 
+    struct RetryTimer : juce::Timer
+    {
+        std::function<void()> onTick;
+        void timerCallback() override { onTick(); }
+    };
+
     std::mutex requestMutex;
     bool jobActive = false;
+    bool retryPending = false;
+    bool retryAutomatic = false;
+    juce::uint64 retryGeneration = 0;
+    RetryTimer startRetry;
     juce::uint64 requested = 0;
     std::atomic<juce::uint64> answered{0};
 };

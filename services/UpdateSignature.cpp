@@ -1,6 +1,7 @@
 #include "services/UpdateSignature.h"
 
 #include "services/CanonicalJson.h"
+#include "services/JsonTextCheck.h"
 
 namespace orbel::online
 {
@@ -63,7 +64,7 @@ bool verifySignature(const juce::var& document, const juce::RSAKey& key)
 
 juce::var verifySignedJson(const juce::String& text, const juce::RSAKey& key)
 {
-    const auto document = juce::JSON::parse(text);
+    const auto document = parseBoundedJson(text);
 
     if (document.getDynamicObject() != nullptr && verifySignature(document, key))
         return document;

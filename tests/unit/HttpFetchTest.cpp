@@ -1,4 +1,5 @@
 #include "services/HttpFetch.h"
+#include "services/HttpRedirect.h"
 #include "services/Job.h"
 
 #include "LoopbackHttpServer.h"
@@ -28,6 +29,25 @@ void endlessBody(const LoopbackHttpServer::Request&, LoopbackHttpServer::Reply& 
         return;
     while (!reply.stopping() && reply.send(std::string(50, 'a')))
         juce::Thread::sleep(20);
+}
+LoopbackHttpServer::Handler redirectingTo(int status, std::string location)
+{
+    return [status, location](const LoopbackHttpServer::Request&, LoopbackHttpServer::Reply& reply)
+    { reply.answer(status, "moved", "Location: " + location + "\r\n"); };
+}
+
+// "/hop/N" sends the client on to "/hop/N+1" until N reaches hops, which answers "arrived".
+LoopbackHttpServer::Handler redirectChain(int hops, int delayMs = 0)
+{
+    return [hops, delayMs](const LoopbackHttpServer::Request& request, LoopbackHttpServer::Reply& reply)
+    {
+        juce::Thread::sleep(delayMs);
+        const auto n = std::atoi(request.target.substr(std::string("/hop/").size()).c_str());
+        if (n >= hops)
+            reply.answer(200, "arrived");
+        else
+            reply.answer(302, "", "Location: /hop/" + std::to_string(n + 1) + "\r\n");
+    };
 }
 } // namespace
 
@@ -154,6 +174,105 @@ TEST(HttpFetch, NoServerGivesAnEmptyAnswer)
         port = closed.port();
     }
     EXPECT_EQ(httpFetch(juce::URL("http://127.0.0.1:" + juce::String(port) + "/"), {}, timeoutMs), "");
+}
+
+TEST(HttpFetch, RedirectsOutsideTheAddressPolicyAreNotFollowed)
+{
+    LoopbackHttpServer elsewhere(answering(200, "elsewhere"));
+    const auto port = std::to_string(elsewhere.port());
+
+    for (const auto& location :
+         {"http://user@127.0.0.1:" + port + "/", "http://127.0.0.1@127.0.0.1:" + port + "/",
+          std::string("file:///etc/hostname"), std::string("")})
+    {
+        LoopbackHttpServer server(redirectingTo(302, location));
+        EXPECT_EQ(httpFetch(juce::URL(server.address()), {}, timeoutMs), "") << location;
+        EXPECT_EQ(server.requests().size(), 1u) << location;
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST(HttpFetch, FollowsAtMostFiveRedirects)
+{
+    for (int hops = 0; hops <= maximumRedirects + 1; ++hops)
+    {
+        LoopbackHttpServer server(redirectChain(hops));
+        const bool arrives = hops <= maximumRedirects;
+
+        EXPECT_EQ(httpFetch(juce::URL(server.address("/hop/0")), {}, timeoutMs), arrives ? "arrived" : "")
+            << hops;
+        EXPECT_EQ(server.requests().size(), (size_t)juce::jmin(hops + 1, maximumRedirects + 1)) << hops;
+    }
+}
+
+TEST(HttpFetch, ARedirectKeepsThePostOnlyFor307And308)
+{
+    LoopbackHttpServer target(answering(200, "there"));
+    const auto location = target.address("/next?x=1").toStdString();
+
+    for (const int status : {301, 302, 303, 307, 308})
+    {
+        LoopbackHttpServer server(redirectingTo(status, location));
+        EXPECT_EQ(httpFetch(juce::URL(server.address()), R"({"q":1})", timeoutMs), "there") << status;
+    }
+
+    const auto requests = target.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        const bool keeps = i >= 3;
+        EXPECT_EQ(requests[i].target, "/next?x=1");
+        EXPECT_EQ(requests[i].method, keeps ? "POST" : "GET") << i;
+        EXPECT_EQ(requests[i].body, keeps ? R"({"q":1})" : "") << i;
+        EXPECT_EQ(requests[i].header("User-Agent"), userAgent().toStdString()) << i;
+    }
+}
+
+TEST(HttpFetch, AllHopsShareOneDeadline)
+{
+    // Each hop alone is well inside the deadline; together they are not.
+    LoopbackHttpServer server(redirectChain(4, shortTimeoutMs / 2));
+    EXPECT_EQ(httpFetch(juce::URL(server.address("/hop/0")), {}, shortTimeoutMs), "");
+}
+
+TEST(HttpRedirect, TargetsResolveAgainstTheAnsweringAddressAndMeetThePolicy)
+{
+    struct Case
+    {
+        const char* from;
+        const char* location;
+        const char* target;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://a.example.invalid/u/solk.json", "http://a.example.invalid/u/solk.json",
+         "http://a.example.invalid/u/solk.json", false},
+        {"https://a.example.invalid/u/solk.json", "//b.example.invalid/x", "https://b.example.invalid/x",
+         true},
+        {"http://127.0.0.1:8080/u/solk.json", "//b.example.invalid/x", "http://b.example.invalid/x", false},
+        {"https://a.example.invalid/u/solk.json", "https://b.example.invalid/v.json#top",
+         "https://b.example.invalid/v.json", true},
+        {"https://a.example.invalid/u/solk.json?v=1", "/v2/solk.json",
+         "https://a.example.invalid/v2/solk.json", true},
+        {"https://a.example.invalid:444/u/solk.json", "next.json",
+         "https://a.example.invalid:444/u/next.json", true},
+        {"https://a.example.invalid", "next.json", "https://a.example.invalid/next.json", true},
+        {"https://a.example.invalid/u/solk.json?v=1", "?v=2", "https://a.example.invalid/u/solk.json?v=2",
+         true},
+        {"https://a.example.invalid/u/solk.json", "https://user@b.example.invalid/",
+         "https://user@b.example.invalid/", false},
+        {"https://a.example.invalid/u/solk.json", "ftp://b.example.invalid/x", "ftp://b.example.invalid/x",
+         false},
+        {"https://a.example.invalid/u/solk.json", "/a b", "", false},
+        {"https://a.example.invalid/u/solk.json", "", "", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto target = redirectTarget(juce::URL(c.from), c.location);
+        EXPECT_EQ(target.toString(true), c.target) << c.from << " -> " << c.location;
+        EXPECT_EQ(isAllowedFetchAddress(target), c.allowed) << c.from << " -> " << c.location;
+    }
 }
 
 TEST(UserAgent, NamesProductVersionAndSystem)

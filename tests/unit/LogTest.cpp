@@ -7,6 +7,7 @@
 
 #include <regex>
 #include <set>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +152,33 @@ TEST_F(LogFiles, LockExcludesASecondHolderInTheSameProcess)
     EXPECT_FALSE(second.tryLock());
     first.unlock();
     EXPECT_TRUE(second.tryLock());
+}
+
+TEST_F(LogFiles, AHeldLockDoesNotHangTheWriter)
+{
+    // As when another process holding the lock is stopped in a debugger or hangs.
+    logsFolder().createDirectory();
+    LogFileLock holder(logsFolder().getChildFile(".solk.log.lock"));
+    ASSERT_TRUE(holder.lock());
+    fill(0, logSizeLimit, 'x');
+
+    juce::WaitableEvent written;
+    std::thread writer(
+        [&]
+        {
+            appendLogLine("written while the lock is held");
+            written.signal();
+        });
+    // Far beyond the bounded wait: only a writer that waits for the holder misses it.
+    const bool returned = written.wait(30000);
+    holder.unlock();
+    writer.join();
+
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(generation(1).exists()) << "no rotation without the lock";
+    const auto lines = linesOf(0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(isLogLine(lines.back(), "written while the lock is held")) << lines.back();
 }
 
 TEST_F(LogFiles, TwoProcessesAppendingAcrossARotationLoseAndTearNoLine)

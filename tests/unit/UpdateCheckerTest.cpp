@@ -1,3 +1,4 @@
+#include "services/Log.h"
 #include "services/SharedWorkers.h"
 #include "services/UpdateChecker.h"
 #include "services/UpdateSource.h"
@@ -270,6 +271,110 @@ TEST_F(UpdateCheckerRun, AManualRequestDuringARunningCheckGetsACheckOfItsOwn)
 
     EXPECT_EQ(fetches.load(), 2);
     EXPECT_EQ(checker.state.load(), UpdateChecker::updateAvailableState);
+}
+
+TEST_F(UpdateCheckerRun, DeeplyNestedAnswersFailTheCheckOnTheJobThread)
+{
+    serve(description("1.2.0"));
+    ASSERT_TRUE(checker.run(true));
+
+    // Each under the body cap; the deepest are beyond what the parser survives on a default 8 MiB stack.
+    for (const auto& body : {juce::String::repeatedString("[", 50000),
+                             juce::String::repeatedString("[", maximumResponseBytes - 1),
+                             juce::String::repeatedString(R"({"a":)", 13000),
+                             R"({"product":"SOLK","notes":)" + juce::String::repeatedString("[", 65000)})
+    {
+        ASSERT_LT(body.length(), maximumResponseBytes);
+        serve(body);
+        const auto requestsBefore = requestCount();
+
+        const auto request = checker.requestCheck();
+        ASSERT_NE(request, 0u);
+        ASSERT_TRUE(pumpUntil([&] { return checker.answeredRequests() >= request; }));
+
+        EXPECT_EQ(requestCount(), requestsBefore + 1);
+        EXPECT_EQ(checker.state.load(), UpdateChecker::checkFailed);
+        EXPECT_TRUE(checker.isUpdateAvailable());
+        EXPECT_EQ(checker.getInfo().latest, "1.2.0");
+    }
+}
+
+TEST_F(UpdateCheckerRun, FailedChecksAreLoggedWithWhyButNeverTheBody)
+{
+    const auto good = description("1.3.0");
+    struct Case
+    {
+        juce::String text;
+        int status;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"private answer text", 404, "status 404"},
+        {"private answer text", 500, "status 500"},
+        {"", 200, "empty answer"},
+        {"private answer text", 200, "the answer is not a JSON object, or nests too deeply"},
+        {juce::String::repeatedString("[", 50000), 200,
+         "the answer is not a JSON object, or nests too deeply"},
+        {withSignature(good, "1234abcd"), 200, "the signature does not verify"},
+        {description("1.3.0", false, "solk"), 200, "the description names another product"},
+    };
+
+    for (const auto& c : cases)
+    {
+        serve(c.text, c.status);
+        checker.run(true);
+
+        juce::StringArray lines;
+        lines.addLines(orbel::logFile().loadFileAsString());
+        lines.removeEmptyStrings();
+        ASSERT_FALSE(lines.isEmpty()) << c.why;
+        EXPECT_EQ(lines[lines.size() - 1].substring(20), juce::String("Update check failed: ") + c.why);
+    }
+
+    const auto linesBefore = orbel::logFile().loadFileAsString();
+    serve(good);
+    checker.run(true);
+    EXPECT_EQ(orbel::logFile().loadFileAsString(), linesBefore) << "an answered check logs nothing";
+    EXPECT_FALSE(linesBefore.contains("private")) << "no body text in the log";
+
+    {
+        LoopbackHttpServer closed([](const LoopbackHttpServer::Request&, LoopbackHttpServer::Reply&) {});
+        setSetting("updateUrl", "http://127.0.0.1:" + juce::String(closed.port()) + "/solk.json");
+    }
+    checker.run(true);
+    const auto log = orbel::logFile().loadFileAsString();
+    EXPECT_TRUE(log.endsWith("Update check failed: no connection\n")) << log.getLastCharacters(80);
+}
+
+TEST_F(UpdateCheckerRun, AStartWhileThePreviousJobLeavesReturnsAtOnceAndStillRuns)
+{
+    serve(description("1.2.0"));
+    setSetting("lastUpdateCheck", "0");
+
+    for (const bool automatic : {true, false})
+    {
+        UpdateChecker fresh;
+        ChangeCounter changes(fresh);
+        // Another job holds the slot, as a finished check does while its thread ends.
+        juce::WaitableEvent leave;
+        ASSERT_TRUE(runJob(updateCheckSlot, [&] { leave.wait(-1); }));
+        const auto requestsBefore = requestCount();
+
+        juce::uint64 request = 0;
+        if (automatic)
+            fresh.checkIfDue();
+        else
+            request = fresh.requestCheck();
+        const bool slotStillHeld = isBusy(updateCheckSlot);
+        leave.signal();
+
+        EXPECT_TRUE(slotStillHeld) << automatic;
+        EXPECT_TRUE(automatic || request != 0) << "the request was refused";
+        ASSERT_TRUE(pumpUntil([&] { return changes.count > 0; })) << automatic;
+        EXPECT_EQ(requestCount(), requestsBefore + 1) << automatic;
+        EXPECT_EQ(fresh.state.load(), UpdateChecker::updateAvailableState) << automatic;
+        setSetting("lastUpdateCheck", "0");
+    }
 }
 
 } // namespace orbel::online

@@ -34,10 +34,10 @@ class ManualChoice : public testing::Test
     {
         openManualFrom(
             {documentsCopy(), programCopy()},
-            [&](const juce::File& file)
+            [&](const juce::File& file, const std::function<void(bool)>& onDone)
             {
                 tried.push_back(file);
-                return openable(file);
+                onDone(openable(file));
             },
             [&](const juce::URL& page) { pages.add(page.toString(false)); });
     }

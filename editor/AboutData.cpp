@@ -65,11 +65,21 @@ juce::URL manualPage()
     return juce::URL(juce::String(orbel::makerWebsite) + "/" + "solk" + "/manual");
 }
 
+// The system's shared folder for installed documentation; elsewhere the programs folder.
+juce::File systemManualBase()
+{
+#if JUCE_LINUX
+    return juce::File("/usr/share/doc");
+#else
+    return juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory);
+#endif
+}
+
 juce::Array<juce::File> manualLocations()
 {
     const auto relative = juce::String(makerFolder) + "/" + productFolder + "/" + manualFileName;
     return {juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(relative),
-            juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory).getChildFile(relative)};
+            systemManualBase().getChildFile(relative)};
 }
 
 namespace

@@ -23,7 +23,7 @@ void openManual();
 juce::URL manualPage();
 
 // Where an installed manual may lie, in the order they are tried: under the user's Documents, then under
-// the system's program folder.
+// the system's documentation folder (/usr/share/doc on Linux, the programs folder elsewhere).
 juce::Array<juce::File> manualLocations();
 
 // Opens a file and later calls the function it is given with whether the file opened.

@@ -38,7 +38,9 @@ target_compile_definitions(SOLK
         JUCE_USE_FLAC=0
         JUCE_USE_OGGVORBIS=0
         JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # The framework's own file dialogs: the desktop's choosers run as programs inside the host.
+        JUCE_DISABLE_NATIVE_FILECHOOSERS=1)
 
 include(${CMAKE_SOURCE_DIR}/cmake/SolkFonts.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/SolkAssets.cmake)

@@ -1,6 +1,7 @@
 #include "editor/AboutData.h"
 
 #include "editor/AssetStore.h"
+#include "services/DesktopLauncher.h"
 #include "uikit/AccentColour.h"
 #include "uikit/Palette.h"
 
@@ -64,27 +65,66 @@ juce::URL manualPage()
     return juce::URL(juce::String(orbel::makerWebsite) + "/" + "solk" + "/manual");
 }
 
+// The system's shared folder for installed documentation; elsewhere the programs folder.
+juce::File systemManualBase()
+{
+#if JUCE_LINUX
+    return juce::File("/usr/share/doc");
+#else
+    return juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory);
+#endif
+}
+
 juce::Array<juce::File> manualLocations()
 {
     const auto relative = juce::String(makerFolder) + "/" + productFolder + "/" + manualFileName;
     return {juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(relative),
-            juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory).getChildFile(relative)};
+            systemManualBase().getChildFile(relative)};
 }
 
-void openManualFrom(const juce::Array<juce::File>& locations,
-                    const std::function<bool(const juce::File&)>& openFile,
-                    const std::function<void(const juce::URL&)>& openPage)
+namespace
 {
-    for (const auto& manual : locations)
-        if (manual.existsAsFile() && openFile(manual))
-            return;
-    openPage(manualPage());
+struct ManualAttempt
+{
+    juce::Array<juce::File> locations;
+    OpenManualFile openFile;
+    std::function<void(const juce::URL&)> openPage;
+};
+
+// The opener answers later, so each location is tried once the one before has failed.
+void tryManualFrom(const std::shared_ptr<const ManualAttempt>& attempt, int index)
+{
+    for (; index < attempt->locations.size(); ++index)
+    {
+        const auto manual = attempt->locations[index];
+        if (!manual.existsAsFile())
+            continue;
+        attempt->openFile(manual,
+                          [attempt, index](bool opened)
+                          {
+                              if (!opened)
+                                  tryManualFrom(attempt, index + 1);
+                          });
+        return;
+    }
+    attempt->openPage(manualPage());
+}
+} // namespace
+
+void openManualFrom(const juce::Array<juce::File>& locations, OpenManualFile openFile,
+                    std::function<void(const juce::URL&)> openPage)
+{
+    tryManualFrom(std::make_shared<const ManualAttempt>(
+                      ManualAttempt{locations, std::move(openFile), std::move(openPage)}),
+                  0);
 }
 
 void openManual()
 {
     openManualFrom(
-        manualLocations(), [](const juce::File& manual) { return manual.startAsProcess(); },
-        [](const juce::URL& page) { page.launchInDefaultBrowser(); });
+        manualLocations(),
+        [](const juce::File& manual, std::function<void(bool)> onDone)
+        { orbel::desktop::openPdfDocument(manual, std::move(onDone)); },
+        [](const juce::URL& page) { orbel::desktop::openWebAddress(page.toString(false)); });
 }
 } // namespace marqen::ui

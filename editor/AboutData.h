@@ -17,18 +17,20 @@ std::unique_ptr<juce::Drawable> loadDrawable(const char* assetName);
 // The maker's logo from its embedded SVG, or null.
 std::unique_ptr<juce::Drawable> makerLogoDrawable();
 
-// Opens the installed user manual with the system's viewer, or the manual page in the browser.
+// Opens the installed user manual with the desktop's viewer, or else the manual page in the browser.
 void openManual();
 
 juce::URL manualPage();
 
 // Where an installed manual may lie, in the order they are tried: under the user's Documents, then under
-// the system's program folder.
+// the system's documentation folder (/usr/share/doc on Linux, the programs folder elsewhere).
 juce::Array<juce::File> manualLocations();
 
-// Opens the first location that is a file and that openFile manages to open; otherwise
-// openPage(manualPage()).
-void openManualFrom(const juce::Array<juce::File>& locations,
-                    const std::function<bool(const juce::File&)>& openFile,
-                    const std::function<void(const juce::URL&)>& openPage);
+// Opens a file and later calls the function it is given with whether the file opened.
+using OpenManualFile = std::function<void(const juce::File&, std::function<void(bool opened)>)>;
+
+// Tries each location that is a file, in order, with openFile, moving on when it reports a failure; when
+// none opens, openPage(manualPage()).
+void openManualFrom(const juce::Array<juce::File>& locations, OpenManualFile openFile,
+                    std::function<void(const juce::URL&)> openPage);
 } // namespace marqen::ui

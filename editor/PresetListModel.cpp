@@ -4,6 +4,7 @@
 #include "processor/PresetStore.h"
 #include "processor/PresetValues.h"
 #include "processor/SolkProcessor.h"
+#include "services/DesktopLauncher.h"
 
 #include <cmath>
 
@@ -171,7 +172,7 @@ orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor)
     callbacks.showInFolder = [](const Item& item)
     {
         if (const auto file = userPresetFile(item.name); file != juce::File())
-            file.revealToUser();
+            orbel::desktop::openFolder(file.getParentDirectory());
     };
     callbacks.currentKey = [&platform]
     {

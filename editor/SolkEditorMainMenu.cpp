@@ -6,6 +6,7 @@
 #include "editor/MenuRows.h"
 #include "processor/PresetStore.h"
 #include "processor/SolkProcessor.h"
+#include "services/DesktopLauncher.h"
 #include "services/Log.h"
 #include "services/Settings.h"
 #include "services/UpdateChecker.h"
@@ -42,7 +43,7 @@ void openFolder(juce::File folder)
 {
     folder.createDirectory();
     if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
-        folder.startAsProcess();
+        orbel::desktop::openFolder(folder);
 }
 
 juce::String percentText(float scale)

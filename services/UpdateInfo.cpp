@@ -9,6 +9,19 @@ bool UpdateInfo::hasDownload() const
     return downloadUrl.startsWithIgnoreCase(scheme) && downloadUrl.length() > scheme.length();
 }
 
+namespace
+{
+// The member of "download" that holds this platform's installer.
+const char* downloadMember()
+{
+#if JUCE_LINUX
+    return "linux";
+#else
+    return "win";
+#endif
+}
+} // namespace
+
 UpdateInfo updateInfoFrom(const juce::var& document)
 {
     UpdateInfo info;
@@ -18,7 +31,7 @@ UpdateInfo updateInfoFrom(const juce::var& document)
 
     const auto& download = document["download"];
     if (download.getDynamicObject() != nullptr)
-        info.downloadUrl = download["win"].toString();
+        info.downloadUrl = download[downloadMember()].toString();
 
     if (const auto* notes = document["notes"].getArray())
         for (const auto& note : *notes)

@@ -18,8 +18,8 @@ struct UpdateInfo
     bool hasDownload() const;
 };
 
-// The record an update description holds: "latest", "released", "critical", "win" inside "download" and the
-// "notes" array; missing members give empty values.
+// The record an update description holds: "latest", "released", "critical", this platform's member of
+// "download" ("linux" on Linux, "win" elsewhere) and the "notes" array; missing members give empty values.
 UpdateInfo updateInfoFrom(const juce::var& document);
 
 } // namespace orbel::online

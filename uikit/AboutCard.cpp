@@ -1,5 +1,6 @@
 #include "uikit/AboutCard.h"
 
+#include "services/DesktopLauncher.h"
 #include "uikit/AccentColour.h"
 #include "uikit/GlassPainters.h"
 #include "uikit/Juce7Compat.h"
@@ -52,7 +53,7 @@ juce::String versionText(const AboutInfo& info)
 
 void launch(const juce::String& address)
 {
-    juce::URL(address).launchInDefaultBrowser();
+    desktop::openWebAddress(address);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "uikit/AlertDialogs.h"
 
+#include "services/DesktopLauncher.h"
 #include "services/UpdateTexts.h"
 
 namespace orbel
@@ -59,7 +60,7 @@ void showUpdateAlert(juce::Component* parent, juce::LookAndFeel* lookAndFeel,
               [link = update.downloadUrl, offersDownload](int result)
               {
                   if (result == affirmative && offersDownload)
-                      juce::URL(link).launchInDefaultBrowser();
+                      desktop::openWebAddress(link);
               });
 }
 

@@ -291,3 +291,138 @@ TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
     EXPECT_TRUE(xWindowsNamed("menu", true).empty());
     EXPECT_TRUE(xWindowsNamed("tooltip", false).empty()) << "nothing of the tip stays once the menu closed";
 }
+
+namespace
+{
+// A zenity and a kdialog first on PATH that only note that they ran: the plug-in's file dialogs must be the
+// framework's own, never a desktop program started from inside the host.
+class DesktopDialogTrap
+{
+  public:
+    DesktopDialogTrap() : previousPath(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "")
+    {
+        folder.createDirectory();
+        for (const char* program : {"zenity", "kdialog"})
+        {
+            const auto script = folder.getChildFile(program);
+            script.replaceWithText("#!/bin/sh\ntouch '" + ranMarker().getFullPathName() + "'\nexit 1\n",
+                                   false, false, "\n");
+            script.setExecutePermission(true);
+        }
+        setenv("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+    }
+    ~DesktopDialogTrap()
+    {
+        setenv("PATH", previousPath.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    bool ran() const { return ranMarker().exists(); }
+
+    // A folder of the test's own for the preset files.
+    juce::File files() const { return folder.getChildFile("files"); }
+
+  private:
+    juce::File ranMarker() const { return folder.getChildFile("ran"); }
+
+    juce::File folder{
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("dialogs", "")};
+    juce::String previousPath;
+};
+
+// The X window of a top-level window with exactly this title, or 0 once two seconds have passed.
+long findWindowTitled(const juce::String& title)
+{
+    const auto output = juce::File::createTempFile(".window");
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        HostedPlugin::pumpMessages(100);
+        if (run("xdotool search --name '^" + title + "$' > " + output.getFullPathName().quoted()) == 0)
+        {
+            const auto id = output.loadFileAsString().trim().upToFirstOccurrenceOf("\n", false, false);
+            output.deleteFile();
+            return id.getLargeIntValue();
+        }
+    }
+    output.deleteFile();
+    return 0;
+}
+
+// Chooses a row of the editor's main menu from the keyboard: the menu key, then Down `downs` times and
+// Return.
+void chooseMainMenuRow(const HostWindow& window, int downs)
+{
+    clickAt(window.getScreenPosition() + juce::Point<int>(973, 19));
+    for (int i = 0; i < downs; ++i)
+        typeKeys("Down");
+    typeKeys("Return");
+}
+
+// In the framework's file dialog: click its file name box, replace the text with the full path, and press
+// Return twice (the first goes to the file's folder, the second accepts the file).
+void chooseInFileDialog(long dialog, const juce::File& file)
+{
+    ASSERT_EQ(run("xdotool windowactivate --sync " + juce::String(dialog) + " mousemove --window " +
+                  juce::String(dialog) + " 300 438 click 1"),
+              0);
+    HostedPlugin::pumpMessages(200);
+    typeKeys("ctrl+a");
+    ASSERT_EQ(run("xdotool type --delay 5 " + file.getFullPathName().quoted('\'')), 0);
+    HostedPlugin::pumpMessages(200);
+    typeKeys("Return");
+    typeKeys("Return");
+}
+} // namespace
+
+TEST_F(HostedEditor, LoadPresetFileOpensTheFrameworkDialog)
+{
+    const DesktopDialogTrap trap;
+    auto* mix = HostedPlugin::parameterNamed(*plugin, "Mix");
+    ASSERT_NE(mix, nullptr);
+    ASSERT_TRUE(trap.files().createDirectory().wasOk());
+    const auto preset = trap.files().getChildFile("Dialog Load.solk");
+    ASSERT_TRUE(preset.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOLKPRESET mix=\"25.0\" "
+                                       "presetName=\"Dialog Load\"/>\n",
+                                       false, false, "\n"));
+
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(300);
+    ASSERT_FLOAT_EQ(mix->getValue(), 1.0f);
+
+    chooseMainMenuRow(window, 2);
+    const long dialog = findWindowTitled("Load preset file");
+    EXPECT_FALSE(trap.ran()) << "no desktop dialog program";
+    ASSERT_NE(dialog, 0) << "the framework's dialog opened";
+
+    chooseInFileDialog(dialog, preset);
+    HostedPlugin::pumpMessages(300);
+    EXPECT_NEAR(mix->getValue(), 0.25f, 1e-4f) << "the chosen preset loaded";
+    EXPECT_EQ(findWindowTitled("Load preset file"), 0) << "the dialog closed";
+}
+
+TEST_F(HostedEditor, SavePresetFileWritesTheTypedFile)
+{
+    const DesktopDialogTrap trap;
+    auto* mix = HostedPlugin::parameterNamed(*plugin, "Mix");
+    ASSERT_NE(mix, nullptr);
+    ASSERT_TRUE(trap.files().createDirectory().wasOk());
+    const auto target = trap.files().getChildFile("Dialog Save.solk");
+
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(300);
+    mix->setValueNotifyingHost(0.4f);
+    HostedPlugin::pumpMessages(100);
+
+    chooseMainMenuRow(window, 3);
+    const long dialog = findWindowTitled("Save preset file");
+    EXPECT_FALSE(trap.ran()) << "no desktop dialog program";
+    ASSERT_NE(dialog, 0) << "the framework's dialog opened";
+
+    chooseInFileDialog(dialog, target);
+    HostedPlugin::pumpMessages(300);
+    ASSERT_TRUE(target.existsAsFile()) << "the typed file was written";
+    const auto written = juce::parseXML(target);
+    ASSERT_NE(written, nullptr);
+    EXPECT_TRUE(written->hasTagName("SOLKPRESET"));
+    EXPECT_NEAR(written->getDoubleAttribute("mix"), 40.0, 0.01);
+}

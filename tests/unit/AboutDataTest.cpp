@@ -35,10 +35,10 @@ class ManualChoice : public testing::Test
     {
         openManualFrom(
             {documentsCopy(), programCopy()},
-            [&](const juce::File& file)
+            [&](const juce::File& file, const std::function<void(bool)>& onDone)
             {
                 tried.push_back(file);
-                return openable(file);
+                onDone(openable(file));
             },
             [&](const juce::URL& page) { pages.add(page.toString(false)); });
     }
@@ -49,7 +49,7 @@ class ManualChoice : public testing::Test
 };
 } // namespace
 
-TEST(AboutData, ManualLocationsAreDocumentsThenThePrograms)
+TEST(AboutData, ManualLocationsAreDocumentsThenTheSystemDocumentation)
 {
     const TemporaryHome home;
     const auto locations = manualLocations();
@@ -57,9 +57,7 @@ TEST(AboutData, ManualLocationsAreDocumentsThenThePrograms)
     EXPECT_EQ(locations[0],
               juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile(manualPath));
     EXPECT_TRUE(locations[0].isAChildOf(home.path())) << "the user's own Documents";
-    EXPECT_EQ(
-        locations[1],
-        juce::File::getSpecialLocation(juce::File::globalApplicationsDirectory).getChildFile(manualPath));
+    EXPECT_EQ(locations[1].getFullPathName(), "/usr/share/doc/Orbel DSP/SOLK/SOLK-User-Manual.pdf");
     EXPECT_EQ(manualPage().toString(false), "https://www.orbeldsp.com/solk/manual");
 }
 

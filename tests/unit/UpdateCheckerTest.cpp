@@ -69,7 +69,7 @@ TEST_F(UpdateCheckerRun, KeepsTheWholeRecordOfANewerVersion)
     const auto info = checker.getInfo();
     EXPECT_EQ(info.latest, "1.2.0");
     EXPECT_EQ(info.released, "2026-12-01");
-    EXPECT_EQ(info.downloadUrl, "https://example.invalid/solk.exe");
+    EXPECT_EQ(info.downloadUrl, "https://example.invalid/solk.tar.gz");
     EXPECT_EQ(info.notes, juce::StringArray({"Faster meters", "Fixes"}));
     EXPECT_TRUE(info.critical);
 

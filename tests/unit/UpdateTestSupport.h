@@ -44,7 +44,8 @@ class UpdateServerTest : public testing::Test
         return TestSigningKey::shared().signedText(
             R"({"product":")" + product + R"(","latest":")" + latest +
             R"(","released":"2026-12-01","critical":)" + (critical ? "true" : "false") +
-            R"(,"download":{"win":"https://example.invalid/solk.exe"},"notes":["Faster meters","Fixes"]})");
+            R"(,"download":{"win":"https://example.invalid/solk.exe","linux":"https://example.invalid/solk.tar.gz"},)"
+            R"("notes":["Faster meters","Fixes"]})");
     }
 
     size_t requestCount() const { return server.requests().size(); }

@@ -6,6 +6,7 @@
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace orbel
 {
@@ -58,7 +59,11 @@ TEST(SystemInfo, LinesBeforeTheHostPreparesThePlugIn)
     const auto lines = systemInfoText(*processor, 32);
 
     ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(lines[0], "SOLK 1.0.1 (build 32, VST3, 64-bit, built " + juce::String(__DATE__) + ")");
+    // The library and this test may be compiled on either side of midnight: the date's form is checked.
+    EXPECT_TRUE(std::regex_match(
+        lines[0].toStdString(),
+        std::regex(R"(SOLK 1\.0\.1 \(build 32, VST3, 64-bit, built [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}\))")))
+        << lines[0];
     EXPECT_EQ(lines[1], "Host: " + juce::String(juce::PluginHostType().getHostDescription()));
     EXPECT_EQ(lines[2], "OS: " + juce::SystemStats::getOperatingSystemName() + " 64-bit");
     EXPECT_TRUE(lines[3].startsWith("CPU: " + juce::SystemStats::getCpuModel().trim() + ", ")) << lines[3];

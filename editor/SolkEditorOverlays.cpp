@@ -103,18 +103,21 @@ void SolkEditor::showPresetBrowser(bool show)
     // The contents live inside the editor's overlay, so their callbacks may hold the editor itself.
     callbacks.onSaveAs = [this] { showSaveAs(); };
     callbacks.editMeta = [this](const orbel::PresetBrowserItem& row) { showEditMeta(row.name); };
-    callbacks.onClose = [this]
+    // Like the overlay's own close, the browser's posted close closes only the browser that asked.
+    auto self = std::make_shared<juce::Component::SafePointer<juce::Component>>();
+    callbacks.onClose = [this, self]
     {
         closeLater(
-            [](SolkEditor& editor)
+            [self](SolkEditor& editor)
             {
-                if (editor.presetBrowser != nullptr)
+                if (editor.presetBrowser != nullptr && self->getComponent() == editor.presetBrowser)
                     editor.closeOverlay();
             });
     };
 
     auto browser = std::make_unique<solk::ui::PresetBrowser>(std::move(callbacks));
     auto* shown = browser.get();
+    *self = shown;
     openOverlay(std::move(browser), browserSize, 16.0f, 0.8f);
     presetBrowser = shown;
     if (shown->isShowing())
@@ -169,12 +172,13 @@ void SolkEditor::showQuickStart(bool show)
                 editor.showPresetBrowser(true);
             });
     };
-    callbacks.close = [this]
+    auto self = std::make_shared<juce::Component::SafePointer<juce::Component>>();
+    callbacks.close = [this, self]
     {
         closeLater(
-            [](SolkEditor& editor)
+            [self](SolkEditor& editor)
             {
-                if (editor.quickStart != nullptr)
+                if (editor.quickStart != nullptr && self->getComponent() == editor.quickStart)
                     editor.closeOverlay();
             });
     };
@@ -185,6 +189,7 @@ void SolkEditor::showQuickStart(bool show)
     auto panelContent = std::make_unique<marqen::ui::QuickStartPanel>(
         std::move(tiles), initialIndex, std::move(callbacks), marqen::ui::loadDrawable("wordmark_glass"));
     auto* shown = panelContent.get();
+    *self = shown;
     openOverlay(std::move(panelContent), quickStartSize, 16.0f, 0.8f);
     quickStart = shown;
     if (shown->isShowing())

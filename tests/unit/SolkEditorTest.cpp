@@ -345,6 +345,46 @@ TEST_F(SolkEditorTest, ALateCloseOfAReplacedOverlayLeavesTheNewOneOpen)
     }
 }
 
+TEST_F(SolkEditorTest, ALateCloseOfAReplacedBrowserOrQuickStartLeavesTheNewOneOpen)
+{
+    using Show = std::function<void(SolkEditor&, bool)>;
+    using Shown = std::function<juce::Component*(const SolkEditor&)>;
+    struct Case
+    {
+        const char* name;
+        Show show;
+        Shown shown;
+        juce::KeyPress closeKey;
+    };
+    const Case cases[] = {
+        {"browser", [](SolkEditor& e, bool show) { e.showPresetBrowser(show); },
+         [](const SolkEditor& e) -> juce::Component* { return Access::browser(e); },
+         juce::KeyPress(juce::KeyPress::escapeKey)},
+        {"quick start", [](SolkEditor& e, bool show) { e.showQuickStart(show); },
+         [](const SolkEditor& e) -> juce::Component* { return Access::quickStart(e); },
+         juce::KeyPress(juce::KeyPress::returnKey)},
+    };
+    for (const auto& c : cases)
+    {
+        SolkEditor editor(processor);
+        c.show(editor, true);
+        auto* first = c.shown(editor);
+        ASSERT_NE(first, nullptr) << c.name;
+        first->keyPressed(c.closeKey); // posts its close
+        c.show(editor, false);
+        c.show(editor, true);
+        auto* second = c.shown(editor);
+        ASSERT_NE(second, nullptr) << c.name;
+        pump();
+        EXPECT_EQ(c.shown(editor), second)
+            << c.name << ": the first one's late close leaves the new one open";
+
+        second->keyPressed(c.closeKey);
+        pump();
+        EXPECT_EQ(c.shown(editor), nullptr) << c.name << ": its own close still closes it";
+    }
+}
+
 TEST_F(SolkEditorTest, ACheckResultGoesToTheWaitingCardOnceThenToAnAlert)
 {
     SolkEditor editor(processor);

@@ -42,6 +42,19 @@ void changeList(const juce::String& key, const std::function<void(juce::StringAr
             storeListIn(settings, key, list);
         });
 }
+
+// Adds or removes one entry in the same locked read-change-write, so entries that other writers changed stay.
+void setListEntry(const juce::String& key, const juce::String& entry, bool present)
+{
+    changeList(key,
+               [&](juce::StringArray& entries)
+               {
+                   if (!present)
+                       entries.removeString(entry);
+                   else if (!entries.contains(entry))
+                       entries.add(entry);
+               });
+}
 } // namespace
 
 juce::String presetKey(bool isUser, const juce::String& name)
@@ -94,14 +107,7 @@ void setFavourite(const juce::String& key, bool favourite)
 {
     if (key.isEmpty())
         return;
-    changeList(favouritesKey,
-               [&](juce::StringArray& keys)
-               {
-                   if (!favourite)
-                       keys.removeString(key);
-                   else if (!keys.contains(key))
-                       keys.add(key);
-               });
+    setListEntry(favouritesKey, key, favourite);
 }
 
 juce::StringArray readRecentPresets()
@@ -131,14 +137,7 @@ void setPresetHidden(const juce::String& factoryName, bool hidden)
 {
     if (factoryPresetIndex(factoryName) <= 0) // unknown, or "Init"
         return;
-    changeList(hiddenKey,
-               [&](juce::StringArray& names)
-               {
-                   if (!hidden)
-                       names.removeString(factoryName);
-                   else if (!names.contains(factoryName))
-                       names.add(factoryName);
-               });
+    setListEntry(hiddenKey, factoryName, hidden);
 }
 
 bool readShowHiddenPresets()

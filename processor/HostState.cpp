@@ -74,15 +74,15 @@ void Platform::saveState(juce::MemoryBlock& destData) const
         juce::AudioProcessor::copyXmlToBinary(*xml, destData);
 }
 
-void Platform::restoreState(const void* data, int sizeInBytes)
+hoststate::Refusal Platform::restoreState(const void* data, int sizeInBytes)
 {
     // Serialised with the timer and the deferred queue, so no queued change can overwrite restored values.
     const juce::ScopedLock serial(stateChangeLock);
     pendingProgram.exchange(-1);
 
-    auto tree = hoststate::readBlob(data, sizeInBytes, stateType);
-    if (!tree.isValid())
-        return;
+    auto [tree, refusal] = hoststate::readBlob(data, sizeInBytes, stateType);
+    if (refusal != hoststate::Refusal::none)
+        return refusal;
 
     const PresetInfo restoredIdentity{tree.getProperty(kPresetName, "Init").toString(),
                                       sourceFromText(tree.getProperty(kPresetBank).toString()), 0};
@@ -128,6 +128,7 @@ void Platform::restoreState(const void* data, int sizeInBytes)
     currentProgram.exchange(programForIdentity(restoredIdentity.name, restoredIdentity.source));
     changes.sendChangeMessage();
     processor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+    return hoststate::Refusal::none;
 }
 
 void Platform::installPendingRestoredTree()

@@ -101,27 +101,41 @@ TEST(HostState, MalformedAndForeignBlobsChangeNothing)
     juce::MemoryBlock huge(static_cast<size_t>(marqen::hoststate::maxBytes) + 1, true);
     huge.copyFrom(good.getData(), 0, good.getSize());
 
-    const std::pair<const char*, juce::MemoryBlock> cases[] = {
-        {"eight bytes", juce::MemoryBlock(good.getData(), 8)},
-        {"wrong magic", wrongMagic},
-        {"length 0", zeroLength},
-        {"length beyond the data", truncated},
-        {"bytes after the text", trailingBytes},
-        {"not XML", blobOf("no xml at all")},
-        {"foreign root", blobOf("<OTHER><PARAM id=\"mix\" value=\"10\"/></OTHER>")},
-        {"deep nesting", blobOf(stateWith("", deep + "<PARAM id=\"mix\" value=\"10\"/>"))},
-        {"document type", blobOf(stateWith("", "<PARAM id=\"mix\" value=\"&ten;\"/>")
-                                     .replace("<SOLK", "<!DOCTYPE SOLK [<!ENTITY ten \"10\">]><SOLK"))},
-        {"too large", huge},
+    const auto goodXml = xmlOf(good);
+    using R = marqen::hoststate::Refusal;
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+        R refusal;
+    } cases[] = {
+        {"eight bytes", juce::MemoryBlock(good.getData(), 8), R::tooShort},
+        {"wrong magic", wrongMagic, R::notBinaryXml},
+        {"length 0", zeroLength, R::lengthMismatch},
+        {"length beyond the data", truncated, R::lengthMismatch},
+        {"bytes after the text", trailingBytes, R::trailingBytes},
+        {"not XML", blobOf("no xml at all"), R::malformed},
+        {"cut inside the closing tag", blobOf(goodXml.dropLastCharacters(3)), R::malformed},
+        {"cut inside the opening tag", blobOf(goodXml.upToFirstOccurrenceOf("stateVersion", false, false)),
+         R::malformed},
+        {"foreign root", blobOf("<OTHER><PARAM id=\"mix\" value=\"10\"/></OTHER>"), R::foreignRoot},
+        {"deep nesting", blobOf(stateWith("", deep + "<PARAM id=\"mix\" value=\"10\"/>")), R::tooDeep},
+        {"document type",
+         blobOf(stateWith("", "<PARAM id=\"mix\" value=\"&ten;\"/>")
+                    .replace("<SOLK", "<!DOCTYPE SOLK [<!ENTITY ten \"10\">]><SOLK")),
+         R::documentType},
+        {"too large", huge, R::tooLarge},
     };
-    for (const auto& [name, blob] : cases)
+    for (const auto& c : cases)
     {
         SolkProcessor p;
         p.platform.setPresetInfo({"Kept", 1, 1}, true);
-        restore(p, blob);
-        EXPECT_EQ(plainOf(p.apvts, "mix"), 100.0f) << name;
-        EXPECT_EQ(p.platform.getPresetInfo(), (PresetInfo{"Kept", 1, 1})) << name;
+        EXPECT_EQ(p.restoreHostState(c.blob.getData(), static_cast<int>(c.blob.getSize())), c.refusal)
+            << c.name;
+        EXPECT_EQ(plainOf(p.apvts, "mix"), 100.0f) << c.name;
+        EXPECT_EQ(p.platform.getPresetInfo(), (PresetInfo{"Kept", 1, 1})) << c.name;
     }
+    EXPECT_EQ(SolkProcessor().restoreHostState(good.getData(), static_cast<int>(good.getSize())), R::none);
 
     SolkProcessor p;
     restore(p, blobOf(stateWith("", "<PARAM id=\"mix\" value=\"10\"/>")

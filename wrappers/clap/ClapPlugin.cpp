@@ -4,6 +4,8 @@
 #include "wrappers/clap/ClapExtensions.h"
 #include "wrappers/clap/ClapStateStreams.h"
 
+#include "processor/HostStateTarget.h"
+
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <cstring>
@@ -438,28 +440,17 @@ bool ClapPlugin::saveState(const clapabi::OutputStream& stream)
     return writeWholeStream(stream, state.getData(), state.getSize());
 }
 
+// The host must hear whether the state was taken: the processor's restore entry checks the blob with bounded
+// work before anything parses it and answers exactly that. A processor that cannot answer gets no state.
 bool ClapPlugin::loadState(const clapabi::InputStream& stream)
 {
     juce::MemoryBlock state;
-    if (!readWholeStream(stream, state) || state.getSize() == 0 || !hasOwnStateFormat(state))
+    if (!readWholeStream(stream, state) || state.getSize() == 0)
         return false;
-    processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    return true;
-}
-
-// The processor ignores a state it cannot read; the host must hear that the load failed. A state in the
-// framework's binary XML counts as the processor's own only with the root element the processor writes.
-bool ClapPlugin::hasOwnStateFormat(const juce::MemoryBlock& state) const
-{
-    juce::MemoryBlock current;
-    processor->getStateInformation(current);
-    const auto own =
-        juce::AudioProcessor::getXmlFromBinary(current.getData(), static_cast<int>(current.getSize()));
-    if (own == nullptr)
-        return true;
-    const auto loaded =
-        juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
-    return loaded != nullptr && loaded->hasTagName(own->getTagName());
+    auto* target = dynamic_cast<marqen::HostStateTarget*>(processor.get());
+    return target != nullptr &&
+           target->restoreHostState(state.getData(), static_cast<int>(state.getSize())) ==
+               marqen::hoststate::Refusal::none;
 }
 
 std::uint32_t ClapPlugin::latency() const

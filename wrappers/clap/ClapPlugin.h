@@ -71,7 +71,6 @@ class ClapPlugin final : private juce::AudioProcessorListener
     void sendQueuedChanges(const clapabi::OutputEvents* out);
     bool pushToHost(const ParameterOutbox::Change& change, const clapabi::OutputEvents& out);
     juce::AudioBuffer<float>& bindAudio(const clapabi::Process& process);
-    bool hasOwnStateFormat(const juce::MemoryBlock& state) const;
     void tellHostOfNewLatency();
     void requestHostResize(std::uint32_t width, std::uint32_t height);
     void attachRunLoop();

@@ -185,10 +185,9 @@ bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
 // the processor may have taken the new value already while it was active or inactive.
 void ClapPlugin::tellHostOfNewLatency()
 {
-    const auto current = latency();
-    if (current == latencyKnownByHost)
+    const auto current = processorLatency();
+    if (current == latencyKnownByHost.exchange(current))
         return;
-    latencyKnownByHost = current;
     if (hostLatency != nullptr && hostLatency->changed != nullptr)
         hostLatency->changed(&host);
 }
@@ -453,7 +452,14 @@ bool ClapPlugin::loadState(const clapabi::InputStream& stream)
                marqen::hoststate::Refusal::none;
 }
 
+// CLAP lets the latency change only across deactivate and activate: while active the host hears the value
+// fixed at activation, even when the processor has taken a new one and asked for a restart.
 std::uint32_t ClapPlugin::latency() const
+{
+    return active.load() ? latencyKnownByHost.load() : processorLatency();
+}
+
+std::uint32_t ClapPlugin::processorLatency() const
 {
     return static_cast<std::uint32_t>(std::max(0, processor->getLatencySamples()));
 }

@@ -72,6 +72,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     bool pushToHost(const ParameterOutbox::Change& change, const clapabi::OutputEvents& out);
     juce::AudioBuffer<float>& bindAudio(const clapabi::Process& process);
     void tellHostOfNewLatency();
+    std::uint32_t processorLatency() const;
     void requestHostResize(std::uint32_t width, std::uint32_t height);
     void attachRunLoop();
     void detachRunLoop();
@@ -108,7 +109,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     std::atomic<int> parameterFromHost{-1};      // the parameter whose host value is being applied
     std::atomic<std::thread::id> audioThread{};  // inside process() or flush()
 
-    std::uint32_t latencyKnownByHost = 0;
+    std::atomic<std::uint32_t> latencyKnownByHost{0}; // fixed at activation
     std::uint32_t maxFrames = 0;
     juce::AudioBuffer<float> scratch;   // sidechain copies and stand-ins for missing host channels
     juce::AudioBuffer<float> hostBlock; // refers to the host's channels

@@ -64,31 +64,47 @@ template <typename Event> Event makeEvent(clapabi::EventType type)
 } // namespace
 
 ClapPlugin::ClapPlugin(const clapabi::PluginDescriptor& descriptor, const clapabi::Host& h,
-                       std::unique_ptr<juce::AudioProcessor> p)
-    : host(h), processor(std::move(p))
+                       ProcessorFactory factory)
+    : host(h), makeProcessor(std::move(factory))
 {
     record.desc = &descriptor;
     record.pluginData = this;
     bindPluginRecord(record);
-    parameterMap = std::make_unique<ParameterMap>(*processor);
-    ports = std::make_unique<AudioPorts>(*processor);
-    editorHost = std::make_unique<EditorHost>(*processor, [this](std::uint32_t width, std::uint32_t height)
-                                              { requestHostResize(width, height); });
+}
+
+ClapPlugin::ClapPlugin(const clapabi::PluginDescriptor& descriptor, const clapabi::Host& h,
+                       std::unique_ptr<juce::AudioProcessor> existing)
+    : ClapPlugin(descriptor, h,
+                 [held = std::make_shared<std::unique_ptr<juce::AudioProcessor>>(std::move(existing))]
+                 { return std::move(*held); })
+{
 }
 
 ClapPlugin::~ClapPlugin()
 {
-    processor->removeListener(this);
     detachRunLoop();
     editorHost.reset();
+    if (processor == nullptr)
+        return;
+    processor->removeListener(this);
     if (active.load())
         processor->releaseResources();
     processor.reset();
 }
 
+// The host may create the plug-in on any thread; init and everything after it run on the host's main thread.
+// The framework starts here, so that its message thread is the host's main thread and never a thread that
+// only created an instance.
 bool ClapPlugin::init()
 {
+    if (holdsEventLoop)
+        return false;
     mainThread = std::this_thread::get_id();
+    EventLoop::acquire();
+    holdsEventLoop = true;
+    EventLoop::callOnMessageThread([this] { createProcessor(); });
+    if (processor == nullptr)
+        return false;
     hostGui = hostExtension<clapabi::HostGui>(clapabi::extGui);
     hostParams = hostExtension<clapabi::HostParams>(clapabi::extParams);
     hostLatency = hostExtension<clapabi::HostLatency>(clapabi::extLatency);
@@ -98,6 +114,19 @@ bool ClapPlugin::init()
     processor->addListener(this);
     attachRunLoop();
     return true;
+}
+
+void ClapPlugin::createProcessor()
+{
+    auto created = makeProcessor != nullptr ? makeProcessor() : nullptr;
+    if (created == nullptr)
+        return;
+    parameterMap = std::make_unique<ParameterMap>(*created);
+    ports = std::make_unique<AudioPorts>(*created);
+    editorHost = std::make_unique<EditorHost>(*created, [this](std::uint32_t width, std::uint32_t height)
+                                              { requestHostResize(width, height); });
+    processor = std::move(created);
+    processorReady = true;
 }
 
 void ClapPlugin::attachRunLoop()
@@ -165,7 +194,7 @@ void ClapPlugin::onFd()
 
 bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
 {
-    if (active.load() || !(sampleRate > 0.0) || frames == 0 || frames > (1u << 20))
+    if (processor == nullptr || active.load() || !(sampleRate > 0.0) || frames == 0 || frames > (1u << 20))
         return false;
     const int blockSize = static_cast<int>(frames);
     activating = true;
@@ -201,7 +230,8 @@ void ClapPlugin::deactivate()
 
 void ClapPlugin::reset()
 {
-    processor->reset();
+    if (processor != nullptr)
+        processor->reset();
 }
 
 clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p)

@@ -2,6 +2,8 @@
 
 #include "processor/XmlTextCheck.h"
 
+#include <set>
+
 namespace marqen::hoststate
 {
 namespace
@@ -90,23 +92,29 @@ Reading readBlob(const void* data, int sizeInBytes, const juce::String& rootType
     return {juce::ValueTree::fromXml(*xml), Refusal::none};
 }
 
+bool readsBack(const juce::MemoryBlock& blob, const juce::String& rootType)
+{
+    return blob.getSize() <= static_cast<size_t>(maxBytes) &&
+           readBlob(blob.getData(), static_cast<int>(blob.getSize()), rootType).refusal == Refusal::none;
+}
+
 void keepFirstParameterEntries(juce::ValueTree& tree, const juce::StringArray& knownIds)
 {
-    juce::StringArray seen;
-    for (int i = 0; i < tree.getNumChildren();)
+    // Collected and put back at once: removing children one by one is quadratic in a state of many entries.
+    std::set<juce::String> seen;
+    int carried = 0;
+    juce::Array<juce::ValueTree> kept;
+    for (const auto& child : tree)
     {
-        const auto child = tree.getChild(i);
         const auto id = child.getProperty("id").toString();
         const bool known = child.hasProperty("id") && knownIds.contains(id);
-        if (!child.hasType("PARAM") || (known && seen.contains(id)))
-        {
-            tree.removeChild(i, nullptr);
+        if (!child.hasType("PARAM") || (known ? !seen.insert(id).second : carried++ >= maxCarriedEntries))
             continue;
-        }
-        if (known)
-            seen.add(id);
-        ++i;
+        kept.add(child);
     }
+    tree.removeAllChildren(nullptr);
+    for (const auto& child : kept)
+        tree.appendChild(child, nullptr);
 }
 
 } // namespace marqen::hoststate

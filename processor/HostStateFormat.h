@@ -7,6 +7,8 @@ namespace marqen::hoststate
 
 constexpr int maxBytes = 1 << 20;
 constexpr int maxNesting = 16;
+// PARAM entries of IDs this build does not know, carried from a restored state into the next save.
+constexpr int maxCarriedEntries = 64;
 
 // Why a host's blob was not taken; none when it was.
 enum class Refusal
@@ -38,7 +40,11 @@ struct Reading
 // deeper than maxNesting, is no XML, or its root tag is not rootType (ignoring case).
 Reading readBlob(const void* data, int sizeInBytes, const juce::String& rootType);
 
-// Removes every child that is not a PARAM entry and every later entry of an ID that is in knownIds.
+// True when readBlob takes the blob.
+bool readsBack(const juce::MemoryBlock& blob, const juce::String& rootType);
+
+// Removes every child that is not a PARAM entry, every later entry of an ID that is in knownIds, and every
+// entry of another ID after the first maxCarriedEntries.
 void keepFirstParameterEntries(juce::ValueTree& tree, const juce::StringArray& knownIds);
 
 } // namespace marqen::hoststate

@@ -2,6 +2,7 @@
 #include "support/StateBlob.h"
 #include "unit/PlatformTestAccess.h"
 
+#include <string>
 #include <thread>
 
 using stateblob::blobOf;
@@ -258,4 +259,56 @@ TEST(HostState, RestoreOnAnotherThreadWinsOverAWaitingPresetLoad)
     EXPECT_EQ(run.platform.getPresetName(), "Host");
     run.processBlocks(200);
     EXPECT_EQ(run.gain(), 1.0f);
+}
+
+// A state the plug-in writes is always one it reads back: a restored state just under the size limit must not
+// turn into a save over it, or the next session loses every setting.
+TEST(HostState, WhatASavedStateWritesIsAlwaysTakenBack)
+{
+    std::string manyUnknown, growingUnknown;
+    for (int i = 0; manyUnknown.size() < static_cast<size_t>(marqen::hoststate::maxBytes) - 200; ++i)
+        manyUnknown += "<PARAM id=\"u" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\"/>";
+    const std::string growing(300000, '>');
+    constexpr int kCarried = 64;
+    for (int i = 0; i < kCarried; ++i)
+        growingUnknown +=
+            "<PARAM id=\"g" + std::to_string(i) + "\" text=\"" + growing.substr(0, 4200) + "\"/>";
+    const struct
+    {
+        const char* name;
+        juce::String xml;
+        int carried;
+    } cases[] = {
+        {"many unknown entries", stateWith("presetName=\"Carrier\"", juce::String(manyUnknown)), kCarried},
+        {"unknown entries that grow when written",
+         stateWith("presetName=\"Carrier\"", juce::String(growingUnknown)), 0},
+        {"a kept value text that grows",
+         stateWith("presetName=\"Carrier\"",
+                   "<PARAM id=\"input\" value=\"5" + juce::String(growing) + "\"/>"),
+         0},
+        {"a name that grows", stateWith("presetName=\"Carrier" + juce::String(growing) + "\"", {}), 0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto carrier = blobOf(c.xml.replace("<MIDI/>", "<PARAM id=\"mix\" value=\"10\"/><MIDI/>"));
+        ASSERT_LE(carrier.getSize(), static_cast<size_t>(marqen::hoststate::maxBytes)) << c.name;
+        SolkProcessor first;
+        ASSERT_EQ(first.restoreHostState(carrier.getData(), static_cast<int>(carrier.getSize())),
+                  marqen::hoststate::Refusal::none)
+            << c.name;
+        const auto written = saved(first);
+        EXPECT_LE(written.getSize(), static_cast<size_t>(marqen::hoststate::maxBytes)) << c.name;
+
+        SolkProcessor second;
+        EXPECT_EQ(second.restoreHostState(written.getData(), static_cast<int>(written.getSize())),
+                  marqen::hoststate::Refusal::none)
+            << c.name;
+        EXPECT_EQ(plainOf(second.apvts, "mix"), 10.0f) << c.name;
+        EXPECT_TRUE(second.platform.getPresetName().startsWith("Carrier")) << c.name;
+        const auto xml = xmlOf(saved(second));
+        int carried = 0;
+        for (int at = xml.indexOf("<PARAM id=\"u"); at >= 0; at = xml.indexOf(at + 1, "<PARAM id=\"u"))
+            ++carried;
+        EXPECT_EQ(carried, c.carried) << c.name;
+    }
 }

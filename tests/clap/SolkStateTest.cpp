@@ -293,3 +293,28 @@ TEST(SolkClapState, EveryTruncatedStateIsAnsweredAsTheProcessorTookIt)
     // Only the state without its terminating zero is still whole.
     EXPECT_EQ(taken, 1);
 }
+
+// A state just under the size limit that carries many entries of parameters this build does not know: what
+// the plug-in saves from it is a state it takes back.
+TEST(SolkClapState, ACarrierStateJustUnderTheLimitSavesAStateThatLoads)
+{
+    std::string unknown;
+    for (int i = 0; unknown.size() < (1u << 20) - 200; ++i)
+        unknown += "<PARAM id=\"u" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\"/>";
+    const auto carrier = frameworkXml(solkXml(unknown));
+    ASSERT_LE(carrier.size(), 1u << 20);
+
+    std::string saved;
+    {
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        ASSERT_TRUE(load(solk, carrier));
+        EXPECT_EQ(solk.currentText("Mix"), "10 %");
+        saved = savedState(solk);
+    }
+    EXPECT_LE(saved.size(), 1u << 20);
+    SolkInstance fresh;
+    ASSERT_TRUE(fresh.ok());
+    EXPECT_TRUE(load(fresh, saved));
+    EXPECT_EQ(fresh.currentText("Mix"), "10 %");
+}

@@ -7,6 +7,7 @@ namespace marqen
 namespace
 {
 const juce::Identifier kParam{"PARAM"}, kMidi{"MIDI"}, kId{"id"}, kValue{"value"};
+constexpr int kFallbackNameLength = 256;
 const juce::Identifier kStateVersion{"stateVersion"}, kPresetName{"presetName"}, kPresetBank{"presetBank"},
     kUiSize{"uiSize"};
 
@@ -38,11 +39,26 @@ void Platform::saveState(juce::MemoryBlock& destData) const
         const juce::ScopedLock sl(lock);
         restored = lastHostState;
     }
-    const auto info = getPresetInfo();
+    auto identity = getPresetInfo();
+    auto blob = stateBlob(restored, identity);
+    // The host hands the blob back in a later session, so it must be one the reader takes. Texts kept from a
+    // restored state can grow when they are written (the writer escapes characters the reader took raw):
+    // such a blob is written again from the parameters' own values, without carried entries and with the
+    // name cut to a length no real name reaches.
+    if (!hoststate::readsBack(blob, stateType))
+    {
+        identity.name = identity.name.substring(0, kFallbackNameLength);
+        blob = stateBlob({}, identity);
+    }
+    destData = std::move(blob);
+}
+
+juce::MemoryBlock Platform::stateBlob(const juce::ValueTree& restored, const PresetInfo& identity) const
+{
     juce::ValueTree tree(stateType);
     tree.setProperty(kStateVersion, 1, nullptr);
-    tree.setProperty(kPresetName, info.name, nullptr);
-    tree.setProperty(kPresetBank, sourceToText(info.source), nullptr);
+    tree.setProperty(kPresetName, identity.name, nullptr);
+    tree.setProperty(kPresetBank, sourceToText(identity.source), nullptr);
     if (const float scale = uiScale.load(); scale > 0.0f)
         tree.setProperty(kUiSize, static_cast<double>(scale), nullptr);
 
@@ -70,19 +86,21 @@ void Platform::saveState(juce::MemoryBlock& destData) const
             tree.appendChild(child.createCopy(), nullptr);
     tree.appendChild(midiLearn.saveState(), nullptr);
 
+    juce::MemoryBlock blob;
     if (const auto xml = tree.createXml())
-        juce::AudioProcessor::copyXmlToBinary(*xml, destData);
+        juce::AudioProcessor::copyXmlToBinary(*xml, blob);
+    return blob;
 }
 
-void Platform::restoreState(const void* data, int sizeInBytes)
+hoststate::Refusal Platform::restoreState(const void* data, int sizeInBytes)
 {
     // Serialised with the timer and the deferred queue, so no queued change can overwrite restored values.
     const juce::ScopedLock serial(stateChangeLock);
     pendingProgram.exchange(-1);
 
-    auto tree = hoststate::readBlob(data, sizeInBytes, stateType);
-    if (!tree.isValid())
-        return;
+    auto [tree, refusal] = hoststate::readBlob(data, sizeInBytes, stateType);
+    if (refusal != hoststate::Refusal::none)
+        return refusal;
 
     const PresetInfo restoredIdentity{tree.getProperty(kPresetName, "Init").toString(),
                                       sourceFromText(tree.getProperty(kPresetBank).toString()), 0};
@@ -128,6 +146,7 @@ void Platform::restoreState(const void* data, int sizeInBytes)
     currentProgram.exchange(programForIdentity(restoredIdentity.name, restoredIdentity.source));
     changes.sendChangeMessage();
     processor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+    return hoststate::Refusal::none;
 }
 
 void Platform::installPendingRestoredTree()

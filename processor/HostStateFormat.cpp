@@ -2,52 +2,119 @@
 
 #include "processor/XmlTextCheck.h"
 
+#include <set>
+
 namespace marqen::hoststate
 {
 namespace
 {
 constexpr juce::uint32 kMagic = 0x21324356;
 constexpr int kHeaderBytes = 8;
+
+Refusal refusalFor(XmlTextProblem problem)
+{
+    switch (problem)
+    {
+    case XmlTextProblem::none:
+        return Refusal::none;
+    case XmlTextProblem::documentType:
+        return Refusal::documentType;
+    case XmlTextProblem::tooDeep:
+        return Refusal::tooDeep;
+    case XmlTextProblem::unbalanced:
+        break;
+    }
+    return Refusal::malformed;
+}
+
+// The framework writes the text and one terminating zero; a blob cut before its end or with bytes after the
+// zero is damaged.
+Refusal checkFrame(const char* bytes, int sizeInBytes, int& length)
+{
+    if (bytes == nullptr || sizeInBytes <= kHeaderBytes)
+        return Refusal::tooShort;
+    if (sizeInBytes > maxBytes)
+        return Refusal::tooLarge;
+    if (juce::ByteOrder::littleEndianInt(bytes) != kMagic)
+        return Refusal::notBinaryXml;
+    length = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
+    const int trailing = sizeInBytes - kHeaderBytes - length;
+    if (length < 1 || trailing < 0)
+        return Refusal::lengthMismatch;
+    return trailing > 1 ? Refusal::trailingBytes : Refusal::none;
+}
 } // namespace
 
-juce::ValueTree readBlob(const void* data, int sizeInBytes, const juce::String& rootType)
+juce::String describe(Refusal refusal)
 {
-    if (data == nullptr || sizeInBytes <= kHeaderBytes || sizeInBytes > maxBytes)
-        return {};
+    switch (refusal)
+    {
+    case Refusal::none:
+        return "taken";
+    case Refusal::tooShort:
+        return "too short";
+    case Refusal::tooLarge:
+        return "larger than " + juce::String(maxBytes) + " bytes";
+    case Refusal::notBinaryXml:
+        return "not the plug-in's state format";
+    case Refusal::lengthMismatch:
+        return "its length field does not match its size";
+    case Refusal::trailingBytes:
+        return "bytes after the text";
+    case Refusal::documentType:
+        return "a document type declaration";
+    case Refusal::tooDeep:
+        return "elements nested deeper than " + juce::String(maxNesting);
+    case Refusal::malformed:
+        return "not well-formed XML";
+    case Refusal::foreignRoot:
+        return "another plug-in's state";
+    }
+    return "unknown";
+}
+
+Reading readBlob(const void* data, int sizeInBytes, const juce::String& rootType)
+{
     const auto* bytes = static_cast<const char*>(data);
-    if (juce::ByteOrder::littleEndianInt(bytes) != kMagic)
-        return {};
-    const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    // The framework writes the text and one terminating zero; anything else is a damaged blob.
-    const int trailing = sizeInBytes - kHeaderBytes - length;
-    if (length < 1 || trailing < 0 || trailing > 1)
-        return {};
+    int length = 0;
+    if (const auto refusal = checkFrame(bytes, sizeInBytes, length); refusal != Refusal::none)
+        return {{}, refusal};
     const auto text = juce::String::fromUTF8(bytes + kHeaderBytes, length);
-    if (!isBoundedXmlText(text, maxNesting))
-        return {};
-    const auto xml = juce::parseXML(text);
-    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(rootType))
-        return {};
-    return juce::ValueTree::fromXml(*xml);
+    if (const auto refusal = refusalFor(findXmlTextProblem(text, maxNesting)); refusal != Refusal::none)
+        return {{}, refusal};
+    juce::XmlDocument document(text);
+    const auto xml = document.getDocumentElement();
+    // The parser recovers from some faults and only records them.
+    if (xml == nullptr || document.getLastParseError().isNotEmpty())
+        return {{}, Refusal::malformed};
+    if (!xml->getTagName().equalsIgnoreCase(rootType))
+        return {{}, Refusal::foreignRoot};
+    return {juce::ValueTree::fromXml(*xml), Refusal::none};
+}
+
+bool readsBack(const juce::MemoryBlock& blob, const juce::String& rootType)
+{
+    return blob.getSize() <= static_cast<size_t>(maxBytes) &&
+           readBlob(blob.getData(), static_cast<int>(blob.getSize()), rootType).refusal == Refusal::none;
 }
 
 void keepFirstParameterEntries(juce::ValueTree& tree, const juce::StringArray& knownIds)
 {
-    juce::StringArray seen;
-    for (int i = 0; i < tree.getNumChildren();)
+    // Collected and put back at once: removing children one by one is quadratic in a state of many entries.
+    std::set<juce::String> seen;
+    int carried = 0;
+    juce::Array<juce::ValueTree> kept;
+    for (const auto& child : tree)
     {
-        const auto child = tree.getChild(i);
         const auto id = child.getProperty("id").toString();
         const bool known = child.hasProperty("id") && knownIds.contains(id);
-        if (!child.hasType("PARAM") || (known && seen.contains(id)))
-        {
-            tree.removeChild(i, nullptr);
+        if (!child.hasType("PARAM") || (known ? !seen.insert(id).second : carried++ >= maxCarriedEntries))
             continue;
-        }
-        if (known)
-            seen.add(id);
-        ++i;
+        kept.add(child);
     }
+    tree.removeAllChildren(nullptr);
+    for (const auto& child : kept)
+        tree.appendChild(child, nullptr);
 }
 
 } // namespace marqen::hoststate

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/AbSlot.h"
+#include "processor/HostStateFormat.h"
 #include "processor/MidiLearn.h"
 #include "processor/PresetFile.h"
 #include "processor/PresetValues.h"
@@ -87,9 +88,10 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void setCurrentProgram(int index);
     juce::String getProgramName(int index) const;
 
-    // Host state; either may be called on another thread than the message thread.
+    // Host state; either may be called on another thread than the message thread. A refused blob changes
+    // nothing but the waiting host program change.
     void saveState(juce::MemoryBlock& destData) const;
-    void restoreState(const void* data, int sizeInBytes);
+    hoststate::Refusal restoreState(const void* data, int sizeInBytes);
 
     // Preset operations (message thread)
     struct StepEntry
@@ -133,6 +135,7 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     int programForIdentity(const juce::String& name, int source) const;
     void loadPendingProgram();
     std::vector<StepEntry> stepList() const;
+    juce::MemoryBlock stateBlob(const juce::ValueTree& restored, const PresetInfo& identity) const;
     void installRestoredTree(const juce::ValueTree& cleaned);
     void installPendingRestoredTree();
     void setRestoredParameterValues(const juce::ValueTree& cleaned);

@@ -3,6 +3,7 @@
 #include "editor/AssetStore.h"
 #include "editor/SolkEditor.h"
 #include "engine/OversamplingLatency.h"
+#include "processor/HostStateLog.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterLayout.h"
 #include "services/ModuleStartLog.h"
@@ -260,7 +261,15 @@ void SolkProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void SolkProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    platform.restoreState(data, sizeInBytes);
+    restoreHostState(data, sizeInBytes);
+}
+
+marqen::hoststate::Refusal SolkProcessor::restoreHostState(const void* data, int sizeInBytes)
+{
+    const auto refusal = platform.restoreState(data, sizeInBytes);
+    if (refusal != marqen::hoststate::Refusal::none)
+        marqen::logRefusedHostState(refusal, sizeInBytes);
+    return refusal;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

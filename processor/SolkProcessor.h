@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CompressorEngine.h"
+#include "processor/HostStateTarget.h"
 #include "processor/ParameterSnapshot.h"
 #include "processor/Platform.h"
 #include "services/SharedWorkers.h"
@@ -9,7 +10,7 @@
 
 #include <atomic>
 
-class SolkProcessor : public juce::AudioProcessor
+class SolkProcessor : public juce::AudioProcessor, public marqen::HostStateTarget
 {
   public:
     SolkProcessor();
@@ -39,6 +40,7 @@ class SolkProcessor : public juce::AudioProcessor
 
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    marqen::hoststate::Refusal restoreHostState(const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 

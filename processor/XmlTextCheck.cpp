@@ -42,10 +42,10 @@ Markup skipMarkupWithoutTags(juce::String::CharPointerType& p)
 }
 } // namespace
 
-bool isBoundedXmlText(const juce::String& text, int maxDepth)
+XmlTextProblem findXmlTextProblem(const juce::String& text, int maxDepth)
 {
     if (text.containsIgnoreCase("<!DOCTYPE"))
-        return false;
+        return XmlTextProblem::documentType;
     int depth = 0;
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
@@ -53,7 +53,7 @@ bool isBoundedXmlText(const juce::String& text, int maxDepth)
             continue;
         const auto markup = skipMarkupWithoutTags(p);
         if (markup == Markup::unterminated)
-            return false;
+            return XmlTextProblem::unbalanced;
         if (markup == Markup::skipped)
             continue;
         const auto kind = *p;
@@ -61,13 +61,13 @@ bool isBoundedXmlText(const juce::String& text, int maxDepth)
         if (kind == '/')
             --depth;
         else if (isElement && ++depth > maxDepth)
-            return false;
+            return XmlTextProblem::tooDeep;
 
         juce::juce_wchar quote = 0, previous = 0;
         for (;; ++p) // to the end of the tag, skipping quoted attribute values
         {
             if (p.isEmpty())
-                return false;
+                return XmlTextProblem::unbalanced;
             const auto c = *p;
             if (quote != 0)
                 quote = c == quote ? 0 : quote;
@@ -80,9 +80,14 @@ bool isBoundedXmlText(const juce::String& text, int maxDepth)
         if (isElement && kind != '/' && previous == '/')
             --depth;
         if (depth < 0)
-            return false;
+            return XmlTextProblem::unbalanced;
     }
-    return depth == 0;
+    return depth == 0 ? XmlTextProblem::none : XmlTextProblem::unbalanced;
+}
+
+bool isBoundedXmlText(const juce::String& text, int maxDepth)
+{
+    return findXmlTextProblem(text, maxDepth) == XmlTextProblem::none;
 }
 
 } // namespace marqen

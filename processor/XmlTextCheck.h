@@ -9,6 +9,14 @@ namespace marqen
 // (the parser expands its entities without limit), every tag closed, every element ended, and elements
 // nested no deeper than maxDepth. The parser itself accepts a document cut off inside its root tag and
 // recurses once per level of any nesting.
+enum class XmlTextProblem
+{
+    none,
+    documentType,
+    tooDeep,
+    unbalanced // a tag, comment or element left open, or an end tag without its start
+};
+XmlTextProblem findXmlTextProblem(const juce::String& text, int maxDepth);
 bool isBoundedXmlText(const juce::String& text, int maxDepth);
 
 } // namespace marqen

@@ -153,6 +153,41 @@ TEST_F(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
     }
 }
 
+// A host believes set_size's answer: true only when the window has exactly the size asked for.
+TEST_F(SolkClapEditor, SetSizeAnswersTrueOnlyForTheExactSize)
+{
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+    ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+    const auto window = parent.clapWindow();
+    ASSERT_TRUE(gui->setParent(solk.plugin, &window));
+    ASSERT_TRUE(gui->show(solk.plugin));
+    solk.host.pump(100);
+    const struct
+    {
+        double scale;
+        std::uint32_t width, height;
+        bool exact;
+    } cases[] = {
+        {1.0, 1234, 567, false}, {1.0, 2000, 678, true},  {1.0, 750, 300, false},
+        {1.0, 750, 254, true},   {1.5, 1234, 567, false}, {1.5, 1500, 509, true},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(gui->setScale(solk.plugin, c.scale));
+        std::uint32_t before[2] = {}, after[2] = {};
+        ASSERT_TRUE(gui->getSize(solk.plugin, &before[0], &before[1]));
+        EXPECT_EQ(gui->setSize(solk.plugin, c.width, c.height), c.exact) << c.width << "x" << c.height;
+        solk.host.pump(20);
+        ASSERT_TRUE(gui->getSize(solk.plugin, &after[0], &after[1]));
+        const std::uint32_t expected[2] = {c.exact ? c.width : before[0], c.exact ? c.height : before[1]};
+        EXPECT_EQ(after[0], expected[0]) << c.width << "x" << c.height << " at " << c.scale;
+        EXPECT_EQ(after[1], expected[1]) << c.width << "x" << c.height << " at " << c.scale;
+    }
+    gui->destroy(solk.plugin);
+}
+
 TEST_F(SolkClapEditor, DestroyingThePlugInWithItsEditorOpenClosesTheWindow)
 {
     {

@@ -64,6 +64,12 @@ TEST(SolkClapLatency, ChangeDuringPlaybackRequestsARestart)
         }
         EXPECT_EQ(solk.host.restartRequests, 1) << "timers " << offered.timers << ", fds " << offered.fds;
         EXPECT_EQ(solk.host.fds.empty(), !offered.fds);
+        // Until the host restarts the plug-in it hears the latency fixed at activation.
+        const auto* latency = extensionOf<clapabi::PluginLatency>(solk.plugin, clapabi::extLatency);
+        EXPECT_EQ(latency->get(solk.plugin), 0u) << "timers " << offered.timers << ", fds " << offered.fds;
+        if (hostRunLoop)
+            solk.host.pump(50);
+        EXPECT_EQ(latency->get(solk.plugin), 0u);
 
         // The host restarts the plug-in, hears of the new latency while it activates and reads it.
         solk.plugin->stopProcessing(solk.plugin);
@@ -71,7 +77,6 @@ TEST(SolkClapLatency, ChangeDuringPlaybackRequestsARestart)
         const int changesBefore = solk.host.latencyChanges;
         ASSERT_TRUE(solk.plugin->activate(solk.plugin, 48000.0, 1, 256));
         EXPECT_EQ(solk.host.latencyChanges - changesBefore, 1);
-        const auto* latency = extensionOf<clapabi::PluginLatency>(solk.plugin, clapabi::extLatency);
         EXPECT_EQ(latency->get(solk.plugin), 74u);
         solk.plugin->deactivate(solk.plugin);
     }

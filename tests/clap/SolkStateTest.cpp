@@ -1,6 +1,7 @@
 #include "SolkInstance.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -175,4 +176,145 @@ TEST(SolkClapState, LoadingTellsTheHostTheNewValues)
     ASSERT_NE(mix, sink.events.end());
     EXPECT_EQ(mix->type, clapabi::eventParamValue);
     EXPECT_DOUBLE_EQ(mix->value, 25.0);
+}
+
+namespace
+{
+std::string savedState(SolkInstance& solk)
+{
+    ByteStream saved;
+    auto output = saved.output();
+    EXPECT_TRUE(stateOf(solk).save(solk.plugin, &output));
+    return {saved.bytes.begin(), saved.bytes.end()};
+}
+
+bool load(SolkInstance& solk, const std::string& bytes)
+{
+    ByteStream stream;
+    stream.bytes.assign(bytes.begin(), bytes.end());
+    auto input = stream.input();
+    return stateOf(solk).load(solk.plugin, &input);
+}
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string result;
+    result.reserve(text.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+std::string solkXml(const std::string& children)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOLK stateVersion=\"1\" presetName=\"Host\">" +
+           children + "<PARAM id=\"mix\" value=\"10\"/><MIDI/></SOLK>";
+}
+
+std::string logText()
+{
+    const char* home = std::getenv("HOME");
+    std::ifstream file(std::string(home != nullptr ? home : "") + "/.config/Orbel DSP/SOLK/logs/solk.log");
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+} // namespace
+
+// Each state the processor refuses is a failed load for the host, and nothing the host hands over is parsed
+// without bounds: 100,000 nested elements would exhaust the stack of a recursive parser.
+TEST(SolkClapState, RefusedStatesAreReportedAsFailedLoads)
+{
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    solk.flushValue("Mix", 80.0);
+    const std::string good = savedState(solk);
+    const std::string nested = repeated("<a>", 100000) + repeated("</a>", 100000);
+    const std::string deep = repeated("<PARAM id=\"u\">", 16) + repeated("</PARAM>", 16);
+    const std::string padding = "<PARAM id=\"pad\" text=\"" + std::string(1 << 20, 'p') + "\"/>";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"100,000 nested elements", frameworkXml(solkXml(nested)), "nested deeper than 16"},
+        {"nesting deeper than 16", frameworkXml(solkXml(deep)), "nested deeper than 16"},
+        {"over 1 MiB", frameworkXml(solkXml(padding)), "larger than 1048576 bytes"},
+        {"a document type",
+         frameworkXml("<!DOCTYPE SOLK [<!ENTITY ten \"10\">]><SOLK presetName=\"Host\"><PARAM id=\"mix\" "
+                      "value=\"&ten;\"/><MIDI/></SOLK>"),
+         "document type"},
+        {"bytes after the state", good + "junk", "bytes after the text"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto logBefore = logText().size();
+        EXPECT_FALSE(load(solk, c.bytes)) << c.what;
+        EXPECT_EQ(solk.currentText("Mix"), "80 %") << c.what;
+        const auto logged = logText().substr(logBefore);
+        EXPECT_NE(logged.find("Refused a host state of " + std::to_string(c.bytes.size()) + " bytes"),
+                  std::string::npos)
+            << c.what << ": " << logged;
+        EXPECT_NE(logged.find(c.reason), std::string::npos) << c.what << ": " << logged;
+    }
+
+    // The same states within the bounds are taken.
+    EXPECT_TRUE(
+        load(solk, frameworkXml(solkXml(repeated("<PARAM id=\"u\">", 14) + repeated("</PARAM>", 14)))));
+    EXPECT_EQ(solk.currentText("Mix"), "10 %");
+    EXPECT_TRUE(load(solk, good));
+    EXPECT_EQ(solk.currentText("Mix"), "80 %");
+}
+
+// A host that hands back a cut state hears that it failed, unless the processor really took it.
+TEST(SolkClapState, EveryTruncatedStateIsAnsweredAsTheProcessorTookIt)
+{
+    std::string saved;
+    {
+        SolkInstance source;
+        ASSERT_TRUE(source.ok());
+        source.flushValue("Mix", 25.0);
+        source.flushValue("Output", 3.0);
+        saved = savedState(source);
+    }
+    ASSERT_GT(saved.size(), 100u);
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    int taken = 0;
+    for (std::size_t length = 0; length < saved.size(); ++length)
+    {
+        solk.flushValue("Mix", 80.0);
+        solk.flushValue("Output", -3.0);
+        const bool answer = load(solk, saved.substr(0, length));
+        const bool changed = solk.currentText("Mix") == "25 %" && solk.currentText("Output") == "+3.0 dB";
+        const bool unchanged = solk.currentText("Mix") == "80 %" && solk.currentText("Output") == "-3.0 dB";
+        EXPECT_TRUE(answer ? changed : unchanged) << length << " of " << saved.size() << " bytes";
+        taken += answer ? 1 : 0;
+    }
+    // Only the state without its terminating zero is still whole.
+    EXPECT_EQ(taken, 1);
+}
+
+// A state just under the size limit that carries many entries of parameters this build does not know: what
+// the plug-in saves from it is a state it takes back.
+TEST(SolkClapState, ACarrierStateJustUnderTheLimitSavesAStateThatLoads)
+{
+    std::string unknown;
+    for (int i = 0; unknown.size() < (1u << 20) - 200; ++i)
+        unknown += "<PARAM id=\"u" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\"/>";
+    const auto carrier = frameworkXml(solkXml(unknown));
+    ASSERT_LE(carrier.size(), 1u << 20);
+
+    std::string saved;
+    {
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        ASSERT_TRUE(load(solk, carrier));
+        EXPECT_EQ(solk.currentText("Mix"), "10 %");
+        saved = savedState(solk);
+    }
+    EXPECT_LE(saved.size(), 1u << 20);
+    SolkInstance fresh;
+    ASSERT_TRUE(fresh.ok());
+    EXPECT_TRUE(load(fresh, saved));
+    EXPECT_EQ(fresh.currentText("Mix"), "10 %");
 }

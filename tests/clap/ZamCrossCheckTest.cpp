@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -130,4 +132,50 @@ TEST_F(ZamPlugin, AudioPortsAndProcessingWithAParameterEvent)
     EXPECT_GT(energy, 0.0);
     plugin->stopProcessing(plugin);
     plugin->deactivate(plugin);
+}
+
+// The thread rules the project's plug-in follows, seen on a plug-in built against the official headers:
+// created on a worker thread, then initialised and used on the main thread.
+TEST(ZamThreads, CreatedOnAWorkerThreadAndInitialisedOnTheMainThread)
+{
+    ClapModule module{kZamPath};
+    ASSERT_TRUE(module.loaded()) << module.error();
+    ClapTestHost host;
+    const clapabi::Plugin* plugin = nullptr;
+    std::thread worker(
+        [&]
+        { plugin = module.factory->createPlugin(module.factory, host.record(), module.descriptor()->id); });
+    worker.join();
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(plugin->init(plugin));
+    host.attach(plugin);
+    const auto* params = extensionOf<clapabi::PluginParams>(plugin, clapabi::extParams);
+    ASSERT_NE(params, nullptr);
+    EXPECT_GT(params->count(plugin), 5u);
+    plugin->destroy(plugin);
+}
+
+// The editor's size calls through our layout: its editor has a fixed size, so a size the host asks for is
+// refused and leaves the window as it was, as the project's plug-in does for a size it cannot take exactly.
+TEST_F(ZamPlugin, EditorSizeCallsReadThroughOurLayout)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+    const auto* gui = extensionOf<clapabi::PluginGui>(plugin, clapabi::extGui);
+    ASSERT_NE(gui, nullptr);
+    ASSERT_TRUE(gui->isApiSupported(plugin, clapabi::windowApiX11, false));
+    ASSERT_TRUE(gui->create(plugin, clapabi::windowApiX11, false));
+    std::uint32_t width = 0, height = 0;
+    ASSERT_TRUE(gui->getSize(plugin, &width, &height));
+    EXPECT_GT(width, 100u);
+    EXPECT_GT(height, 50u);
+    EXPECT_FALSE(gui->canResize(plugin));
+    std::uint32_t askedWidth = 1234, askedHeight = 567;
+    EXPECT_FALSE(gui->adjustSize(plugin, &askedWidth, &askedHeight));
+    EXPECT_FALSE(gui->setSize(plugin, 1234, 567));
+    std::uint32_t afterWidth = 0, afterHeight = 0;
+    ASSERT_TRUE(gui->getSize(plugin, &afterWidth, &afterHeight));
+    EXPECT_EQ(afterWidth, width);
+    EXPECT_EQ(afterHeight, height);
+    gui->destroy(plugin);
 }

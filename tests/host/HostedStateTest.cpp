@@ -101,6 +101,27 @@ TEST(HostedState, MalformedStatesAreIgnoredAndValuesAreCleaned)
     EXPECT_EQ(valueText(*plugin, "Mix"), "100 %");
 }
 
+// Through the VST3 module too, a state nested far beyond the bounds is refused before it is parsed, and the
+// log says why.
+TEST(HostedState, DeeplyNestedStateIsRefusedAndLogged)
+{
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE(plugin, nullptr);
+    const auto log = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                         .getChildFile("Orbel DSP/SOLK/logs/solk.log");
+    const auto logBefore = log.loadFileAsString().length();
+    const auto nested = blobOf(stateWith("", juce::String::repeatedString("<a>", 100000) +
+                                                 juce::String::repeatedString("</a>", 100000) +
+                                                 "<PARAM id=\"mix\" value=\"10\"/>"));
+    HostedComponentState::write(*plugin, nested);
+    HostedPlugin::pumpMessages(20);
+    EXPECT_EQ(valueText(*plugin, "Mix"), "100 %");
+    const auto logged = log.loadFileAsString().substring(logBefore);
+    EXPECT_TRUE(logged.contains("Refused a host state of " + juce::String(nested.getSize()) +
+                                " bytes: elements nested deeper than 16"))
+        << logged;
+}
+
 TEST(HostedPrograms, TheFactoryListAndAProgramChange)
 {
     auto plugin = HostedPlugin::load();

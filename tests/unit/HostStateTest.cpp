@@ -2,6 +2,7 @@
 #include "support/StateBlob.h"
 #include "unit/PlatformTestAccess.h"
 
+#include <string>
 #include <thread>
 
 using stateblob::blobOf;
@@ -101,27 +102,41 @@ TEST(HostState, MalformedAndForeignBlobsChangeNothing)
     juce::MemoryBlock huge(static_cast<size_t>(marqen::hoststate::maxBytes) + 1, true);
     huge.copyFrom(good.getData(), 0, good.getSize());
 
-    const std::pair<const char*, juce::MemoryBlock> cases[] = {
-        {"eight bytes", juce::MemoryBlock(good.getData(), 8)},
-        {"wrong magic", wrongMagic},
-        {"length 0", zeroLength},
-        {"length beyond the data", truncated},
-        {"bytes after the text", trailingBytes},
-        {"not XML", blobOf("no xml at all")},
-        {"foreign root", blobOf("<OTHER><PARAM id=\"mix\" value=\"10\"/></OTHER>")},
-        {"deep nesting", blobOf(stateWith("", deep + "<PARAM id=\"mix\" value=\"10\"/>"))},
-        {"document type", blobOf(stateWith("", "<PARAM id=\"mix\" value=\"&ten;\"/>")
-                                     .replace("<SOLK", "<!DOCTYPE SOLK [<!ENTITY ten \"10\">]><SOLK"))},
-        {"too large", huge},
+    const auto goodXml = xmlOf(good);
+    using R = marqen::hoststate::Refusal;
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+        R refusal;
+    } cases[] = {
+        {"eight bytes", juce::MemoryBlock(good.getData(), 8), R::tooShort},
+        {"wrong magic", wrongMagic, R::notBinaryXml},
+        {"length 0", zeroLength, R::lengthMismatch},
+        {"length beyond the data", truncated, R::lengthMismatch},
+        {"bytes after the text", trailingBytes, R::trailingBytes},
+        {"not XML", blobOf("no xml at all"), R::malformed},
+        {"cut inside the closing tag", blobOf(goodXml.dropLastCharacters(3)), R::malformed},
+        {"cut inside the opening tag", blobOf(goodXml.upToFirstOccurrenceOf("stateVersion", false, false)),
+         R::malformed},
+        {"foreign root", blobOf("<OTHER><PARAM id=\"mix\" value=\"10\"/></OTHER>"), R::foreignRoot},
+        {"deep nesting", blobOf(stateWith("", deep + "<PARAM id=\"mix\" value=\"10\"/>")), R::tooDeep},
+        {"document type",
+         blobOf(stateWith("", "<PARAM id=\"mix\" value=\"&ten;\"/>")
+                    .replace("<SOLK", "<!DOCTYPE SOLK [<!ENTITY ten \"10\">]><SOLK")),
+         R::documentType},
+        {"too large", huge, R::tooLarge},
     };
-    for (const auto& [name, blob] : cases)
+    for (const auto& c : cases)
     {
         SolkProcessor p;
         p.platform.setPresetInfo({"Kept", 1, 1}, true);
-        restore(p, blob);
-        EXPECT_EQ(plainOf(p.apvts, "mix"), 100.0f) << name;
-        EXPECT_EQ(p.platform.getPresetInfo(), (PresetInfo{"Kept", 1, 1})) << name;
+        EXPECT_EQ(p.restoreHostState(c.blob.getData(), static_cast<int>(c.blob.getSize())), c.refusal)
+            << c.name;
+        EXPECT_EQ(plainOf(p.apvts, "mix"), 100.0f) << c.name;
+        EXPECT_EQ(p.platform.getPresetInfo(), (PresetInfo{"Kept", 1, 1})) << c.name;
     }
+    EXPECT_EQ(SolkProcessor().restoreHostState(good.getData(), static_cast<int>(good.getSize())), R::none);
 
     SolkProcessor p;
     restore(p, blobOf(stateWith("", "<PARAM id=\"mix\" value=\"10\"/>")
@@ -244,4 +259,56 @@ TEST(HostState, RestoreOnAnotherThreadWinsOverAWaitingPresetLoad)
     EXPECT_EQ(run.platform.getPresetName(), "Host");
     run.processBlocks(200);
     EXPECT_EQ(run.gain(), 1.0f);
+}
+
+// A state the plug-in writes is always one it reads back: a restored state just under the size limit must not
+// turn into a save over it, or the next session loses every setting.
+TEST(HostState, WhatASavedStateWritesIsAlwaysTakenBack)
+{
+    std::string manyUnknown, growingUnknown;
+    for (int i = 0; manyUnknown.size() < static_cast<size_t>(marqen::hoststate::maxBytes) - 200; ++i)
+        manyUnknown += "<PARAM id=\"u" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\"/>";
+    const std::string growing(300000, '>');
+    constexpr int kCarried = 64;
+    for (int i = 0; i < kCarried; ++i)
+        growingUnknown +=
+            "<PARAM id=\"g" + std::to_string(i) + "\" text=\"" + growing.substr(0, 4200) + "\"/>";
+    const struct
+    {
+        const char* name;
+        juce::String xml;
+        int carried;
+    } cases[] = {
+        {"many unknown entries", stateWith("presetName=\"Carrier\"", juce::String(manyUnknown)), kCarried},
+        {"unknown entries that grow when written",
+         stateWith("presetName=\"Carrier\"", juce::String(growingUnknown)), 0},
+        {"a kept value text that grows",
+         stateWith("presetName=\"Carrier\"",
+                   "<PARAM id=\"input\" value=\"5" + juce::String(growing) + "\"/>"),
+         0},
+        {"a name that grows", stateWith("presetName=\"Carrier" + juce::String(growing) + "\"", {}), 0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto carrier = blobOf(c.xml.replace("<MIDI/>", "<PARAM id=\"mix\" value=\"10\"/><MIDI/>"));
+        ASSERT_LE(carrier.getSize(), static_cast<size_t>(marqen::hoststate::maxBytes)) << c.name;
+        SolkProcessor first;
+        ASSERT_EQ(first.restoreHostState(carrier.getData(), static_cast<int>(carrier.getSize())),
+                  marqen::hoststate::Refusal::none)
+            << c.name;
+        const auto written = saved(first);
+        EXPECT_LE(written.getSize(), static_cast<size_t>(marqen::hoststate::maxBytes)) << c.name;
+
+        SolkProcessor second;
+        EXPECT_EQ(second.restoreHostState(written.getData(), static_cast<int>(written.getSize())),
+                  marqen::hoststate::Refusal::none)
+            << c.name;
+        EXPECT_EQ(plainOf(second.apvts, "mix"), 10.0f) << c.name;
+        EXPECT_TRUE(second.platform.getPresetName().startsWith("Carrier")) << c.name;
+        const auto xml = xmlOf(saved(second));
+        int carried = 0;
+        for (int at = xml.indexOf("<PARAM id=\"u"); at >= 0; at = xml.indexOf(at + 1, "<PARAM id=\"u"))
+            ++carried;
+        EXPECT_EQ(carried, c.carried) << c.name;
+    }
 }

@@ -141,11 +141,19 @@ bool EditorHost::getResizeHints(clapabi::GuiResizeHints& hints) const
     return true;
 }
 
+// The host's size of an editor size: the framework's frame holds the scaled editor in whole pixels.
+juce::Rectangle<int> EditorHost::hostSizeOf(juce::Rectangle<int> editorSize) const
+{
+    return editorSize.transformedBy(juce::AffineTransform::scale(static_cast<float>(scale)));
+}
+
 juce::Rectangle<int> EditorHost::constrainedEditorSize(std::uint32_t width, std::uint32_t height) const
 {
     auto& editor = frame->getEditor();
-    // The editor's size times its scale is the host's size.
-    juce::Rectangle<int> wanted(juce::roundToInt(width / scale), juce::roundToInt(height / scale));
+    // The largest editor size whose scaled frame fits the host's size.
+    constexpr double kTolerance = 1.0e-6;
+    juce::Rectangle<int> wanted(static_cast<int>(std::floor(width / scale + kTolerance)),
+                                static_cast<int>(std::floor(height / scale + kTolerance)));
     if (auto* constrainer = editor.getConstrainer())
     {
         const auto current = editor.getLocalBounds();
@@ -158,23 +166,39 @@ bool EditorHost::adjustSize(std::uint32_t& width, std::uint32_t& height) const
 {
     if (!canResize())
         return false;
-    const auto size = constrainedEditorSize(width, height);
-    width = static_cast<std::uint32_t>(juce::roundToInt(size.getWidth() * scale));
-    height = static_cast<std::uint32_t>(juce::roundToInt(size.getHeight() * scale));
+    const auto size = hostSizeOf(constrainedEditorSize(width, height));
+    width = static_cast<std::uint32_t>(size.getWidth());
+    height = static_cast<std::uint32_t>(size.getHeight());
     return true;
 }
 
+bool EditorHost::hasHostSize(std::uint32_t width, std::uint32_t height) const
+{
+    return width == static_cast<std::uint32_t>(frame->getWidth()) &&
+           height == static_cast<std::uint32_t>(frame->getHeight());
+}
+
+// Only a size the editor can take exactly is applied; any other leaves the window as it is, so that the host
+// never believes in a size the window does not have.
 bool EditorHost::setSize(std::uint32_t width, std::uint32_t height)
 {
     if (frame == nullptr)
         return false;
-    if (!canResize())
-        return width == static_cast<std::uint32_t>(frame->getWidth()) &&
-               height == static_cast<std::uint32_t>(frame->getHeight());
+    if (!canResize() || hasHostSize(width, height))
+        return hasHostSize(width, height);
     const auto size = constrainedEditorSize(width, height);
+    const auto exact = hostSizeOf(size);
+    if (static_cast<std::uint32_t>(exact.getWidth()) != width ||
+        static_cast<std::uint32_t>(exact.getHeight()) != height)
+        return false;
+    const auto previous = frame->getEditor().getLocalBounds();
     frame->changeForHost([&size](juce::AudioProcessorEditor& editor)
                          { editor.setSize(size.getWidth(), size.getHeight()); });
-    return true;
+    if (hasHostSize(width, height))
+        return true;
+    frame->changeForHost([&previous](juce::AudioProcessorEditor& editor)
+                         { editor.setSize(previous.getWidth(), previous.getHeight()); });
+    return false;
 }
 
 bool EditorHost::setParent(const clapabi::Window& window)

@@ -38,6 +38,8 @@ class EditorHost
     class Frame;
 
     juce::Rectangle<int> constrainedEditorSize(std::uint32_t width, std::uint32_t height) const;
+    juce::Rectangle<int> hostSizeOf(juce::Rectangle<int> editorSize) const;
+    bool hasHostSize(std::uint32_t width, std::uint32_t height) const;
 
     juce::AudioProcessor& processor;
     ResizeRequest requestResize;

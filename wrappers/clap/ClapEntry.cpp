@@ -35,21 +35,15 @@ const clapabi::Plugin* createPlugin(const clapabi::PluginFactory*, const clapabi
     if (host == nullptr || !clapabi::isCompatible(host->clapVersion))
         return nullptr;
 
-    EventLoop::acquire();
-    ClapPlugin* plugin = nullptr;
-    EventLoop::callOnMessageThread(
-        [&]
-        {
-            // The wrapper type stays undefined: the framework has no CLAP type.
-            auto processor = juce::createPluginFilterOfType(juce::AudioProcessor::wrapperType_Undefined);
-            if (processor != nullptr)
-                plugin = new ClapPlugin(descriptor, *host, std::move(processor));
-        });
-    if (plugin == nullptr)
-    {
-        EventLoop::release();
-        return nullptr;
-    }
+    // Nothing of the framework runs here: create_plugin may be called on any thread, and the framework's
+    // message thread is bound to the host's main thread at init.
+    auto* plugin =
+        new ClapPlugin(descriptor, *host,
+                       []
+                       {
+                           // The wrapper type stays undefined: the framework has no CLAP type.
+                           return juce::createPluginFilterOfType(juce::AudioProcessor::wrapperType_Undefined);
+                       });
     return plugin->clapPlugin();
 }
 
@@ -64,7 +58,13 @@ void destroyPlugin(const clapabi::Plugin* plugin)
 {
     if (plugin == nullptr)
         return;
-    EventLoop::callOnMessageThread([&] { delete &ClapPlugin::from(plugin); });
+    auto* instance = &ClapPlugin::from(plugin);
+    if (!instance->holdsMessageLoop())
+    {
+        delete instance;
+        return;
+    }
+    EventLoop::callOnMessageThread([instance] { delete instance; });
     EventLoop::release();
 }
 

@@ -214,7 +214,8 @@ void bindPluginRecord(clapabi::Plugin& record)
     record.stopProcessing = [](const clapabi::Plugin*) {};
     record.reset = [](const clapabi::Plugin* p) { self(p).reset(); };
     record.process = processPlugin;
-    record.getExtension = [](const clapabi::Plugin*, const char* id) { return findExtension(id); };
+    record.getExtension = [](const clapabi::Plugin* p, const char* id)
+    { return self(p).isInitialised() ? findExtension(id) : nullptr; };
     record.onMainThread = [](const clapabi::Plugin* p) { self(p).onMainThread(); };
 }
 

@@ -4,6 +4,8 @@
 #include "wrappers/clap/ClapExtensions.h"
 #include "wrappers/clap/ClapStateStreams.h"
 
+#include "processor/HostStateTarget.h"
+
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <cstring>
@@ -62,31 +64,47 @@ template <typename Event> Event makeEvent(clapabi::EventType type)
 } // namespace
 
 ClapPlugin::ClapPlugin(const clapabi::PluginDescriptor& descriptor, const clapabi::Host& h,
-                       std::unique_ptr<juce::AudioProcessor> p)
-    : host(h), processor(std::move(p))
+                       ProcessorFactory factory)
+    : host(h), makeProcessor(std::move(factory))
 {
     record.desc = &descriptor;
     record.pluginData = this;
     bindPluginRecord(record);
-    parameterMap = std::make_unique<ParameterMap>(*processor);
-    ports = std::make_unique<AudioPorts>(*processor);
-    editorHost = std::make_unique<EditorHost>(*processor, [this](std::uint32_t width, std::uint32_t height)
-                                              { requestHostResize(width, height); });
+}
+
+ClapPlugin::ClapPlugin(const clapabi::PluginDescriptor& descriptor, const clapabi::Host& h,
+                       std::unique_ptr<juce::AudioProcessor> existing)
+    : ClapPlugin(descriptor, h,
+                 [held = std::make_shared<std::unique_ptr<juce::AudioProcessor>>(std::move(existing))]
+                 { return std::move(*held); })
+{
 }
 
 ClapPlugin::~ClapPlugin()
 {
-    processor->removeListener(this);
     detachRunLoop();
     editorHost.reset();
+    if (processor == nullptr)
+        return;
+    processor->removeListener(this);
     if (active.load())
         processor->releaseResources();
     processor.reset();
 }
 
+// The host may create the plug-in on any thread; init and everything after it run on the host's main thread.
+// The framework starts here, so that its message thread is the host's main thread and never a thread that
+// only created an instance.
 bool ClapPlugin::init()
 {
+    if (holdsEventLoop)
+        return false;
     mainThread = std::this_thread::get_id();
+    EventLoop::acquire();
+    holdsEventLoop = true;
+    EventLoop::callOnMessageThread([this] { createProcessor(); });
+    if (processor == nullptr)
+        return false;
     hostGui = hostExtension<clapabi::HostGui>(clapabi::extGui);
     hostParams = hostExtension<clapabi::HostParams>(clapabi::extParams);
     hostLatency = hostExtension<clapabi::HostLatency>(clapabi::extLatency);
@@ -96,6 +114,19 @@ bool ClapPlugin::init()
     processor->addListener(this);
     attachRunLoop();
     return true;
+}
+
+void ClapPlugin::createProcessor()
+{
+    auto created = makeProcessor != nullptr ? makeProcessor() : nullptr;
+    if (created == nullptr)
+        return;
+    parameterMap = std::make_unique<ParameterMap>(*created);
+    ports = std::make_unique<AudioPorts>(*created);
+    editorHost = std::make_unique<EditorHost>(*created, [this](std::uint32_t width, std::uint32_t height)
+                                              { requestHostResize(width, height); });
+    processor = std::move(created);
+    processorReady = true;
 }
 
 void ClapPlugin::attachRunLoop()
@@ -163,7 +194,7 @@ void ClapPlugin::onFd()
 
 bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
 {
-    if (active.load() || !(sampleRate > 0.0) || frames == 0 || frames > (1u << 20))
+    if (processor == nullptr || active.load() || !(sampleRate > 0.0) || frames == 0 || frames > (1u << 20))
         return false;
     const int blockSize = static_cast<int>(frames);
     activating = true;
@@ -183,10 +214,9 @@ bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
 // the processor may have taken the new value already while it was active or inactive.
 void ClapPlugin::tellHostOfNewLatency()
 {
-    const auto current = latency();
-    if (current == latencyKnownByHost)
+    const auto current = processorLatency();
+    if (current == latencyKnownByHost.exchange(current))
         return;
-    latencyKnownByHost = current;
     if (hostLatency != nullptr && hostLatency->changed != nullptr)
         hostLatency->changed(&host);
 }
@@ -200,7 +230,8 @@ void ClapPlugin::deactivate()
 
 void ClapPlugin::reset()
 {
-    processor->reset();
+    if (processor != nullptr)
+        processor->reset();
 }
 
 clapabi::ProcessStatus ClapPlugin::process(const clapabi::Process& p)
@@ -438,31 +469,27 @@ bool ClapPlugin::saveState(const clapabi::OutputStream& stream)
     return writeWholeStream(stream, state.getData(), state.getSize());
 }
 
+// The host must hear whether the state was taken: the processor's restore entry checks the blob with bounded
+// work before anything parses it and answers exactly that. A processor that cannot answer gets no state.
 bool ClapPlugin::loadState(const clapabi::InputStream& stream)
 {
     juce::MemoryBlock state;
-    if (!readWholeStream(stream, state) || state.getSize() == 0 || !hasOwnStateFormat(state))
+    if (!readWholeStream(stream, state) || state.getSize() == 0)
         return false;
-    processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    return true;
+    auto* target = dynamic_cast<marqen::HostStateTarget*>(processor.get());
+    return target != nullptr &&
+           target->restoreHostState(state.getData(), static_cast<int>(state.getSize())) ==
+               marqen::hoststate::Refusal::none;
 }
 
-// The processor ignores a state it cannot read; the host must hear that the load failed. A state in the
-// framework's binary XML counts as the processor's own only with the root element the processor writes.
-bool ClapPlugin::hasOwnStateFormat(const juce::MemoryBlock& state) const
-{
-    juce::MemoryBlock current;
-    processor->getStateInformation(current);
-    const auto own =
-        juce::AudioProcessor::getXmlFromBinary(current.getData(), static_cast<int>(current.getSize()));
-    if (own == nullptr)
-        return true;
-    const auto loaded =
-        juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
-    return loaded != nullptr && loaded->hasTagName(own->getTagName());
-}
-
+// CLAP lets the latency change only across deactivate and activate: while active the host hears the value
+// fixed at activation, even when the processor has taken a new one and asked for a restart.
 std::uint32_t ClapPlugin::latency() const
+{
+    return active.load() ? latencyKnownByHost.load() : processorLatency();
+}
+
+std::uint32_t ClapPlugin::processorLatency() const
 {
     return static_cast<std::uint32_t>(std::max(0, processor->getLatencySamples()));
 }

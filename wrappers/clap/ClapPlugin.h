@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -21,8 +22,15 @@ namespace solkclap
 class ClapPlugin final : private juce::AudioProcessorListener
 {
   public:
+    // Called on the message thread by init().
+    using ProcessorFactory = std::function<std::unique_ptr<juce::AudioProcessor>()>;
+
+    // Touches nothing of the framework: the host may create an instance on any thread.
     ClapPlugin(const clapabi::PluginDescriptor& descriptor, const clapabi::Host& host,
-               std::unique_ptr<juce::AudioProcessor> processor);
+               ProcessorFactory makeProcessor);
+    // Wraps a processor that exists already; init() still binds the message loop.
+    ClapPlugin(const clapabi::PluginDescriptor& descriptor, const clapabi::Host& host,
+               std::unique_ptr<juce::AudioProcessor> existing);
     ~ClapPlugin() override;
 
     static ClapPlugin& from(const clapabi::Plugin* plugin)
@@ -33,6 +41,10 @@ class ClapPlugin final : private juce::AudioProcessorListener
 
     // Core
     bool init();
+    // After init() was called, destroying the instance must release the framework's message loop.
+    bool holdsMessageLoop() const { return holdsEventLoop; }
+    // The processor exists from init() on; the extensions are offered from then on.
+    bool isInitialised() const { return processorReady.load(); }
     bool activate(double sampleRate, std::uint32_t maxFrames);
     void deactivate();
     void reset();
@@ -64,6 +76,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override;
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override;
 
+    void createProcessor();
     void queueChange(ParameterOutbox::Kind kind, int index, float normalised);
     void readInputEvents(const clapabi::InputEvents* in, std::uint32_t frames, bool withMidi);
     void applyHostValue(const clapabi::ParamValueEvent& event);
@@ -71,8 +84,8 @@ class ClapPlugin final : private juce::AudioProcessorListener
     void sendQueuedChanges(const clapabi::OutputEvents* out);
     bool pushToHost(const ParameterOutbox::Change& change, const clapabi::OutputEvents& out);
     juce::AudioBuffer<float>& bindAudio(const clapabi::Process& process);
-    bool hasOwnStateFormat(const juce::MemoryBlock& state) const;
     void tellHostOfNewLatency();
+    std::uint32_t processorLatency() const;
     void requestHostResize(std::uint32_t width, std::uint32_t height);
     void attachRunLoop();
     void detachRunLoop();
@@ -86,7 +99,10 @@ class ClapPlugin final : private juce::AudioProcessorListener
 
     clapabi::Plugin record{};
     const clapabi::Host& host;
+    ProcessorFactory makeProcessor;
+    bool holdsEventLoop = false;
     std::unique_ptr<juce::AudioProcessor> processor;
+    std::atomic<bool> processorReady{false}; // get_extension may ask on any thread
     std::unique_ptr<ParameterMap> parameterMap;
     std::unique_ptr<AudioPorts> ports;
     std::unique_ptr<EditorHost> editorHost;
@@ -109,7 +125,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     std::atomic<int> parameterFromHost{-1};      // the parameter whose host value is being applied
     std::atomic<std::thread::id> audioThread{};  // inside process() or flush()
 
-    std::uint32_t latencyKnownByHost = 0;
+    std::atomic<std::uint32_t> latencyKnownByHost{0}; // fixed at activation
     std::uint32_t maxFrames = 0;
     juce::AudioBuffer<float> scratch;   // sidechain copies and stand-ins for missing host channels
     juce::AudioBuffer<float> hostBlock; // refers to the host's channels

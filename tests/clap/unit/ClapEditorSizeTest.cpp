@@ -61,7 +61,8 @@ TEST_F(FixedAspectEditorHost, AdjustedSizesStayInsideTheLimitsAtEveryHostScale)
         std::uint32_t minWidth, maxWidth;
     } cases[] = {
         {1.0, 3000, 100, 750, 2000},   {1.0, 10, 10, 750, 2000},      {1.0, 1200, 900, 750, 2000},
-        {2.0, 1000, 1000, 1500, 4000}, {1.5, 5000, 5000, 1125, 3000},
+        {2.0, 1000, 1000, 1500, 4000}, {1.5, 5000, 5000, 1125, 3000}, {1.25, 1301, 500, 938, 2500},
+        {1.25, 10, 10, 938, 2500},
     };
     for (const auto& c : cases)
     {
@@ -74,10 +75,29 @@ TEST_F(FixedAspectEditorHost, AdjustedSizesStayInsideTheLimitsAtEveryHostScale)
         ASSERT_TRUE(editor.setSize(w, h));
         std::uint32_t width = 0, height = 0;
         ASSERT_TRUE(editor.getSize(width, height));
-        EXPECT_NEAR(width, w, 2.0);
-        EXPECT_NEAR(height, h, 2.0);
+        EXPECT_EQ(width, w);
+        EXPECT_EQ(height, h);
     }
     EXPECT_TRUE(resizeRequests.empty()) << "a size the host sets is not asked for again";
+}
+
+TEST_F(FixedAspectEditorHost, ASizeTheEditorCannotTakeExactlyIsRefusedAndChangesNothing)
+{
+    for (const double scale : {1.0, 1.25})
+    {
+        ASSERT_TRUE(editor.setScale(scale));
+        std::uint32_t width = 0, height = 0;
+        ASSERT_TRUE(editor.getSize(width, height));
+        for (const auto& [w, h] :
+             {std::pair<std::uint32_t, std::uint32_t>{1234, 567}, {3000, 1017}, {10, 10}})
+        {
+            EXPECT_FALSE(editor.setSize(w, h)) << w << "x" << h << " at " << scale;
+            std::uint32_t afterWidth = 0, afterHeight = 0;
+            ASSERT_TRUE(editor.getSize(afterWidth, afterHeight));
+            EXPECT_EQ(afterWidth, width);
+            EXPECT_EQ(afterHeight, height);
+        }
+    }
 }
 
 TEST_F(FixedAspectEditorHost, AnEditorThatResizesItselfAsksTheHost)

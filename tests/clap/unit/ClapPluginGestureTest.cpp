@@ -22,6 +22,16 @@ struct WrappedProcessor : testing::Test
         ASSERT_TRUE(plugin->init());
     }
 
+    // As the host destroys it, so that the message loop it took at init is released.
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+        {
+            const auto* record = plugin.release()->clapPlugin();
+            record->destroy(record);
+        }
+    }
+
     clapabi::Id idOf(const char* parameterID) const { return solkclap::ParameterMap::stableId(parameterID); }
 
     std::vector<EventSink::Event> flushed()

@@ -91,6 +91,17 @@ void runMainThread(solkclap::ClapPlugin& plugin, SolkProcessor& processor, ClapT
         }
     }
 }
+
+// Through the plug-in record, so that the message loop the instance took at init is released before the
+// framework shuts down.
+struct DestroyedAsTheHostDoes
+{
+    void operator()(solkclap::ClapPlugin* plugin) const
+    {
+        const auto* record = plugin->clapPlugin();
+        record->destroy(record);
+    }
+};
 } // namespace
 
 bool runClapThreads(double seconds)
@@ -98,7 +109,9 @@ bool runClapThreads(double seconds)
     ClapTestHost host;
     auto owned = std::make_unique<SolkProcessor>();
     auto& processor = *owned;
-    solkclap::ClapPlugin plugin(descriptor, *host.record(), std::move(owned));
+    const std::unique_ptr<solkclap::ClapPlugin, DestroyedAsTheHostDoes> wrapper(
+        new solkclap::ClapPlugin(descriptor, *host.record(), std::move(owned)));
+    auto& plugin = *wrapper;
     if (!plugin.init() || !plugin.activate(48000.0, kBlock))
         return false;
     // The controller's values reach "ratio" on the main thread, and from there the host.

@@ -118,6 +118,13 @@ bool isAllowedFetchAddress(const juce::URL& url)
     return address.startsWithIgnoreCase("http://") && isLoopbackHost(hostOf(authority));
 }
 
+bool isAllowedRedirect(const juce::URL& from, const juce::URL& to)
+{
+    const auto isSecure = [](const juce::URL& url)
+    { return url.toString(false).startsWithIgnoreCase("https://"); };
+    return isAllowedFetchAddress(to) && (isSecure(to) || !isSecure(from));
+}
+
 juce::String lastFetchFailure()
 {
     return lastFailure;
@@ -137,9 +144,8 @@ juce::String httpFetch(const juce::URL& url, const juce::String& body, int timeo
 
     for (int hop = 0; hop <= maximumRedirects; ++hop)
     {
-        if (!isAllowedFetchAddress(address))
-            return failed(hop == 0 ? "address outside the fetch policy"
-                                   : "redirect outside the fetch policy");
+        if (hop == 0 && !isAllowedFetchAddress(address))
+            return failed("address outside the fetch policy");
 
         const auto target =
             post ? address.withPOSTData(juce::MemoryBlock(body.toRawUTF8(), body.getNumBytesAsUTF8()))
@@ -161,7 +167,10 @@ juce::String httpFetch(const juce::URL& url, const juce::String& body, int timeo
         {
             // JUCE 7's curl transport drops the first response header: a server that sends "Location"
             // first is not followed, which refuses the request rather than sending it anywhere.
-            address = redirectTarget(address, stream.getResponseHeaders()["Location"]);
+            const auto next = redirectTarget(address, stream.getResponseHeaders()["Location"]);
+            if (!isAllowedRedirect(address, next))
+                return failed("redirect outside the fetch policy");
+            address = next;
             post = post && redirectKeepsBody(status);
             continue;
         }

@@ -23,6 +23,10 @@ juce::String userAgent();
 // Addresses with user information ("user@host") are refused outright.
 bool isAllowedFetchAddress(const juce::URL& url);
 
+// A redirect's target meets the policy above and never leaves https for plain http, not even to a loopback
+// host.
+bool isAllowedRedirect(const juce::URL& from, const juce::URL& to);
+
 // GET when body is empty, else POST of body as JSON. Returns the body of a 200 answer (or one without a
 // status), or an empty string on any failure: a refused address, no connection, an error status, a body over
 // maximumResponseBytes, the whole request outlasting twice timeoutMs, or the calling thread being asked to

@@ -249,6 +249,12 @@ TEST(HttpRedirect, TargetsResolveAgainstTheAnsweringAddressAndMeetThePolicy)
          "http://a.example.invalid/u/solk.json", false},
         {"https://a.example.invalid/u/solk.json", "//b.example.invalid/x", "https://b.example.invalid/x",
          true},
+        {"https://a.example.invalid/u/solk.json", "http://127.0.0.1:8080/u/solk.json",
+         "http://127.0.0.1:8080/u/solk.json", false},
+        {"http://127.0.0.1:8080/u/solk.json", "http://localhost:8081/v.json", "http://localhost:8081/v.json",
+         true},
+        {"http://127.0.0.1:8080/u/solk.json", "https://b.example.invalid/x", "https://b.example.invalid/x",
+         true},
         {"http://127.0.0.1:8080/u/solk.json", "//b.example.invalid/x", "http://b.example.invalid/x", false},
         {"https://a.example.invalid/u/solk.json", "https://b.example.invalid/v.json#top",
          "https://b.example.invalid/v.json", true},
@@ -271,7 +277,7 @@ TEST(HttpRedirect, TargetsResolveAgainstTheAnsweringAddressAndMeetThePolicy)
     {
         const auto target = redirectTarget(juce::URL(c.from), c.location);
         EXPECT_EQ(target.toString(true), c.target) << c.from << " -> " << c.location;
-        EXPECT_EQ(isAllowedFetchAddress(target), c.allowed) << c.from << " -> " << c.location;
+        EXPECT_EQ(isAllowedRedirect(juce::URL(c.from), target), c.allowed) << c.from << " -> " << c.location;
     }
 }
 

@@ -39,26 +39,26 @@ void Platform::saveState(juce::MemoryBlock& destData) const
         const juce::ScopedLock sl(lock);
         restored = lastHostState;
     }
-    auto identity = getPresetInfo();
-    auto blob = stateBlob(restored, identity);
+    auto saved = getPresetInfo();
+    auto blob = stateBlob(restored, saved);
     // The host hands the blob back in a later session, so it must be one the reader takes. Texts kept from a
     // restored state can grow when they are written (the writer escapes characters the reader took raw):
     // such a blob is written again from the parameters' own values, without carried entries and with the
     // name cut to a length no real name reaches.
     if (!hoststate::readsBack(blob, stateType))
     {
-        identity.name = identity.name.substring(0, kFallbackNameLength);
-        blob = stateBlob({}, identity);
+        saved.name = saved.name.substring(0, kFallbackNameLength);
+        blob = stateBlob({}, saved);
     }
     destData = std::move(blob);
 }
 
-juce::MemoryBlock Platform::stateBlob(const juce::ValueTree& restored, const PresetInfo& identity) const
+juce::MemoryBlock Platform::stateBlob(const juce::ValueTree& restored, const PresetInfo& saved) const
 {
     juce::ValueTree tree(stateType);
     tree.setProperty(kStateVersion, 1, nullptr);
-    tree.setProperty(kPresetName, identity.name, nullptr);
-    tree.setProperty(kPresetBank, sourceToText(identity.source), nullptr);
+    tree.setProperty(kPresetName, saved.name, nullptr);
+    tree.setProperty(kPresetBank, sourceToText(saved.source), nullptr);
     if (const float scale = uiScale.load(); scale > 0.0f)
         tree.setProperty(kUiSize, static_cast<double>(scale), nullptr);
 

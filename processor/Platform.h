@@ -135,7 +135,7 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     int programForIdentity(const juce::String& name, int source) const;
     void loadPendingProgram();
     std::vector<StepEntry> stepList() const;
-    juce::MemoryBlock stateBlob(const juce::ValueTree& restored, const PresetInfo& identity) const;
+    juce::MemoryBlock stateBlob(const juce::ValueTree& restored, const PresetInfo& saved) const;
     void installRestoredTree(const juce::ValueTree& cleaned);
     void installPendingRestoredTree();
     void setRestoredParameterValues(const juce::ValueTree& cleaned);

@@ -8,6 +8,7 @@
 #include "uikit/GlassOverlay.h"
 #include "uikit/MenuLook.h"
 #include "uikit/MenuTips.h"
+#include "uikit/PresetMetaPlate.h"
 #include "uikit/TooltipLook.h"
 #include "uikit/TopBar.h"
 
@@ -91,9 +92,11 @@ class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListene
     void pinHostWindowScale();
     // Closes the overlay and takes the focus back, unless another overlay has replaced that one.
     void closeOverlayIfOpen(const orbel::GlassOverlay* shown);
-    // False when the save was refused and the values need correcting; a question asked counts as taken.
+    // False when the save was refused and the values need correcting, or when the replace question was
+    // asked: the plate stays open until REPLACE has saved.
     bool saveAsWith(const juce::String& name, const juce::String& category, const juce::StringArray& tags,
-                    const juce::String& description, bool replace);
+                    const juce::String& description, bool replace,
+                    juce::Component::SafePointer<orbel::PresetMetaPlate> plate = {});
 
     // Parts of the main menu and the control menu
     void addPresetRows(juce::PopupMenu& menu);

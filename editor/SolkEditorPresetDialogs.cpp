@@ -79,19 +79,22 @@ void SolkEditor::reloadPresetBrowser()
 void SolkEditor::showSaveAs()
 {
     const auto record = processor.platform.makeSaveRecord();
-    orbel::PresetMetaPlate::show(
+    auto plate = std::make_shared<juce::Component::SafePointer<orbel::PresetMetaPlate>>();
+    *plate = orbel::PresetMetaPlate::show(
         view, "Save preset", true, plateValues(record.name, record.meta), plateOptions(),
-        [safe = juce::Component::SafePointer<SolkEditor>(this)](const orbel::PresetMetaPlate::Values& values)
+        [safe = juce::Component::SafePointer<SolkEditor>(this),
+         plate](const orbel::PresetMetaPlate::Values& values)
         {
             auto* editor = safe.getComponent();
-            return editor == nullptr ||
-                   editor->saveAsWith(values.name, values.category, values.tags, values.description, false);
+            return editor == nullptr || editor->saveAsWith(values.name, values.category, values.tags,
+                                                           values.description, false, *plate);
         },
         plateScale);
 }
 
 bool SolkEditor::saveAsWith(const juce::String& name, const juce::String& category,
-                            const juce::StringArray& tags, const juce::String& description, bool replace)
+                            const juce::StringArray& tags, const juce::String& description, bool replace,
+                            juce::Component::SafePointer<orbel::PresetMetaPlate> plate)
 {
     switch (processor.platform.saveUserPreset(name, presetMeta(category, tags, description), replace))
     {
@@ -103,12 +106,14 @@ bool SolkEditor::saveAsWith(const juce::String& name, const juce::String& catego
             this, &menuLook, "Save preset",
             "A preset named \"" + marqen::legalPresetName(name) + "\" exists. Replace it?", "REPLACE",
             "CANCEL",
-            [safe = juce::Component::SafePointer<SolkEditor>(this), name, category, tags, description]
+            [safe = juce::Component::SafePointer<SolkEditor>(this), name, category, tags, description, plate]
             {
-                if (auto* editor = safe.getComponent())
-                    editor->saveAsWith(name, category, tags, description, true);
+                auto* editor = safe.getComponent();
+                if (editor != nullptr && editor->saveAsWith(name, category, tags, description, true) &&
+                    plate != nullptr)
+                    plate->close();
             });
-        return true;
+        return false;
     case marqen::presetNameIllegal:
         showAlert("Please give the preset a name a file can have.");
         return false;

@@ -47,7 +47,7 @@ class PresetMetaPlate : public juce::Component,
     };
 
     // Opens the plate over the whole parent, laid out in units of 1 / uiScale of the parent's, and focuses
-    // the name (when it must be given) or the description. The plate owns itself; keep no pointer to it.
+    // the name (when it must be given) or the description. The plate owns itself: keep at most a SafePointer.
     static PresetMetaPlate* show(juce::Component& parent, const juce::String& title, bool requireName,
                                  const Values& values, Options options,
                                  std::function<bool(const Values&)> onSave, float uiScale);
@@ -55,6 +55,9 @@ class PresetMetaPlate : public juce::Component,
     PresetMetaPlate(juce::Image backdrop, const juce::String& title, bool requireName, const Values& values,
                     Options options, std::function<bool(const Values&)> onSave);
     ~PresetMetaPlate() override;
+
+    // Closes the plate as CANCEL does, for an owner that takes the values later (after a question).
+    void close();
 
     void mouseMove(const juce::MouseEvent& e) override;
     void mouseDown(const juce::MouseEvent& e) override;
@@ -95,7 +98,6 @@ class PresetMetaPlate : public juce::Component,
         hoverChip = 10
     };
 
-    void close();
     void commit();
     Values values() const;
     void showCategoryMenu();

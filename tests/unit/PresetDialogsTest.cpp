@@ -213,6 +213,38 @@ TEST_F(PresetDialogs, ARefusedSaveKeepsThePlateWithWhatWasTyped)
     }
 }
 
+// The replace question is asked over the open plate: CANCEL leaves it with what was typed, REPLACE saves
+// and closes it.
+TEST_F(PresetDialogs, ATakenNameIsAskedAboutOverTheOpenPlate)
+{
+    writeUserPreset("Glue", 40.0f);
+    setPlain(processor, "mix", 70.0f);
+
+    editor->showSaveAs();
+    juce::Component::SafePointer<orbel::PresetMetaPlate> plate = Access::plate(*editor);
+    ASSERT_NE(plate, nullptr);
+    boxOf(*plate, "name").setText("Glue", false);
+    boxOf(*plate, "description").setText("Holds a voice in place.", false);
+
+    pressSave();
+    EXPECT_EQ(newestAlertText(), "Save preset. A preset named \"Glue\" exists. Replace it?");
+    answerNewestAlert("CANCEL");
+    pump();
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(Access::plate(*editor), plate.getComponent()) << "CANCEL keeps the plate";
+    EXPECT_EQ(boxText(*plate, "name"), "Glue");
+    EXPECT_EQ(boxText(*plate, "description"), "Holds a voice in place.");
+    EXPECT_EQ((float)stored("Glue").values["mix"], 40.0f);
+
+    pressSave();
+    answerNewestAlert("REPLACE");
+    pump();
+    EXPECT_TRUE(openAlerts().isEmpty());
+    EXPECT_EQ(Access::plate(*editor), nullptr) << "REPLACE saves and closes the plate";
+    EXPECT_EQ((float)stored("Glue").values["mix"], 70.0f);
+    EXPECT_EQ(stored("Glue").meta.description, "Holds a voice in place.");
+}
+
 TEST_F(PresetDialogs, SaveOverwritesTheCurrentUserPresetAndKeepsItsDescription)
 {
     writeUserPreset("Vox", 40.0f, vocalMeta());

@@ -37,16 +37,17 @@ class FakeOpener
     {
         folder.createDirectory();
         const auto script = folder.getChildFile("xdg-open");
-        script.replaceWithText("#!/bin/sh\n"
-                               "{ printf '%s\\0' \"$$\" \"$#\"; printf '%s\\0' \"$@\"; } >> '" +
-                                   log().getFullPathName() +
-                                   "'\n"
-                                   "case \"$1\" in *.pdf) [ -f '" +
-                                   pdfFailFlag().getFullPathName() +
-                                   "' ] && exit 1 ;; esac\n"
-                                   "[ -f '" +
-                                   failFlag().getFullPathName() + "' ] && exit 1\nexit 0\n",
-                               false, false, "\n");
+        script.replaceWithText(
+            "#!/bin/sh\n"
+            "{ printf '%s\\0' \"$$\" \"$#\"; printf '%s\\0' \"$@\"; printf 'end\\0'; } >> '" +
+                log().getFullPathName() +
+                "'\n"
+                "case \"$1\" in *.pdf) [ -f '" +
+                pdfFailFlag().getFullPathName() +
+                "' ] && exit 1 ;; esac\n"
+                "[ -f '" +
+                failFlag().getFullPathName() + "' ] && exit 1\nexit 0\n",
+            false, false, "\n");
         script.setExecutePermission(true);
         setenv("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
     }
@@ -86,6 +87,10 @@ class FakeOpener
             i += 2;
             for (size_t n = 0; n < count && i < fields.size(); ++n)
                 call.arguments.add(fields[i++]);
+            // A record still being written (no end mark yet) is not a call so far.
+            if (i >= fields.size() || fields[i] != "end")
+                break;
+            ++i;
             result.push_back(call);
         }
         return result;

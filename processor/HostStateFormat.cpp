@@ -82,10 +82,8 @@ Reading readBlob(const void* data, int sizeInBytes, const juce::String& rootType
     const auto text = juce::String::fromUTF8(bytes + kHeaderBytes, length);
     if (const auto refusal = refusalFor(findXmlTextProblem(text, maxNesting)); refusal != Refusal::none)
         return {{}, refusal};
-    juce::XmlDocument document(text);
-    const auto xml = document.getDocumentElement();
-    // The parser recovers from some faults and only records them.
-    if (xml == nullptr || document.getLastParseError().isNotEmpty())
+    const auto xml = parseWellFormedXml(text);
+    if (xml == nullptr)
         return {{}, Refusal::malformed};
     if (!xml->getTagName().equalsIgnoreCase(rootType))
         return {{}, Refusal::foreignRoot};

@@ -75,10 +75,8 @@ std::unique_ptr<juce::XmlElement> parsePresetDocument(const juce::String& text, 
             "a document type, an unclosed element or nesting deeper than " + juce::String(maxElementDepth);
         return nullptr;
     }
-    juce::XmlDocument document(text);
-    auto root = document.getDocumentElement();
-    // The parser recovers from some faults, such as an unclosed tag, and only records them.
-    if (root == nullptr || document.getLastParseError().isNotEmpty())
+    auto root = parseWellFormedXml(text);
+    if (root == nullptr)
         refusal = "malformed XML";
     else if (!root->getTagName().equalsIgnoreCase(rootTag))
         refusal = "the root element is not <" + rootTag + ">";

@@ -90,4 +90,11 @@ bool isBoundedXmlText(const juce::String& text, int maxDepth)
     return findXmlTextProblem(text, maxDepth) == XmlTextProblem::none;
 }
 
+std::unique_ptr<juce::XmlElement> parseWellFormedXml(const juce::String& text)
+{
+    juce::XmlDocument document(text);
+    auto root = document.getDocumentElement();
+    return document.getLastParseError().isEmpty() ? std::move(root) : nullptr;
+}
+
 } // namespace marqen

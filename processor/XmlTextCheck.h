@@ -19,4 +19,8 @@ enum class XmlTextProblem
 XmlTextProblem findXmlTextProblem(const juce::String& text, int maxDepth);
 bool isBoundedXmlText(const juce::String& text, int maxDepth);
 
+// The root element of text that passed the check above, or null when the parser met any fault, also one it
+// only records and recovers from (such as an unclosed tag).
+std::unique_ptr<juce::XmlElement> parseWellFormedXml(const juce::String& text);
+
 } // namespace marqen

@@ -1,5 +1,6 @@
 #include "processor/PresetFile.h"
 
+#include "processor/FileNameBytes.h"
 #include "processor/PresetValues.h"
 #include "processor/XmlTextCheck.h"
 
@@ -85,11 +86,17 @@ std::unique_ptr<juce::XmlElement> parsePresetDocument(const juce::String& text, 
     return root;
 }
 
+// A hidden file beside the target whose name fits a file name's bytes however long the target's name is.
+juce::File temporarySiblingOf(const juce::File& file)
+{
+    const auto suffix = ".tmp" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+    const auto room = maxFileNameBytes - 1 - suffix.getNumBytesAsUTF8();
+    return file.getSiblingFile("." + cutToUtf8Bytes(file.getFileName(), room) + suffix);
+}
+
 bool replaceWithText(const juce::File& file, const juce::String& text)
 {
-    const auto temporary =
-        file.getSiblingFile("." + file.getFileName() + ".tmp" +
-                            juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+    const auto temporary = temporarySiblingOf(file);
     bool written = false;
     {
         juce::FileOutputStream out(temporary);

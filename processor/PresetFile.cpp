@@ -1,6 +1,6 @@
 #include "processor/PresetFile.h"
 
-#include "processor/FileNameBytes.h"
+#include "services/FileNameBytes.h"
 #include "processor/PresetValues.h"
 #include "processor/XmlTextCheck.h"
 
@@ -90,8 +90,8 @@ std::unique_ptr<juce::XmlElement> parsePresetDocument(const juce::String& text, 
 juce::File temporarySiblingOf(const juce::File& file)
 {
     const auto suffix = ".tmp" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
-    const auto room = maxFileNameBytes - 1 - suffix.getNumBytesAsUTF8();
-    return file.getSiblingFile("." + cutToUtf8Bytes(file.getFileName(), room) + suffix);
+    const auto room = orbel::maxFileNameBytes - 1 - suffix.getNumBytesAsUTF8();
+    return file.getSiblingFile("." + orbel::cutToUtf8Bytes(file.getFileName(), room) + suffix);
 }
 
 bool replaceWithText(const juce::File& file, const juce::String& text)

@@ -1,6 +1,6 @@
 #include "processor/PresetStoreNames.h"
 
-#include "processor/FileNameBytes.h"
+#include "services/FileNameBytes.h"
 #include "services/Settings.h"
 
 #include <filesystem>
@@ -68,7 +68,7 @@ juce::String legalPresetName(const juce::String& typed)
     // dot is a hidden file that file browsers leave out.
     while (name.startsWithChar('~') || name.startsWithChar('.'))
         name = name.substring(1).trimStart();
-    name = cutToUtf8Bytes(name, maxFileNameBytes - presetExtension.getNumBytesAsUTF8()).trimEnd();
+    name = orbel::cutToUtf8Bytes(name, orbel::maxFileNameBytes - presetExtension.getNumBytesAsUTF8()).trimEnd();
     while (name.endsWithChar('.'))
         name = name.dropLastCharacters(1).trimEnd();
     return isReservedDeviceName(name) ? juce::String() : name;

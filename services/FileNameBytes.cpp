@@ -1,6 +1,6 @@
-#include "processor/FileNameBytes.h"
+#include "services/FileNameBytes.h"
 
-namespace marqen
+namespace orbel
 {
 
 juce::String cutToUtf8Bytes(const juce::String& text, size_t maxBytes)
@@ -19,4 +19,4 @@ juce::String cutToUtf8Bytes(const juce::String& text, size_t maxBytes)
     return text.substring(0, characters);
 }
 
-} // namespace marqen
+} // namespace orbel

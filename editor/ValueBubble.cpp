@@ -1,6 +1,6 @@
 #include "editor/ValueBubble.h"
 
-#include "editor/TypedValue.h"
+#include "processor/ParameterTextToValue.h"
 #include "uikit/GlassPainters.h"
 #include "uikit/Juce7Compat.h"
 #include "uikit/ThemeFont.h"
@@ -154,7 +154,7 @@ void ValueBubble::finishTyping(bool apply)
     auto* parameter = std::exchange(typingParameter, nullptr);
     setInterceptsMouseClicks(false, false);
     // A text that names no value is a cancel: the value, the undo history and the host stay as they were.
-    if (const auto typed = apply ? typedValue(*parameter, text) : std::nullopt)
+    if (const auto typed = apply ? marqen::normalisedValueForText(*parameter, text) : std::nullopt)
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost(*typed);

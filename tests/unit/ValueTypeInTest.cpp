@@ -2,6 +2,7 @@
 // undo step; a text that names no value changes nothing at all.
 #include "PanelControlTestSupport.h"
 #include "SolkPanelTestAccess.h"
+#include "tests/support/TypedTextCases.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,56 @@ TEST(ValueTypeIn, NumbersApplyAndTextWithoutOneChangesNothing)
             EXPECT_EQ(parameter->getValue(), before);
             EXPECT_EQ(gestures.begun, 0);
             EXPECT_EQ(gestures.ended, 0);
+            EXPECT_FALSE(processor.platform.canUndo());
+            EXPECT_EQ(processor.undoManager.getNumActionsInCurrentTransaction(), 0);
+        }
+    }
+}
+
+namespace
+{
+void typeAndPressReturn(solk::ui::ValueBubble& bubble, const std::string& typed)
+{
+    auto* field = bubble.typingField();
+    field->setText(juce::String::fromUTF8(typed.data(), static_cast<int>(typed.size())), false);
+    field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+}
+} // namespace
+
+TEST(ValueTypeIn, TheTableOfTypedTextsThroughTheValueField)
+{
+    for (const auto& c : typedtext::cases())
+    {
+        SCOPED_TRACE(typedtext::describe(c));
+        SolkProcessor processor;
+        marqen::ui::SolkPanel panel{processor, [](const juce::String& key) { return key; }};
+        panel.setBounds(0, 0, 1200, 359);
+        setPlain(processor, c.parameter.id, static_cast<float>(c.parameter.start));
+        processor.apvts.copyState();
+        processor.undoManager.clearUndoHistory();
+        auto* parameter = processor.apvts.getParameter(c.parameter.id);
+        const float before = parameter->getValue();
+
+        GestureLog gestures(processor);
+        panel.showBubbleFor(c.parameter.id);
+        auto& bubble = Access::bubble(panel);
+        ASSERT_TRUE(bubble.isTyping());
+        typeAndPressReturn(bubble, c.typed);
+        pumpMessages();
+        processor.apvts.copyState();
+
+        EXPECT_FALSE(bubble.isTyping());
+        if (c.plain.has_value())
+        {
+            EXPECT_NEAR(plainOf(processor, c.parameter.id), *c.plain, c.tolerance);
+            EXPECT_EQ(gestures.begun, 1);
+            EXPECT_EQ(gestures.ended, 1);
+            EXPECT_TRUE(processor.platform.canUndo());
+        }
+        else
+        {
+            EXPECT_EQ(parameter->getValue(), before);
+            EXPECT_EQ(gestures.begun, 0);
             EXPECT_FALSE(processor.platform.canUndo());
             EXPECT_EQ(processor.undoManager.getNumActionsInCurrentTransaction(), 0);
         }

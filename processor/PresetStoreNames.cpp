@@ -68,7 +68,8 @@ juce::String legalPresetName(const juce::String& typed)
     // dot is a hidden file that file browsers leave out.
     while (name.startsWithChar('~') || name.startsWithChar('.'))
         name = name.substring(1).trimStart();
-    name = orbel::cutToUtf8Bytes(name, orbel::maxFileNameBytes - presetExtension.getNumBytesAsUTF8()).trimEnd();
+    name =
+        orbel::cutToUtf8Bytes(name, orbel::maxFileNameBytes - presetExtension.getNumBytesAsUTF8()).trimEnd();
     while (name.endsWithChar('.'))
         name = name.dropLastCharacters(1).trimEnd();
     return isReservedDeviceName(name) ? juce::String() : name;

@@ -335,6 +335,35 @@ TEST_F(PresetStoreTest, DeleteMovesTheFileToTheTrashWhereTheDesktopCanRestoreIt)
     EXPECT_FALSE(deleteUserPresetFile("../Presets"));
 }
 
+TEST_F(PresetStoreTest, APresetWhoseNameFillsAFileNameStillGoesToTheTrash)
+{
+    // 83 three-byte characters: "NAME.solk" takes 254 bytes, too long for "NAME.solk.trashinfo".
+    const auto name = juce::String::repeatedString(juce::String::fromUTF8("\xe2\x82\xac"), 83);
+    ASSERT_EQ(save(name), name);
+    const auto original = userPresetFile(name);
+
+    for (int deletion = 1; deletion <= 2; ++deletion)
+    {
+        ASSERT_TRUE(original.existsAsFile());
+        EXPECT_TRUE(deleteUserPresetFile(name));
+        EXPECT_FALSE(original.exists());
+        save(name);
+    }
+
+    const auto files = home.path().getChildFile(".local/share/Trash/files");
+    const auto info = home.path().getChildFile(".local/share/Trash/info");
+    const auto trashedFiles = files.findChildFiles(juce::File::findFiles, false);
+    ASSERT_EQ(trashedFiles.size(), 2);
+    for (const auto& file : trashedFiles)
+    {
+        EXPECT_TRUE(readPresetFile(file).valid) << file.getFileName();
+        const auto described = info.getChildFile(file.getFileName() + ".trashinfo");
+        ASSERT_TRUE(described.existsAsFile()) << file.getFileName();
+        EXPECT_TRUE(described.loadFileAsString().contains("Path=/")) << file.getFileName();
+        EXPECT_LE(described.getFileName().getNumBytesAsUTF8(), 255u);
+    }
+}
+
 TEST_F(PresetStoreTest, MetadataEditKeepsNameAndValues)
 {
     save("Bass");

@@ -142,9 +142,8 @@ TEST(HostedState, HostileStateTextsAreRefusedAndTheHostLives)
         HostedComponentState::write(*plugin, blob);
         HostedPlugin::pumpMessages(20);
         EXPECT_EQ(valueText(*plugin, "Mix"), "80 %") << row.what;
-        EXPECT_TRUE(log.loadFileAsString()
-                        .substring(logBefore)
-                        .contains("Refused a host state of " + juce::String(blob.getSize()) + " bytes"))
+        EXPECT_TRUE(log.loadFileAsString().substring(logBefore).contains(
+            "Refused a host state of " + juce::String(blob.getSize()) + " bytes"))
             << row.what;
     }
     HostedComponentState::write(*plugin, blobOf(stateWith("", "<PARAM id=\"mix\" value=\"30\"/>")));

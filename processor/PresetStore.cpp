@@ -1,5 +1,6 @@
 #include "processor/PresetStore.h"
 
+#include "processor/RefusedPresetLog.h"
 #include "services/Trash.h"
 
 #include <algorithm>
@@ -57,8 +58,16 @@ juce::Array<juce::File> listUserPresetFiles()
     if (!folder.isDirectory())
         return {};
     auto files = folder.findChildFiles(juce::File::findFiles, false, "*.solk");
-    files.removeIf([](const juce::File& file)
-                   { return !isUserPresetFile(file) || !readPresetFile(file).valid; });
+    files.removeIf(
+        [](const juce::File& file)
+        {
+            if (!isUserPresetFile(file))
+                return true;
+            const auto preset = readPresetFile(file);
+            if (!preset.valid)
+                logRefusedPresetOnce(file, preset.refusal);
+            return !preset.valid;
+        });
     std::sort(files.begin(), files.end(),
               [](const juce::File& a, const juce::File& b) { return compareUserPresetFiles(a, b) < 0; });
     return files;

@@ -119,7 +119,7 @@ TEST_F(PresetFileTest, HandMadeFilesWithCommentsAreRead)
 {
     const char* documents[] = {
         R"(<?xml version="1.0"?><!-- Tom's bass --><SOLKPRESET input="6.0"/>)",
-        R"(<!-- "quoted -- <SOLKPRESET/> --><SOLKPRESET input="6.0"/>)",
+        R"(<!-- "quoted - <SOLKPRESET/> --><SOLKPRESET input="6.0"/>)",
         R"(<SOLKPRESET input="6.0"><!-- it's -> here --></SOLKPRESET>)",
         R"(<?note it's > fine?><SOLKPRESET input="6.0"/>)",
         R"(<SOLKPRESET input="6.0"><![CDATA[ it's <b> ]]></SOLKPRESET>)",

@@ -173,10 +173,11 @@ TEST_F(Launcher, TheOpenerStartsCleanOfTheHostsState)
         EXPECT_TRUE(number <= 2 || number >= 10) << number << " " << target;
     }
     EXPECT_EQ(call.blockedSignals, "0000000000000000") << "no signal blocked";
-    // The C library's spawn leaves its own two internal signals (32 and 33) ignored in every child.
+    // The C library's spawn leaves its own two internal signals (32 and 33) ignored in every child, and
+    // bash ignores SIGQUIT in a script itself; the host's SIGUSR2 and SIGPIPE must not be.
     const auto ignored = std::stoull(call.ignoredSignals.toStdString(), nullptr, 16);
-    const auto libraryOwn = (1ull << 31) | (1ull << 32);
-    EXPECT_EQ(ignored & ~libraryOwn, 0u) << call.ignoredSignals << ": every other signal at its default";
+    const auto notTheHosts = (1ull << 31) | (1ull << 32) | (1ull << (SIGQUIT - 1));
+    EXPECT_EQ(ignored & ~notTheHosts, 0u) << call.ignoredSignals << ": every other signal at its default";
     EXPECT_EQ(call.session, call.pid) << "a session of its own";
 }
 

@@ -49,13 +49,21 @@ class FakeOpener
         folder.createDirectory();
         const auto script = folder.getChildFile("xdg-open");
         const auto quoted = [](const juce::File& file) { return "'" + file.getFullPathName() + "'"; };
+        // Bash keeps the signal mask it was started with (sh clears it); the status is read with builtins
+        // and the descriptors are listed before anything else opens one.
         script.replaceWithText(
-            R"sh(#!/bin/sh
+            R"sh(#!/bin/bash
+while read -r key value; do
+  case $key in SigBlk:) blocked=$value ;; SigIgn:) ignored=$value ;; esac
+done < /proc/$$/status
+read -r -a stat < /proc/$$/stat
+listing=)sh" + quoted(folder.getChildFile("descriptors")) +
+                R"sh(.$$
+find /proc/$$/fd -mindepth 1 -maxdepth 1 -printf '%f %l\n' > "$listing"
+descriptors=$(< "$listing")
+rm -f "$listing"
 { printf '%s\0' "$$" "$#"; printf '%s\0' "$@"
-  find /proc/$$/fd -mindepth 1 -maxdepth 1 -printf '%f %l\n'; printf '\0'
-  printf '%s\0' "$(awk '$1 == "SigBlk:" { print $2 }' /proc/$$/status)" \
-    "$(awk '$1 == "SigIgn:" { print $2 }' /proc/$$/status)" "$(awk '{ print $6 }' /proc/$$/stat)"
-  printf 'end\0'; } >> )sh" +
+  printf '%s\0' "$descriptors" "$blocked" "$ignored" "${stat[5]}" end; } >> )sh" +
                 quoted(log()) + "\ncase \"$1\" in *.pdf) [ -f " + quoted(pdfFailFlag()) +
                 " ] && exit 1 ;; esac\n[ -f " + quoted(failFlag()) + " ] && exit 1\nexit 0\n",
             false, false, "\n");

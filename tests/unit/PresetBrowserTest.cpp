@@ -600,8 +600,13 @@ TEST_F(RealPresets, KitBrowserWithTheFactoryList)
     ASSERT_GE(found, 2);
     ASSERT_LT(found, 12) << "the tall list has room for all of them";
     EXPECT_EQ(Access::selectedKey(browser), Access::visibleKeys(browser)[0]);
-    const auto rowFill = [&](int i) { return pixels::brightness(tall, rowBand(browser, i).withWidth(6)); };
-    EXPECT_GT(rowFill(0), rowFill(1) + 0.01f) << "the selected row is lit";
+    // Inside the row's right end, clear of its texts and its outline.
+    const auto rowFill = [&](int i)
+    {
+        const auto band = rowBand(browser, i);
+        return pixels::brightness(tall, band.withLeft(band.getRight() - 14).withWidth(8).reduced(0, 6));
+    };
+    EXPECT_GT(rowFill(0), rowFill(1) + 0.05f) << "the selected row is filled with the accent";
     for (int i = 0; i < found; ++i)
         EXPECT_GT(pixels::edgeCount(tall, rowBand(browser, i)), 100) << "row " << i;
     EXPECT_EQ(pixels::edgeCount(tall, rowBand(browser, found)), 0) << "no row after the last found";

@@ -163,16 +163,19 @@ void SolkEditor::showQuickStart(bool show)
     marqen::ui::QuickStartPanel::Callbacks callbacks;
     callbacks.pick = [&platform](const juce::String& presetKey)
     { platform.loadFactoryPreset(marqen::factoryPresetIndex(presetKey), true); };
-    callbacks.browseAll = [this]
+    // The posted close and browse-all act only while this panel is still the one open.
+    auto self = std::make_shared<juce::Component::SafePointer<juce::Component>>();
+    callbacks.browseAll = [this, self]
     {
         closeLater(
-            [](SolkEditor& editor)
+            [self](SolkEditor& editor)
             {
+                if (editor.quickStart == nullptr || self->getComponent() != editor.quickStart)
+                    return;
                 editor.closeOverlay();
                 editor.showPresetBrowser(true);
             });
     };
-    auto self = std::make_shared<juce::Component::SafePointer<juce::Component>>();
     callbacks.close = [this, self]
     {
         closeLater(

@@ -27,6 +27,16 @@ struct Finished
     bool exitedWithZero;
 };
 
+// A host that takes its children's status itself (SIGCHLD ignored, or a handler that reaps every child)
+// leaves nothing to collect (ECHILD). The child did start, and a status that cannot be had is no failure:
+// only a real non-zero exit, or death by a signal, is.
+bool endedWell(pid_t result, pid_t pid, int status)
+{
+    if (result == pid)
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result < 0 && errno == ECHILD;
+}
+
 // Looks at each child without blocking (waitpid on its own id only, so the host's other children are left
 // alone) and moves the ended ones out.
 std::vector<Finished> takeFinished(std::vector<Child>& children)
@@ -41,9 +51,7 @@ std::vector<Finished> takeFinished(std::vector<Child>& children)
             ++child;
             continue;
         }
-        // A status taken by someone else (ECHILD) cannot be told apart from a failure: it counts as one.
-        const bool zero = result == child->pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        finished.push_back({std::move(child->onExit), zero});
+        finished.push_back({std::move(child->onExit), endedWell(result, child->pid, status)});
         child = children.erase(child);
     }
     return finished;

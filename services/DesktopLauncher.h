@@ -10,8 +10,9 @@
 // thread, so that no zombie is left behind.
 namespace orbel::desktop
 {
-// Called once, later, on the message thread: true when the opener ran and exited with status 0, false when
-// the target was refused, the opener could not be started or it reported a failure.
+// Called once, later, on the message thread: true when the opener ran and exited with status 0 (or its
+// status was taken by the host, which reaps children itself), false when the target was refused, the
+// opener could not be started or it reported a failure.
 using LaunchDone = std::function<void(bool opened)>;
 
 // A secure web address ("https://", any case, followed by something). Returns false, and starts nothing,

@@ -107,3 +107,26 @@ TEST(SolkClap, PortsAsAHostSeesThem)
     ASSERT_TRUE(notes->get(solk.plugin, 0, true, &midi));
     EXPECT_TRUE(midi.supportedDialects & clapabi::noteDialectMidi);
 }
+
+// A host may ask for extensions as soon as the plug-in exists; until init they are not there to ask for.
+TEST(SolkClap, ExtensionsAnswerOnlyAfterInit)
+{
+    auto& module = SolkInstance::module();
+    ASSERT_TRUE(module.loaded()) << module.error();
+    ClapTestHost host;
+    const auto* plugin = module.factory->createPlugin(module.factory, host.record(), module.descriptor()->id);
+    ASSERT_NE(plugin, nullptr);
+    const char* const offered[] = {
+        clapabi::extAudioPorts,   clapabi::extAudioPortsConfig, clapabi::extNotePorts, clapabi::extParams,
+        clapabi::extState,        clapabi::extLatency,          clapabi::extRender,    clapabi::extGui,
+        clapabi::extTimerSupport, clapabi::extPosixFdSupport};
+
+    for (const char* id : offered)
+        EXPECT_EQ(plugin->getExtension(plugin, id), nullptr) << id << " before init";
+    ASSERT_TRUE(plugin->init(plugin));
+    host.attach(plugin);
+    for (const char* id : offered)
+        EXPECT_NE(plugin->getExtension(plugin, id), nullptr) << id << " after init";
+    EXPECT_EQ(plugin->getExtension(plugin, "clap.no-such-extension"), nullptr);
+    plugin->destroy(plugin);
+}

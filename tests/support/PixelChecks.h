@@ -77,6 +77,21 @@ inline juce::Rectangle<int> edgeBounds(const juce::Image& image, juce::Rectangle
                        });
 }
 
+// How many pixels of the area have a sharp edge, as edgeBounds counts them: a measure of detail that a
+// blur takes away.
+inline int edgeCount(const juce::Image& image, juce::Rectangle<int> area, float step = 0.25f)
+{
+    int count = 0;
+    area = area.getIntersection(image.getBounds().withTrimmedLeft(1));
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += std::abs(image.getPixelAt(x, y).getPerceivedBrightness() -
+                              image.getPixelAt(x - 1, y).getPerceivedBrightness()) > step
+                         ? 1
+                         : 0;
+    return count;
+}
+
 // How many pixels of the area are within the tolerance of the colour.
 inline int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour,
                      int tolerance = 24)

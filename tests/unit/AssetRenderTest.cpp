@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace
 {
 const juce::StringArray knobNames{"input", "ratio", "punch", "release", "output", "mix"};
@@ -94,27 +98,99 @@ TEST(AssetRender, KnobsAndCropsAtTheirStillStatesMatchThePanel)
         expectAligned(name, store.findStateCrop(name)->bounds.toNearestInt());
 }
 
+namespace
+{
+// The centre of what moves in each frame: the pixels where a frame differs from what most of the frames
+// show there (the knob's body or the meter's face). (-1, -1) for a frame where nothing moved.
+std::vector<juce::Point<float>> movingPartCentres(const std::vector<juce::Image>& frames)
+{
+    std::vector<juce::Point<float>> sums(frames.size());
+    std::vector<int> counts(frames.size(), 0);
+    std::vector<float> values(frames.size());
+    const auto bounds = frames.front().getBounds();
+    for (int y = 0; y < bounds.getHeight(); ++y)
+        for (int x = 0; x < bounds.getWidth(); ++x)
+        {
+            for (size_t k = 0; k < frames.size(); ++k)
+                values[k] = frames[k].getPixelAt(x, y).getPerceivedBrightness();
+            auto sorted = values;
+            std::nth_element(sorted.begin(), sorted.begin() + (long)sorted.size() / 2, sorted.end());
+            const float usual = sorted[sorted.size() / 2];
+            for (size_t k = 0; k < frames.size(); ++k)
+                if (std::abs(values[k] - usual) > 0.2f)
+                {
+                    sums[k] += juce::Point<float>((float)x, (float)y);
+                    ++counts[k];
+                }
+        }
+    std::vector<juce::Point<float>> centres;
+    for (size_t k = 0; k < frames.size(); ++k)
+        centres.push_back(counts[k] > 0 ? sums[k] / (float)counts[k] : juce::Point<float>(-1.0f, -1.0f));
+    return centres;
+}
+
+// Clockwise from straight up, in degrees, of a point seen from the frame's centre.
+float angleFromCentre(const juce::Image& frame, juce::Point<float> point)
+{
+    const auto centre = frame.getBounds().toFloat().getCentre();
+    return juce::radiansToDegrees(std::atan2(point.x - centre.x, centre.y - point.y));
+}
+} // namespace
+
 TEST(AssetRender, KnobAndNeedleFramesToLookAt)
 {
     auto& store = AssetStore::instance();
     juce::Image sheet(juce::Image::ARGB, 5 * 240, 240 + 100 + 110, true);
     juce::Graphics g(sheet);
     g.fillAll(juce::Colours::black);
+    std::vector<juce::Image> input, ratio, needle;
     for (int i = 0; i < 5; ++i)
     {
-        g.drawImageAt(store.getFrame("input", i * 127 / 4, 236, 236, 1.0f), i * 240, 0);
-        g.drawImageAt(store.getFrame("ratio", i, 94, 94, 1.0f), i * 240 + 70, 240);
+        input.push_back(store.getFrame("input", i * 127 / 4, 236, 236, 1.0f));
+        ratio.push_back(store.getFrame("ratio", i, 94, 94, 1.0f));
+        g.drawImageAt(input.back(), i * 240, 0);
+        g.drawImageAt(ratio.back(), i * 240 + 70, 240);
     }
     for (int i = 0; i < 6; ++i)
     {
-        const auto needle = store.getFrame("needle", i * 63 / 5, 189, 104, 1.0f);
-        ASSERT_EQ(needle.getBounds(), juce::Rectangle<int>(189, 104));
-        g.drawImageAt(needle, i * 195, 340);
+        needle.push_back(store.getFrame("needle", i * 63 / 5, 189, 104, 1.0f));
+        ASSERT_EQ(needle.back().getBounds(), juce::Rectangle<int>(189, 104));
+        g.drawImageAt(needle.back(), i * 195, 340);
     }
     writeRender(sheet, "knob_and_needle_frames");
 
-    writeRender(store.getImage("panel", 1200, 359, 2.0f), "panel_2x");
-    writeRender(store.getFrame("output", 100, 198, 198, 3.0f), "output_frame_3x");
+    // The input knob's pointer sweeps 270 degrees, from down at the left through straight up (half way) to
+    // down at the right.
+    const auto inputPointers = movingPartCentres(input);
+    for (int i = 0; i < 5; ++i)
+    {
+        const float value = (float)(i * 127 / 4) / 127.0f;
+        EXPECT_NEAR(angleFromCentre(input[(size_t)i], inputPointers[(size_t)i]), -135.0f + 270.0f * value,
+                    10.0f)
+            << "input frame " << i * 127 / 4;
+    }
+
+    // The ratio switch points at its five positions in turn, clockwise, the middle one straight up.
+    const auto ratioPointers = movingPartCentres(ratio);
+    for (size_t i = 1; i < ratio.size(); ++i)
+        EXPECT_GT(angleFromCentre(ratio[i], ratioPointers[i]),
+                  angleFromCentre(ratio[i - 1], ratioPointers[i - 1]) + 20.0f)
+            << "ratio position " << i;
+    EXPECT_NEAR(angleFromCentre(ratio[2], ratioPointers[2]), 0.0f, 10.0f);
+
+    // The meter's needle swings from the left of its face to the right.
+    const auto needles = movingPartCentres(needle);
+    EXPECT_LT(needles.front().x, 189.0f / 3.0f);
+    EXPECT_GT(needles.back().x, 2.0f * 189.0f / 3.0f);
+    for (size_t i = 1; i < needles.size(); ++i)
+        EXPECT_GT(needles[i].x, needles[i - 1].x + 5.0f) << "needle frame " << i * 63 / 5;
+
+    const auto panel = store.getImage("panel", 1200, 359, 2.0f);
+    EXPECT_EQ(panel.getBounds(), juce::Rectangle<int>(2400, 718));
+    writeRender(panel, "panel_2x");
+    const auto output = store.getFrame("output", 100, 198, 198, 3.0f);
+    EXPECT_EQ(output.getBounds(), juce::Rectangle<int>(594, 594));
+    writeRender(output, "output_frame_3x");
 }
 
 TEST(AssetRender, TheCaptionPatchCanHideThePrintedFrequency)

@@ -5,11 +5,16 @@
 
 #include "unit/FakeOpener.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
+#include <string>
 
 namespace orbel::desktop
 {
@@ -39,6 +44,44 @@ bool wasReaped(int pid)
 {
     return waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
+
+// What a host may have set up when it asks for an opener: a signal blocked on the calling thread, others
+// ignored, a descriptor open without close-on-exec, and something else than /dev/null as standard input.
+// All of it is put back when the object goes.
+class MessyHost
+{
+  public:
+    explicit MessyHost(const juce::File& marker)
+        : leaked(::open(marker.getFullPathName().toRawUTF8(), O_RDONLY)),
+          savedInput(fcntl(0, F_DUPFD_CLOEXEC, 3))
+    {
+        dup2(leaked, 0);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &blocked, &previousMask);
+        previousUsr2 = signal(SIGUSR2, SIG_IGN);
+        previousPipe = signal(SIGPIPE, SIG_IGN);
+    }
+
+    ~MessyHost()
+    {
+        signal(SIGPIPE, previousPipe);
+        signal(SIGUSR2, previousUsr2);
+        pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+        dup2(savedInput, 0);
+        ::close(savedInput);
+        ::close(leaked);
+    }
+
+    const int leaked;
+
+  private:
+    const int savedInput;
+    sigset_t previousMask{};
+    void (*previousUsr2)(int) = SIG_DFL;
+    void (*previousPipe)(int) = SIG_DFL;
+};
 
 class Launcher : public testing::Test
 {
@@ -104,6 +147,62 @@ TEST_F(Launcher, EachTargetArrivesAsOneArgumentByteForByte)
         EXPECT_TRUE(wasReaped(calls.back().pid)) << "no zombie is left";
     }
     expectNothingTouched();
+}
+
+TEST_F(Launcher, TheOpenerStartsCleanOfTheHostsState)
+{
+    const auto marker = opener.scratch().getChildFile("host-file");
+    ASSERT_TRUE(marker.replaceWithText("host", false, false, "\n"));
+    Answer answer;
+    {
+        MessyHost host(marker);
+        ASSERT_GE(host.leaked, 3);
+        ASSERT_TRUE(openWebAddress("https://example.invalid/", answer.callback()));
+    }
+    ASSERT_TRUE(answer.wait());
+    EXPECT_TRUE(*answer.opened);
+    ASSERT_EQ(opener.calls().size(), 1u);
+    const auto call = opener.calls().front();
+
+    ASSERT_EQ(call.descriptors.count(0), 1u);
+    EXPECT_EQ(call.descriptors.at(0), "/dev/null") << "no standard input";
+    for (const auto& [number, target] : call.descriptors)
+    {
+        EXPECT_NE(target, marker.getFullPathName()) << "descriptor " << number << " is the host's";
+        // Beyond the standard three, only the shell's own, which it keeps at 10 and above.
+        EXPECT_TRUE(number <= 2 || number >= 10) << number << " " << target;
+    }
+    EXPECT_EQ(call.blockedSignals, "0000000000000000") << "no signal blocked";
+    // The C library's spawn leaves its own two internal signals (32 and 33) ignored in every child, and
+    // bash ignores SIGQUIT in a script itself; the host's SIGUSR2 and SIGPIPE must not be.
+    const auto ignored = std::stoull(call.ignoredSignals.toStdString(), nullptr, 16);
+    const auto notTheHosts = (1ull << 31) | (1ull << 32) | (1ull << (SIGQUIT - 1));
+    EXPECT_EQ(ignored & ~notTheHosts, 0u) << call.ignoredSignals << ": every other signal at its default";
+    EXPECT_EQ(call.session, call.pid) << "a session of its own";
+}
+
+TEST_F(Launcher, AHostThatReapsItsChildrenItselfDoesNotTurnAnOpenIntoAFailure)
+{
+    struct Case
+    {
+        const char* what;
+        void (*handler)(int);
+    };
+    for (const auto& c :
+         {Case{"SIGCHLD ignored", SIG_IGN}, Case{"a handler reaping every child", reapEveryChild}})
+    {
+        SCOPED_TRACE(c.what);
+        const auto before = opener.calls().size();
+        Answer answer;
+        {
+            HostChildHandling host(c.handler);
+            EXPECT_TRUE(openFolder(opener.scratch(), answer.callback()));
+            ASSERT_TRUE(answer.wait());
+        }
+        EXPECT_TRUE(*answer.opened) << "its status was taken by the host; the open worked";
+        ASSERT_EQ(opener.calls().size(), before + 1);
+        EXPECT_TRUE(wasReaped(opener.calls().back().pid));
+    }
 }
 
 TEST_F(Launcher, AnExecutableDocumentIsOpenedNotRun)

@@ -12,6 +12,7 @@
 #include "unit/EditorMenuSupport.h"
 #include "unit/FakeOpener.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 using namespace menutest;
@@ -168,6 +169,33 @@ TEST_F(DesktopLaunches, TheManualOpensOrFallsBackToThePage)
         EXPECT_EQ(fresh.argumentLists(), expected);
     }
     expectNothingRun();
+}
+
+// Hosts that collect their children's status themselves leave the opener's status to nobody: the manual
+// opened all the same, and the web page must not follow it.
+TEST_F(DesktopLaunches, TheManualOpensOnceWhenTheHostReapsItsChildren)
+{
+    ASSERT_TRUE(documentsManual().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(documentsManual().replaceWithText("%PDF-1.4\n", false, false, "\n"));
+    struct Case
+    {
+        const char* what;
+        void (*handler)(int);
+    };
+    for (const auto& c :
+         {Case{"SIGCHLD ignored", SIG_IGN}, Case{"a handler reaping every child", reapEveryChild}})
+    {
+        SCOPED_TRACE(c.what);
+        FakeOpener fresh;
+        HostChildHandling host(c.handler);
+        choose(openEditor().buildMainMenu(), "User manual");
+        ASSERT_TRUE(fresh.waitForCalls(1));
+        const int child = fresh.calls().front().pid;
+        ASSERT_TRUE(FakeOpener::pumpUntil([child] { return kill(child, 0) != 0; })) << "the host reaped it";
+        pump(500); // time enough for the reaper's answer and any fallback it would start
+        EXPECT_EQ(fresh.argumentLists(),
+                  std::vector<juce::StringArray>{{documentsManual().getFullPathName()}});
+    }
 }
 
 TEST_F(DesktopLaunches, AManualThatIsNoRegularFileFallsBackToThePage)

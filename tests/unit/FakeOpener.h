@@ -1,13 +1,19 @@
 #pragma once
 
 // A stand-in for the desktop's xdg-open, first on PATH while the object lives: it records the arguments of
-// every call (byte for byte, each one whole) and exits with 0, or with 1 when told to fail.
+// every call (byte for byte, each one whole) and what it was started with (its open descriptors, blocked
+// and ignored signals, session), and exits with 0, or with 1 when told to fail.
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace juce
 {
@@ -28,6 +34,11 @@ class FakeOpener
     {
         int pid = 0;
         juce::StringArray arguments;
+        // The opener's open descriptors and what each refers to, as /proc shows them.
+        std::map<int, juce::String> descriptors;
+        // The masks of /proc/PID/status, in hexadecimal.
+        juce::String blockedSignals, ignoredSignals;
+        int session = 0;
     };
 
     FakeOpener()
@@ -37,16 +48,24 @@ class FakeOpener
     {
         folder.createDirectory();
         const auto script = folder.getChildFile("xdg-open");
+        const auto quoted = [](const juce::File& file) { return "'" + file.getFullPathName() + "'"; };
+        // Bash keeps the signal mask it was started with (sh clears it); the status is read with builtins
+        // and the descriptors are listed before anything else opens one.
         script.replaceWithText(
-            "#!/bin/sh\n"
-            "{ printf '%s\\0' \"$$\" \"$#\"; printf '%s\\0' \"$@\"; printf 'end\\0'; } >> '" +
-                log().getFullPathName() +
-                "'\n"
-                "case \"$1\" in *.pdf) [ -f '" +
-                pdfFailFlag().getFullPathName() +
-                "' ] && exit 1 ;; esac\n"
-                "[ -f '" +
-                failFlag().getFullPathName() + "' ] && exit 1\nexit 0\n",
+            R"sh(#!/bin/bash
+while read -r key value; do
+  case $key in SigBlk:) blocked=$value ;; SigIgn:) ignored=$value ;; esac
+done < /proc/$$/status
+read -r -a stat < /proc/$$/stat
+listing=)sh" + quoted(folder.getChildFile("descriptors")) +
+                R"sh(.$$
+find /proc/$$/fd -mindepth 1 -maxdepth 1 -printf '%f %l\n' > "$listing"
+descriptors=$(< "$listing")
+rm -f "$listing"
+{ printf '%s\0' "$$" "$#"; printf '%s\0' "$@"
+  printf '%s\0' "$descriptors" "$blocked" "$ignored" "${stat[5]}" end; } >> )sh" +
+                quoted(log()) + "\ncase \"$1\" in *.pdf) [ -f " + quoted(pdfFailFlag()) +
+                " ] && exit 1 ;; esac\n[ -f " + quoted(failFlag()) + " ] && exit 1\nexit 0\n",
             false, false, "\n");
         script.setExecutePermission(true);
         setenv("PATH", (folder.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
@@ -88,9 +107,13 @@ class FakeOpener
             for (size_t n = 0; n < count && i < fields.size(); ++n)
                 call.arguments.add(fields[i++]);
             // A record still being written (no end mark yet) is not a call so far.
-            if (i >= fields.size() || fields[i] != "end")
+            if (i + 4 >= fields.size() || fields[i + 4] != "end")
                 break;
-            ++i;
+            call.descriptors = descriptorsFrom(fields[i]);
+            call.blockedSignals = fields[i + 1];
+            call.ignoredSignals = fields[i + 2];
+            call.session = fields[i + 3].getIntValue();
+            i += 5;
             result.push_back(call);
         }
         return result;
@@ -123,10 +146,53 @@ class FakeOpener
     const juce::File& scratch() const { return folder; }
 
   private:
+    // Lines of "number target", as find prints the links in /proc/PID/fd.
+    static std::map<int, juce::String> descriptorsFrom(const juce::String& listing)
+    {
+        std::map<int, juce::String> descriptors;
+        for (const auto& line : juce::StringArray::fromLines(listing))
+            if (line.isNotEmpty())
+                descriptors[line.upToFirstOccurrenceOf(" ", false, false).getIntValue()] =
+                    line.fromFirstOccurrenceOf(" ", false, false);
+        return descriptors;
+    }
+
     juce::File log() const { return folder.getChildFile("calls"); }
     juce::File failFlag() const { return folder.getChildFile("fail"); }
     juce::File pdfFailFlag() const { return folder.getChildFile("fail-pdf"); }
 
     juce::File folder;
     juce::String previousPath;
+};
+
+// A host that collects its children's status itself: a SIGCHLD handler that reaps every child.
+inline void reapEveryChild(int)
+{
+    const int saved = errno;
+    while (waitpid(-1, nullptr, WNOHANG) > 0)
+    {
+    }
+    errno = saved;
+}
+
+// SIGCHLD handled as a host may handle it, until the object goes.
+class HostChildHandling
+{
+  public:
+    explicit HostChildHandling(void (*handler)(int))
+    {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGCHLD, &action, &previous);
+    }
+    ~HostChildHandling() { sigaction(SIGCHLD, &previous, nullptr); }
+
+  private:
+    struct sigaction previous
+    {
+    };
 };

@@ -3,6 +3,7 @@
 #include "uikit/Palette.h"
 #include "uikit/ThemeFont.h"
 #include "uikit/TipRow.h"
+#include "support/PixelChecks.h"
 #include "support/RenderFiles.h"
 
 #include <gtest/gtest.h>
@@ -240,7 +241,56 @@ TEST_F(MenuLookTest, RendersAMenuForInspection)
         look.drawPopupMenuItemWithOptions(g, {border, y, width - 2 * border, 9}, false, separator, {});
     }
     writeRender(image, "menu-look");
-    EXPECT_TRUE(renderFile("menu-look").existsAsFile());
+
+    // What a look at the picture checks, in logical units scaled to its pixels.
+    const auto area = [scale](float x, float y, float w, float h) {
+        return pixels::scaled({x, y, w, h}, scale);
+    };
+    const auto rowTop = [&](size_t i) { return (float)(border + 16) + (float)i * rowHeight; };
+    const float textLeft = border + 9.0f, textRight = (float)width - border - 9.0f;
+    const auto labelInk = [&](size_t i)
+    { return pixels::edgeBounds(image, area(textLeft - 2, rowTop(i), 110, rowHeight), 0.08f); };
+    const auto hintInk = [&](size_t i)
+    { return pixels::edgeBounds(image, area(textRight - 42, rowTop(i), 44, rowHeight), 0.08f); };
+    const auto brightest = [&](juce::Rectangle<int> box)
+    {
+        float most = 0.0f;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                most = juce::jmax(most, image.getPixelAt(x, y).getPerceivedBrightness());
+        return most;
+    };
+
+    EXPECT_TRUE(pixels::near(image.getPixelAt(0, 0), juce::Colour(0xff5a6b70), 2)) << "rounded corner";
+    EXPECT_LT(pixels::brightness(image, area(120, rowTop(3), 20, rowHeight)),
+              juce::Colour(0xff5a6b70).getPerceivedBrightness() - 0.1f)
+        << "the dark panel covers the backdrop";
+    const auto header = pixels::edgeBounds(image, area(textLeft - 2, (float)border, 80, 16));
+    EXPECT_FALSE(header.isEmpty()) << "the section header";
+
+    const bool hasHint[] = {true, true, false, false, false, true, true};
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        SCOPED_TRACE(rows[i].text);
+        const auto label = labelInk(i);
+        ASSERT_FALSE(label.isEmpty()) << "a label";
+        EXPECT_NEAR(label.getX(), textLeft * scale, 2 * scale) << "left in the row";
+        EXPECT_NEAR(label.getCentreY(), (rowTop(i) + rowHeight / 2.0f) * scale, 2 * scale)
+            << "centred in its row";
+        EXPECT_EQ(!hintInk(i).isEmpty(), hasHint[i]) << "right-hand text or sub-menu mark";
+        const auto bar = image.getPixelAt(juce::roundToInt((border + 1.0f) * scale),
+                                          juce::roundToInt((rowTop(i) + rowHeight / 2.0f) * scale));
+        EXPECT_EQ(pixels::near(bar, palette::amber, 6), rows[i].isTicked) << "the amber bar of a ticked row";
+    }
+    EXPECT_GT(pixels::brightness(image, area(150, rowTop(0) + 2, 20, rowHeight - 4)),
+              pixels::brightness(image, area(150, (float)border + 2, 20, 12)) + 0.01f)
+        << "the highlighted first row is lit, the header band above it is not";
+    EXPECT_LT(brightest(labelInk(3)), brightest(labelInk(2)) - 0.2f) << "the disabled row's label is dim";
+
+    const float separatorY = rowTop(std::size(rows)) + 4.0f;
+    EXPECT_LT(pixels::brightness(image, area(60, separatorY, 100, 1)),
+              pixels::brightness(image, area(60, separatorY - 3, 100, 1)) - 0.03f)
+        << "the separator's dark line";
 }
 } // namespace
 } // namespace orbel

@@ -6,6 +6,7 @@
 #include "processor/SolkProcessor.h"
 #include "services/Settings.h"
 #include "services/SettingsFile.h"
+#include "support/PixelChecks.h"
 #include "support/RenderFiles.h"
 #include "uikit/AccentColour.h"
 #include "uikit/PresetBrowser.h"
@@ -555,19 +556,60 @@ TEST_F(RealPresets, StarsSetElsewhereWhileTheBrowserIsOpenAreKept)
 TEST_F(RealPresets, KitBrowserWithTheFactoryList)
 {
     writeUser("Vocal Air", "Airy top for a soft vocal", {"air"});
+    // The list's rows in the roomy layout: from x 262 to 38 short of the right edge, 40 pixels apart from
+    // y 140, each 38 high.
+    const auto rowBand = [](const juce::Component& b, int i)
+    { return juce::Rectangle<int>(262, 140 + 40 * i, b.getWidth() - 262 - 38, 38); };
+    const juce::Rectangle<int> headerBand(262, 108, 1230 - 262 - 38, 26);
+
+    auto withColour = marqen::ui::presetCallbacks(processor);
+    ASSERT_TRUE(withColour.colourLabel.isNotEmpty());
+    orbel::PresetBrowser coloured(std::move(withColour));
+    coloured.setSize(1230, 403);
+    coloured.mouseMove(mouseAt(coloured, {100.0f, 108.0f + 31.0f * 2 + 5}));
+    const auto colouredImage = renderOnGlass(coloured, 1.0f);
+
     auto callbacks = marqen::ui::presetCallbacks(processor);
     callbacks.colourLabel = {};
     orbel::PresetBrowser browser(std::move(callbacks));
     browser.setSize(1230, 403);
     browser.mouseMove(mouseAt(browser, {100.0f, 108.0f + 31.0f * 2 + 5}));
-    writeRender(renderOnGlass(browser, 1.0f), "presetbrowser_kit_no_colour_column");
+    const auto plain = renderOnGlass(browser, 1.0f);
+    writeRender(plain, "presetbrowser_kit_no_colour_column");
+
+    // Four rows in view, each with its texts; the headers lack the colour column's.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GT(pixels::edgeCount(plain, rowBand(browser, i)), 100) << "row " << i;
+    const auto headerInk = [&headerBand](const juce::Image& image)
+    { return pixels::edgeBounds(image, headerBand, 0.1f); };
+    ASSERT_FALSE(headerInk(plain).isEmpty()) << "the column headers";
+    EXPECT_LT(pixels::edgeCount(plain, headerBand, 0.1f), pixels::edgeCount(colouredImage, headerBand, 0.1f))
+        << "one header fewer";
+    EXPECT_FALSE(pixels::differenceBounds(plain, colouredImage).isEmpty());
 
     browser.setSize(1230, 700);
     auto& search = orbel::PresetBrowserTestAccess::search(browser);
     search.setText("air");
     browser.textEditorTextChanged(search);
     browser.mouseDown(mouseAt(browser, {600.0f, 159.0f}));
-    writeRender(renderOnGlass(browser, 1.0f), "presetbrowser_kit_tall_selected");
+    const auto tall = renderOnGlass(browser, 1.0f);
+    writeRender(tall, "presetbrowser_kit_tall_selected");
+
+    // The rows the search keeps, the first one selected and lit, and nothing below the last.
+    const int found = Access::visibleKeys(browser).size();
+    ASSERT_GE(found, 2);
+    ASSERT_LT(found, 12) << "the tall list has room for all of them";
+    EXPECT_EQ(Access::selectedKey(browser), Access::visibleKeys(browser)[0]);
+    // Inside the row's right end, clear of its texts and its outline.
+    const auto rowFill = [&](int i)
+    {
+        const auto band = rowBand(browser, i);
+        return pixels::brightness(tall, band.withLeft(band.getRight() - 14).withWidth(8).reduced(0, 6));
+    };
+    EXPECT_GT(rowFill(0), rowFill(1) + 0.05f) << "the selected row is filled with the accent";
+    for (int i = 0; i < found; ++i)
+        EXPECT_GT(pixels::edgeCount(tall, rowBand(browser, i)), 100) << "row " << i;
+    EXPECT_EQ(pixels::edgeCount(tall, rowBand(browser, found)), 0) << "no row after the last found";
 }
 } // namespace
 

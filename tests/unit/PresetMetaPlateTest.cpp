@@ -1,5 +1,6 @@
 // The preset metadata plate driven as a user would: typing into its boxes, pressing keys, clicking its
 // buttons, chips and tag row; renders go to tests/renders for a look by eye.
+#include "support/PixelChecks.h"
 #include "support/RenderFiles.h"
 #include "uikit/PresetMetaPlate.h"
 
@@ -466,13 +467,28 @@ TEST(PresetMetaPlate, ClosingPaths)
 
 TEST(PresetMetaPlateRender, EmptyAndFilled)
 {
+    // Where a box's text lies in a snapshot of the parent at the scale, its frame and the caret's place at
+    // the left kept out.
+    const auto textOf = [](PlateFixture& f, const char* id, const juce::Image& image, float scale)
+    {
+        auto& box = f.box(id);
+        const auto area =
+            f.parent.getLocalArea(&box, box.getLocalBounds().toFloat()).reduced(4).withTrimmedLeft(16);
+        return pixels::edgeBounds(image, pixels::scaled(area, scale), 0.1f);
+    };
+
+    juce::Rectangle<int> emptyDescription;
     for (const float scale : {1.0f, 2.0f})
     {
+        SCOPED_TRACE(scale);
         PlateFixture empty(true);
         if (scale > 1.0f)
             empty.move(empty.plate->layoutTagRow().add.getCentre());
-        writeRender(empty.parent.createComponentSnapshot(empty.parent.getLocalBounds(), true, scale),
-                    "preset_plate_empty_x" + juce::String((int)scale));
+        const auto image = empty.parent.createComponentSnapshot(empty.parent.getLocalBounds(), true, scale);
+        writeRender(image, "preset_plate_empty_x" + juce::String((int)scale));
+        EXPECT_TRUE(textOf(empty, "name", image, scale).isEmpty()) << "no name yet";
+        emptyDescription = textOf(empty, "description", image, scale) / scale;
+        EXPECT_FALSE(emptyDescription.isEmpty()) << "the description's placeholder";
     }
 
     PresetMetaPlate::Options options;
@@ -489,6 +505,21 @@ TEST(PresetMetaPlateRender, EmptyAndFilled)
     filled.move(filled.plate->layoutTagRow().chips[1].getCentre());
     const auto image = filled.parent.createComponentSnapshot(filled.parent.getLocalBounds(), true, 2.0f);
     writeRender(image, "preset_plate_filled_x2");
+
+    const auto name = textOf(filled, "name", image, 2.0f) / 2;
+    EXPECT_GT(name.getWidth(), 40) << "the name's text";
+    const auto description = textOf(filled, "description", image, 2.0f) / 2;
+    EXPECT_GT(description.getWidth(), emptyDescription.getWidth() + 60)
+        << "the whole description, not the placeholder";
+    EXPECT_FALSE(textOf(filled, "tag", image, 2.0f).isEmpty()) << "the tag being typed";
+    for (const auto& chip : filled.plate->layoutTagRow().chips)
+        EXPECT_FALSE(pixels::edgeBounds(
+                         image,
+                         pixels::scaled(
+                             filled.parent.getLocalArea(filled.plate.getComponent(), chip.reduced(2)), 2.0f),
+                         0.1f)
+                         .isEmpty())
+            << "each chip shows its tag";
 
     // The tag row wears the amber focus ring while the tag box has the focus.
     if (haveDisplay())

@@ -1,11 +1,13 @@
 // The product editor on a real processor, in this process: size and scale, shortcuts, the listen modes on
 // close, the quick start at the first opening, overlays, and a render to look at.
+#include "editor/PanelControl.h"
 #include "editor/SolkEditor.h"
 #include "editor/UiScale.h"
 #include "processor/PresetStoreLists.h"
 #include "processor/SolkProcessor.h"
 #include "services/Settings.h"
 #include "support/GestureLog.h"
+#include "support/PixelChecks.h"
 #include "support/RenderFiles.h"
 #include "support/TemporaryHome.h"
 
@@ -29,6 +31,7 @@ struct SolkEditorTestAccess
     }
     static bool hasPendingResult(const SolkEditor& e) { return e.pendingResult != nullptr; }
     static bool hasTooltipWindow(const SolkEditor& e) { return e.tooltipWindow != nullptr; }
+    static marqen::ui::SolkPanel& panel(SolkEditor& e) { return e.panel; }
 };
 
 namespace
@@ -385,6 +388,60 @@ TEST_F(SolkEditorTest, ALateCloseOfAReplacedBrowserOrQuickStartLeavesTheNewOneOp
     }
 }
 
+// BROWSE ALL swaps the quick start for the browser on a later turn; by then the quick start may have been
+// replaced, and what replaced it stays.
+TEST_F(SolkEditorTest, ALateBrowseAllOfAReplacedQuickStartLeavesTheNewOverlayOpen)
+{
+    const auto pressBrowseAll = [](marqen::ui::QuickStartPanel& panel)
+    {
+        for (auto* child : panel.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*>(child);
+                button != nullptr && button->getName() == "BROWSE ALL")
+                button->onClick(); // as its click handler runs
+    };
+    using Open = std::function<void(SolkEditor&)>;
+    struct Case
+    {
+        const char* name;
+        Open replace;
+        bool quickStartShown;
+        bool aboutShown;
+    };
+    const Case cases[] = {
+        {"by the about card", [](SolkEditor& e) { e.showAbout(); }, false, true},
+        {"by another quick start",
+         [](SolkEditor& e)
+         {
+             e.showQuickStart(false);
+             e.showQuickStart(true);
+         },
+         true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SolkEditor editor(processor);
+        editor.showQuickStart(true);
+        ASSERT_NE(Access::quickStart(editor), nullptr);
+        pressBrowseAll(*Access::quickStart(editor));
+        c.replace(editor);
+        auto* replacement = Access::overlay(editor);
+        ASSERT_NE(replacement, nullptr);
+        pump();
+        EXPECT_EQ(Access::overlay(editor), replacement);
+        EXPECT_FALSE(Access::browserOpen(editor)) << "no browser in its place";
+        EXPECT_EQ(Access::quickStartOpen(editor), c.quickStartShown);
+        EXPECT_EQ(Access::aboutOpen(editor), c.aboutShown);
+
+        if (c.quickStartShown)
+        {
+            pressBrowseAll(*Access::quickStart(editor));
+            pump();
+            EXPECT_TRUE(Access::browserOpen(editor)) << "its own browse all still opens the browser";
+        }
+    }
+}
+
 TEST_F(SolkEditorTest, ACheckResultGoesToTheWaitingCardOnceThenToAnAlert)
 {
     SolkEditor editor(processor);
@@ -457,20 +514,118 @@ TEST_F(SolkEditorTest, TooltipsFollowTheSetting)
 TEST_F(SolkEditorTest, RendersToLookAt)
 {
     SolkEditor editor(processor);
+    const auto snapshot = [&editor]
+    { return editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f); };
+    // Where a component of the editor lies in the editor's pixels.
+    const auto placeOf = [&editor](juce::Component& c)
+    { return editor.getLocalArea(&c, c.getLocalBounds().toFloat()).getSmallestIntegerContainer(); };
+
+    editor.refreshPresetBar();
+    const auto before = snapshot();
     drag(processor, "mix", 50.0f);
     editor.refreshPresetBar();
-    auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+    auto image = snapshot();
     ASSERT_EQ(image.getWidth(), 1000);
     ASSERT_EQ(image.getHeight(), 339);
     writeRender(image, "editor_x1");
 
-    editor.applyUiScale(1.5f, false);
-    writeRender(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_x1_5");
+    // The top bar's texts over its strip, the panel's art below it, and the mix knob turned to 50 %: the
+    // only change to the panel is inside that knob.
+    EXPECT_GT(pixels::edgeCount(image, {0, 0, 1000, 40}), 200) << "the top bar's keys and preset name";
+    EXPECT_GT(pixels::brightness(image, {0, 40, 1000, 299}), 0.05f) << "the panel's art";
+    juce::Component& mix = *Access::panel(editor).controlFor("mix");
+    const auto mixKnob = placeOf(mix);
+    const auto turned = pixels::boundsWhere(
+        image, {0, 40, 1000, 299},
+        [&](int x, int y) { return !pixels::near(image.getPixelAt(x, y), before.getPixelAt(x, y), 24); });
+    ASSERT_FALSE(turned.isEmpty()) << "the knob shows the new value";
+    EXPECT_TRUE(mixKnob.expanded(2).contains(turned)) << turned.toString() << " in " << mixKnob.toString();
+    // At 50 % the pointer stands up at the top; at 100 % it stood down at the right.
+    EXPECT_LT(turned.getY(), mixKnob.getCentreY() - mixKnob.getHeight() / 4) << "the pointer up top";
+    EXPECT_LE(turned.getX(), mixKnob.getCentreX() + 2);
+    EXPECT_GT(turned.getRight(), mixKnob.getCentreX() + mixKnob.getWidth() / 8) << "the old one at the right";
+    EXPECT_GT(turned.getBottom(), mixKnob.getCentreY()) << "the old one down low";
 
-    editor.showAbout();
-    writeRender(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_about");
+    editor.applyUiScale(1.5f, false);
+    const auto large = snapshot();
+    writeRender(large, "editor_x1_5");
+    ASSERT_EQ(large.getWidth(), 1500);
+    ASSERT_EQ(large.getHeight(), juce::roundToInt(339 * 1.5f));
+    // The same picture, half as large again: block by block as bright as at 1x.
+    for (int by = 0; by < 3; ++by)
+        for (int bx = 0; bx < 10; ++bx)
+        {
+            const juce::Rectangle<int> block(bx * 100, by * 110, 100, 110);
+            EXPECT_NEAR(pixels::brightness(large, pixels::scaled(block.toFloat(), 1.5f)),
+                        pixels::brightness(image, block), 0.03f)
+                << block.toString();
+        }
+
+    // Each overlay: its content centred at its scale, on a panel over the veiled view.
+    const auto leftStrip = pixels::scaled({0, 45, 135, 285}, 1.5f); // the logo and the switches
+    ASSERT_GT(pixels::edgeCount(large, leftStrip), 300) << "the logo and the switches have sharp edges";
+    struct Overlay
+    {
+        const char* name;
+        std::function<void()> open;
+        juce::Point<float> contentSize;
+        float scale;
+    };
+    const Overlay overlays[] = {
+        {"editor_about", [&] { editor.showAbout(); }, {960, 420}, 0.75f},
+        {"editor_quickstart", [&] { editor.showQuickStart(true); }, {1230, 403}, 0.8f},
+        {"editor_browser", [&] { editor.showPresetBrowser(true); }, {1230, 403}, 0.8f},
+    };
+    for (const auto& o : overlays)
+    {
+        SCOPED_TRACE(o.name);
+        o.open();
+        const auto shown = snapshot();
+        writeRender(shown, o.name);
+        auto* overlay = Access::overlay(editor);
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_EQ(overlay->getNumChildComponents() > 0, true);
+        juce::Component* content = nullptr;
+        for (auto* child : overlay->getChildren())
+            if (child->getWidth() == (int)o.contentSize.x && child->getHeight() == (int)o.contentSize.y)
+                content = child;
+        ASSERT_NE(content, nullptr);
+        const auto place = placeOf(*content);
+        const auto expected = o.contentSize * o.scale * 1.5f;
+        EXPECT_NEAR(place.getWidth(), expected.x, 2.0f);
+        EXPECT_NEAR(place.getHeight(), expected.y, 2.0f);
+        EXPECT_NEAR(place.getCentreX(), 750.0f, 2.0f);
+        EXPECT_NEAR(place.getCentreY(), large.getHeight() / 2.0f, 2.0f);
+
+        EXPECT_GT(pixels::edgeCount(shown, place.reduced(20)), 1000) << "the content's texts";
+        // Beside the panel the view shows through a dark veil.
+        const auto beside = leftStrip.withWidth(juce::jmin(leftStrip.getWidth(), place.getX() - 30));
+        if (beside.getWidth() > 20)
+        {
+            const float bare = pixels::brightness(large, beside);
+            EXPECT_LT(pixels::brightness(shown, beside), bare * 0.8f) << "veiled";
+            EXPECT_GT(pixels::brightness(shown, beside), bare * 0.5f) << "the view still shows";
+            EXPECT_GT(pixels::edgeCount(shown, beside), 100) << "the view's logo and switches";
+        }
+    }
+
+    // The quick start's selected tile wears the accent outline; the others do not.
     editor.showQuickStart(true);
-    writeRender(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_quickstart");
-    editor.showPresetBrowser(true);
-    writeRender(editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f), "editor_browser");
+    auto* panel = Access::quickStart(editor);
+    ASSERT_NE(panel, nullptr);
+    const auto shown = snapshot();
+    int outlined = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        const juce::Rectangle<float> tile((float)(i % 3) * 394 + 30, (float)(i / 3) * 146 + 72, 380, 132);
+        const auto top = editor.getLocalArea(panel, tile.withHeight(2)).getSmallestIntegerContainer();
+        const bool accent = pixels::countNear(shown, top, juce::Colour(0xffe8622c), 40) > top.getWidth() / 2;
+        outlined += accent ? 1 : 0;
+        EXPECT_FALSE(
+            pixels::edgeBounds(shown, editor.getLocalArea(panel, tile.withTrimmedTop(14).withHeight(32))
+                                          .getSmallestIntegerContainer())
+                .isEmpty())
+            << "tile " << i << " shows its name";
+    }
+    EXPECT_EQ(outlined, 1);
 }

@@ -1,6 +1,6 @@
 #include "services/UpdateChecker.h"
 
-#include "services/JsonTextCheck.h"
+#include "services/BoundedJson.h"
 #include "services/Log.h"
 #include "services/Settings.h"
 #include "services/SharedWorkers.h"

@@ -126,6 +126,7 @@ TEST(BoundedJson, AcceptsWhatTheGrammarAllowsAndRefusesTheRest)
         {"an integer past 64 bits", "[9223372036854775808]", false},
         {"a negative integer past 64 bits", "[-9223372036854775809]", false},
         {"a number too large for a double", "[1e400]", false},
+        {"a number too small for a double, with a long exponent", "[-1.5e-00001000000000]", true},
         {"a short literal", "[tru]", false},
         {"a literal in capitals", "[True]", false},
         {"vertical tab as white space", "[1,\x0b 2]", false},

@@ -57,6 +57,7 @@ target_link_libraries(SOLK
         juce::juce_audio_processors
         juce::juce_gui_extra
         juce::juce_cryptography
+        nlohmann_json::nlohmann_json
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

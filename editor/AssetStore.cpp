@@ -2,7 +2,7 @@
 
 #include "editor/AssetFileName.h"
 #include "editor/FilmStrip.h"
-#include "services/JsonTextCheck.h"
+#include "services/BoundedJson.h"
 
 #include <SolkAssetData.h>
 

@@ -2,7 +2,7 @@
 // embedded layout description.
 #include "editor/AssetStore.h"
 #include "editor/SolkPanel.h"
-#include "services/JsonTextCheck.h"
+#include "services/BoundedJson.h"
 
 #include <algorithm>
 

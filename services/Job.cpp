@@ -28,11 +28,11 @@ void Job::stopAndWait(int timeoutMs)
         waitForThreadToExit(-1);
 }
 
-bool runJob(std::unique_ptr<Job>& slot, std::function<void()> work)
+bool runJob(std::unique_ptr<Job>& slot, std::function<void()> work, const std::function<bool()>& mayStart)
 {
     std::unique_lock<std::mutex> lock(jobsMutex);
 
-    if (slot != nullptr && slot->isThreadRunning())
+    if ((slot != nullptr && slot->isThreadRunning()) || (mayStart && !mayStart()))
     {
         lock.unlock();
         work = nullptr;

@@ -30,8 +30,10 @@ class Job : public juce::Thread
 extern std::mutex jobsMutex;
 
 // Starts work on a new job thread in slot. Refuses (false, work dropped uncalled) while the slot's previous
-// job still runs or when no thread can be started; a finished previous job is deleted.
-bool runJob(std::unique_ptr<Job>& slot, std::function<void()> work);
+// job still runs, when mayStart (asked under jobsMutex) says no, or when no thread can be started; a finished
+// previous job is deleted.
+bool runJob(std::unique_ptr<Job>& slot, std::function<void()> work,
+            const std::function<bool()>& mayStart = {});
 
 // Whether the slot holds a job whose thread is still running.
 bool isBusy(const std::unique_ptr<Job>& slot);

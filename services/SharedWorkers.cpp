@@ -9,6 +9,7 @@ std::unique_ptr<Job> updateCheckSlot;
 namespace
 {
 constexpr int jobStopTimeoutMs = 6000;
+std::atomic<juce::uint64> releases{0};
 
 void stopSlot(std::unique_ptr<Job>& slot)
 {
@@ -26,7 +27,13 @@ void releaseSharedWorkers()
         return;
 
     const std::lock_guard<std::mutex> lock(jobsMutex);
+    ++releases;
     stopSlot(updateCheckSlot);
+}
+
+juce::uint64 sharedWorkerReleases()
+{
+    return releases.load();
 }
 
 } // namespace orbel::online

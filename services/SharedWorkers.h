@@ -18,6 +18,9 @@ extern std::unique_ptr<Job> updateCheckSlot;
 // waiting up to 6000 ms, then on until it has ended) and empties the slots.
 void releaseSharedWorkers();
 
+// How many times the last processor has gone (and the slots were emptied) in this process.
+juce::uint64 sharedWorkerReleases();
+
 // Counts one processor for the job threads for as long as it lives.
 struct SharedWorkersRegistration
 {

@@ -1,6 +1,6 @@
 #include "services/UpdateChecker.h"
 
-#include "services/JsonTextCheck.h"
+#include "services/BoundedJson.h"
 #include "services/Log.h"
 #include "services/Settings.h"
 #include "services/SharedWorkers.h"
@@ -113,9 +113,10 @@ juce::uint64 UpdateChecker::requestCheck()
     return 0;
 }
 
-bool UpdateChecker::tryStartJob(bool automatic)
+bool UpdateChecker::tryStartJob(bool automatic, const std::function<bool()>& mayStart)
 {
-    return runJob(updateCheckSlot, [this, automatic] { serveChecks(automatic); });
+    return runJob(
+        updateCheckSlot, [this, automatic] { serveChecks(automatic); }, mayStart);
 }
 
 // Called only when no job of this checker is active. A previous job may still be leaving its thread (it has
@@ -132,6 +133,7 @@ bool UpdateChecker::startJob(bool automatic)
     const std::lock_guard<std::mutex> lock(requestMutex);
     ++retryGeneration;
     retryAutomatic = automatic;
+    retryReleases = sharedWorkerReleases();
     retryPending = true;
     startRetry.startTimer(jobStartRetryMs);
     return true;
@@ -140,6 +142,7 @@ bool UpdateChecker::startJob(bool automatic)
 void UpdateChecker::retryStart()
 {
     juce::uint64 generation = 0;
+    juce::uint64 releasesSeen = 0;
     bool automatic = false;
     {
         const std::lock_guard<std::mutex> lock(requestMutex);
@@ -150,19 +153,45 @@ void UpdateChecker::retryStart()
         }
         generation = retryGeneration;
         automatic = retryAutomatic;
+        releasesSeen = retryReleases;
     }
 
-    const bool started = tryStartJob(automatic);
-    if (!started && isBusy(updateCheckSlot))
+    // Once the last processor has gone the module may be unloaded at any moment: no job starts then.
+    const auto stillServing = [releasesSeen] { return sharedWorkerReleases() == releasesSeen; };
+    const bool started = tryStartJob(automatic, stillServing);
+    if (!started && stillServing() && isBusy(updateCheckSlot))
         return;
 
-    const std::lock_guard<std::mutex> lock(requestMutex);
-    if (generation != retryGeneration)
-        return; // the started job has finished and a newer start is waiting in its turn
-    retryPending = false;
-    startRetry.stopTimer();
-    if (!started)
+    {
+        const std::lock_guard<std::mutex> lock(requestMutex);
+        if (generation != retryGeneration)
+            return; // the started job has finished and a newer start is waiting in its turn
+        retryPending = false;
+        startRetry.stopTimer();
+        if (started)
+            return;
+    }
+    answerUnstartedChecks();
+}
+
+void UpdateChecker::answerUnstartedChecks()
+{
+    bool unanswered = false;
+    {
+        const std::lock_guard<std::mutex> lock(requestMutex);
         jobActive = false;
+        unanswered = answered.load() < requested;
+        if (unanswered)
+        {
+            state = checkFailed;
+            answered = requested;
+        }
+    }
+
+    if (!unanswered)
+        return;
+    appendLogLine("Update check failed: the check could not start");
+    sendChangeMessage();
 }
 
 void UpdateChecker::serveChecks(bool automatic)

@@ -43,7 +43,8 @@ class UpdateChecker : public juce::ChangeBroadcaster
     // on the same job, so the request is never lost. Returns at once, also while the slot's previous job is
     // still leaving its thread (the job then starts from a timer on the message thread). Returns a request
     // number that answeredRequests() reaches once the check made for it has finished (before its change
-    // message), or 0 when no job could start.
+    // message), or 0 when no job could start. A start retried from the timer that cannot start its thread,
+    // or that comes after the last processor has gone, answers the request as a failed check.
     juce::uint64 requestCheck();
     bool checkNow() { return requestCheck() != 0; }
     juce::uint64 answeredRequests() const { return answered.load(); }
@@ -64,8 +65,10 @@ class UpdateChecker : public juce::ChangeBroadcaster
   private:
     // Never waits: when the slot is still held by a job that is leaving, the start is retried from a timer.
     bool startJob(bool automatic);
-    bool tryStartJob(bool automatic);
+    bool tryStartJob(bool automatic, const std::function<bool()>& mayStart = {});
     void retryStart();
+    // A start that was given up answers every request still waiting: the check failed.
+    void answerUnstartedChecks();
     void serveChecks(bool automatic);
     void storeResult(const UpdateInfo& found, bool newer);
 
@@ -84,6 +87,7 @@ class UpdateChecker : public juce::ChangeBroadcaster
     bool retryPending = false;
     bool retryAutomatic = false;
     juce::uint64 retryGeneration = 0;
+    juce::uint64 retryReleases = 0;
     RetryTimer startRetry;
     juce::uint64 requested = 0;
     std::atomic<juce::uint64> answered{0};

@@ -1,7 +1,7 @@
 #include "services/UpdateSignature.h"
 
 #include "services/CanonicalJson.h"
-#include "services/JsonTextCheck.h"
+#include "services/BoundedJson.h"
 
 namespace orbel::online
 {

@@ -31,6 +31,19 @@ juce::String outOfRangeSignature(const juce::String& signedText)
     return s.toString(16);
 }
 
+std::string repeated(const std::string& text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& with)
+{
+    return text.replace(text.find(what), what.size(), with);
+}
+
 class UpdateCheckerRun : public UpdateServerTest
 {
   protected:
@@ -374,6 +387,55 @@ TEST_F(UpdateCheckerRun, AStartWhileThePreviousJobLeavesReturnsAtOnceAndStillRun
         EXPECT_EQ(requestCount(), requestsBefore + 1) << automatic;
         EXPECT_EQ(fresh.state.load(), UpdateChecker::updateAvailableState) << automatic;
         setSetting("lastUpdateCheck", "0");
+    }
+}
+
+TEST_F(UpdateCheckerRun, HostileAnswersFailTheCheckAndKeepThePreviousResult)
+{
+    serve(description("1.2.0"));
+    ASSERT_TRUE(checker.run(true));
+
+    const auto good = description("1.3.0").toStdString();
+    const juce::String notRead = "the answer is not a JSON object, or nests too deeply";
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        juce::String why;
+    };
+    const Case cases[] = {
+        {"a minus before a quote hides 65,000 openers from a string scan",
+         R"([-",)" + repeated("[", 65000) + R"(-"])", notRead},
+        {"the same trick inside a description",
+         R"({"product":"SOLK","latest":-",)" + repeated("[", 65000) + R"(-"})", notRead},
+        {"65,535 plain openers", repeated("[", 65535), notRead},
+        {"13,000 nested objects", repeated(R"({"a":)", 13000), notRead},
+        {"arrays and objects in turn", repeated(R"([{"a":)", 10000), notRead},
+        {"a deep member after good ones", R"({"product":"SOLK","notes":)" + repeated("[", 65000), notRead},
+        {"33 levels, each closed", repeated("[", 33) + repeated("]", 33), notRead},
+        {"a signed description cut short", good.substr(0, good.size() / 2), notRead},
+        {"a signed description with a comment", replaced(good, "{", "{/* x */"), notRead},
+        {"a signed description twice", good + good, notRead},
+        {"a broken UTF-8 sequence in a note", replaced(good, "Fixes", "Fi\xc3\x28xes"), notRead},
+        {"an encoded surrogate in a note", replaced(good, "Fixes", "Fi\xed\xa0\x80xes"), notRead},
+        {"a byte that never starts a character", replaced(good, "Fixes", "Fi\xffxes"), notRead},
+        {"an oversize body", std::string(70000, ' ') + good, "answer over 65536 bytes"},
+    };
+
+    for (const auto& c : cases)
+    {
+        serveBytes(c.body);
+        const auto requestsBefore = requestCount();
+
+        const auto request = checker.requestCheck();
+        ASSERT_NE(request, 0u) << c.what;
+        ASSERT_TRUE(pumpUntil([&] { return checker.answeredRequests() >= request; })) << c.what;
+
+        EXPECT_EQ(requestCount(), requestsBefore + 1) << c.what;
+        EXPECT_EQ(checker.state.load(), UpdateChecker::checkFailed) << c.what;
+        EXPECT_TRUE(checker.isUpdateAvailable()) << c.what;
+        EXPECT_EQ(checker.getInfo().latest, "1.2.0") << c.what;
+        EXPECT_EQ(lastLogLine(), "Update check failed: " + c.why) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/Log.h"
 #include "services/Settings.h"
 #include "services/UpdateChecker.h"
 
@@ -30,10 +31,13 @@ class UpdateServerTest : public testing::Test
 
     static juce::String setting(const juce::String& key) { return orbel::settings::get()->getValue(key); }
 
-    void serve(const juce::String& text, int status = 200)
+    void serve(const juce::String& text, int status = 200) { serveBytes(text.toStdString(), status); }
+
+    // Any bytes as the answer's body, also ones that are not UTF-8.
+    void serveBytes(std::string bytes, int status = 200)
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        answerText = text.toStdString();
+        answerText = std::move(bytes);
         answerStatus = status;
     }
 
@@ -49,6 +53,15 @@ class UpdateServerTest : public testing::Test
     }
 
     size_t requestCount() const { return server.requests().size(); }
+
+    // The log's last line without its time stamp.
+    static juce::String lastLogLine()
+    {
+        juce::StringArray lines;
+        lines.addLines(orbel::logFile().loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines.isEmpty() ? juce::String() : lines[lines.size() - 1].substring(20);
+    }
 
     // Runs the message loop until done() holds; false when it never does.
     static bool pumpUntil(const std::function<bool()>& done)

@@ -45,8 +45,10 @@ target_compile_definitions(SOLK
 include(${CMAKE_SOURCE_DIR}/cmake/SolkFonts.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/SolkAssets.cmake)
 
-# XML from outside is read with Expat, which keeps no call per nesting level.
+# Outside XML is read with Expat and outside JSON with nlohmann-json's event interface: neither keeps a call
+# per nesting level.
 find_package(EXPAT REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
 
 target_link_libraries(SOLK
     PRIVATE

@@ -1,0 +1,107 @@
+#include "services/SettingsFormat.h"
+
+namespace orbel::settings
+{
+namespace
+{
+const juce::String fileTag{"PROPERTIES"}, valueTag{"VALUE"}, nameAttribute{"name"}, valueAttribute{"val"};
+
+SettingsOnDisk unreadable(const juce::String& refusal, bool worthKeeping)
+{
+    SettingsOnDisk onDisk;
+    onDisk.state = SettingsOnDisk::State::unreadable;
+    onDisk.refusal = refusal;
+    onDisk.worthKeeping = worthKeeping;
+    return onDisk;
+}
+
+struct Parsed
+{
+    std::unique_ptr<juce::XmlElement> element;
+    juce::String refusal;
+};
+
+Parsed parseXml(const void* data, size_t numBytes, int maxDepth)
+{
+    juce::ignoreUnused(maxDepth);
+    auto element = juce::parseXML(juce::String::fromUTF8((const char*)data, (int)numBytes));
+    if (element == nullptr)
+        return {nullptr, "not well-formed XML"};
+    return {std::move(element), {}};
+}
+
+// The framework stores a value that parses as XML as that element.
+std::unique_ptr<juce::XmlElement> valueAsElement(const juce::String& value)
+{
+    if (!value.trimStart().startsWithChar('<'))
+        return nullptr;
+    return parseXml(value.toRawUTF8(), value.getNumBytesAsUTF8(), maxSettingsDepth - 2).element;
+}
+
+juce::StringPairArray valuesOf(const juce::XmlElement& document)
+{
+    juce::StringPairArray values(false);
+    for (auto* value : document.getChildWithTagNameIterator(valueTag))
+    {
+        const auto name = value->getStringAttribute(nameAttribute);
+        if (name.isEmpty())
+            continue;
+        const auto* element = value->getFirstChildElement();
+        values.set(name, element != nullptr
+                             ? element->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                             : value->getStringAttribute(valueAttribute));
+    }
+    return values;
+}
+} // namespace
+
+SettingsOnDisk readSettingsFile(const juce::File& file)
+{
+    if (!file.exists())
+        return {};
+    if (!file.existsAsFile())
+        return unreadable("not a file", false);
+    const auto size = file.getSize();
+    if (size == 0)
+        return unreadable("empty", false);
+    if (size > (juce::int64)maxSettingsFileBytes)
+        return unreadable("larger than " + juce::String(maxSettingsFileBytes) + " bytes", true);
+
+    juce::FileInputStream stream(file);
+    juce::MemoryBlock bytes;
+    if (!stream.openedOk() || stream.readIntoMemoryBlock(bytes, (juce::int64)maxSettingsFileBytes + 1) == 0)
+        return unreadable("cannot be read", true);
+    if (bytes.getSize() > maxSettingsFileBytes)
+        return unreadable("larger than " + juce::String(maxSettingsFileBytes) + " bytes", true);
+
+    const auto parsed = parseXml(bytes.getData(), bytes.getSize(), maxSettingsDepth);
+    if (parsed.element == nullptr)
+        return unreadable(parsed.refusal, true);
+    if (!parsed.element->hasTagName(fileTag))
+        return unreadable("the root element is not <" + fileTag + ">", true);
+
+    SettingsOnDisk onDisk;
+    onDisk.state = SettingsOnDisk::State::read;
+    onDisk.values = valuesOf(*parsed.element);
+    return onDisk;
+}
+
+bool writeSettingsFile(const juce::File& file, const juce::StringPairArray& values)
+{
+    if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::XmlElement document(fileTag);
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* entry = document.createNewChildElement(valueTag);
+        entry->setAttribute(nameAttribute, values.getAllKeys()[i]);
+        if (auto element = valueAsElement(values.getAllValues()[i]))
+            entry->addChildElement(element.release());
+        else
+            entry->setAttribute(valueAttribute, values.getAllValues()[i]);
+    }
+    return document.writeTo(file, {});
+}
+
+} // namespace orbel::settings

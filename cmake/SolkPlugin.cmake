@@ -45,9 +45,13 @@ target_compile_definitions(SOLK
 include(${CMAKE_SOURCE_DIR}/cmake/SolkFonts.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/SolkAssets.cmake)
 
+# XML from outside is read with Expat, which keeps no call per nesting level.
+find_package(EXPAT REQUIRED)
+
 target_link_libraries(SOLK
     PRIVATE
         solk_engine
+        EXPAT::EXPAT
         SolkFontData
         SolkAssetData
         juce::juce_audio_processors

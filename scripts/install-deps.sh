@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config ccache
-    juce-modules-source libcurl4-openssl-dev
+    juce-modules-source libcurl4-openssl-dev libexpat1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     zam-plugins qtractor
     xvfb xauth openbox x11-utils libx11-dev imagemagick xdotool fonts-dejavu-core

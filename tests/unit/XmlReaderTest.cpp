@@ -1,0 +1,171 @@
+#include "services/XmlReader.h"
+
+#include "support/HostileXml.h"
+
+#include <gtest/gtest.h>
+
+using orbel::xml::Problem;
+using orbel::xml::ReadLimits;
+using orbel::xml::readXml;
+using orbel::xml::readXmlDocument;
+
+namespace
+{
+constexpr ReadLimits stateLimits{1 << 20, 16};
+
+Problem problemOf(const std::string& text, const ReadLimits& limits = stateLimits)
+{
+    return readXmlDocument(text.data(), text.size(), limits).problem;
+}
+
+std::string nested(int depth)
+{
+    return hostilexml::repeated("<a>", static_cast<size_t>(depth)) +
+           hostilexml::repeated("</a>", static_cast<size_t>(depth));
+}
+} // namespace
+
+// Every document this program writes, and hand-made ones with the usual XML furniture, read to the same tree
+// as the framework's own parser gives.
+TEST(XmlReader, ReadsTheSameTreeAsTheFrameworksParser)
+{
+    juce::XmlElement written("SOLKPRESET");
+    written.setAttribute("input", 5.300000190734863);
+    written.setAttribute("presetName", "Tom & Jerry's <\"best\">\n\tline\r two");
+    written.setAttribute("presetDescription",
+                         juce::String::fromUTF8("Gr\xc3\xbc\xc3\x9f \xe2\x86\x92 \xf0\x9f\x8e\xb8"));
+    auto* child = written.createNewChildElement("VALUE");
+    child->setAttribute("name", "recentPresets");
+    child->setAttribute("val", "U:Bass\nF:Drum Punch");
+    child->addTextElement("a < b & c");
+    written.createNewChildElement("MIDI");
+
+    const juce::String documents[] = {
+        written.toString(),
+        written.toString(juce::XmlElement::TextFormat().singleLine()),
+        written.toString(juce::XmlElement::TextFormat().withoutHeader()),
+        R"(<?xml version="1.0"?><!-- a comment --><R b="2" a="1"><?note it's > fine?><C/>  <D>text</D></R>)",
+        "<R>\r\n  one <!-- cut --> two &amp; &#65;&#x42; <C/> three </R>",
+        "<R><![CDATA[ it's <b> ]]><![CDATA[]]>  <![CDATA[x]]>after</R>",
+        "<R><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a/></a></a></a></a></a></a></a></a></a></a></a></a>"
+        "</a></a></R>",
+        "<R a='single'>\n</R>\n<!-- after -->\n",
+    };
+    for (const auto& text : documents)
+    {
+        const auto expected = juce::parseXML(text);
+        ASSERT_NE(expected, nullptr) << text;
+        const auto read = readXml(text, stateLimits);
+        ASSERT_NE(read.element, nullptr) << text << ": " << read.refusal;
+        EXPECT_TRUE(read.refusal.isEmpty());
+        EXPECT_TRUE(read.element->isEquivalentTo(expected.get(), false)) << text;
+        EXPECT_EQ(read.element->toString(), expected->toString()) << text;
+    }
+}
+
+TEST(XmlReader, RefusesHostileAndBrokenTextsWithTheirReason)
+{
+    const struct
+    {
+        std::string what;
+        std::string text;
+        Problem problem;
+    } cases[] = {
+        {"empty", "", Problem::malformed},
+        {"no XML", "input=5", Problem::malformed},
+        {"cut inside the root tag", R"(<R input="5.0" presetNa)", Problem::unclosed},
+        {"root tag never closed", R"(<R input="5.0")", Problem::unclosed},
+        {"root element never ended", "<R><a>", Problem::unclosed},
+        {"open comment", "<R/><!-- it's", Problem::unclosed},
+        {"open CDATA section", "<R><![CDATA[ x", Problem::unclosed},
+        {"end tag without its start", "<R></a></R>", Problem::malformed},
+        {"two roots", "<R/><R/>", Problem::malformed},
+        {"a double hyphen inside a comment", "<!-- a -- b --><R/>", Problem::malformed},
+        {"the same attribute twice", R"(<R a="1" a="2"/>)", Problem::malformed},
+        {"a character reference to zero", "<R a=\"&#0;\"/>", Problem::malformed},
+        {"an entity named without its semicolon", "<R a=\"&amp\"/>", Problem::malformed},
+        {"an unknown entity in text", "<R>&e;</R>", Problem::entity},
+        {"an external document type", R"(<!DOCTYPE R SYSTEM "/etc/passwd"><R/>)", Problem::documentType},
+        {"nesting one deeper than the limit", "<R>" + nested(16) + "</R>", Problem::tooDeep},
+        {"too many attributes",
+         "<R " +
+             []
+             {
+                 std::string a;
+                 for (int i = 0; i <= orbel::xml::maxAttributesPerElement; ++i)
+                     a += "a" + std::to_string(i) + "=\"\" ";
+                 return a;
+             }() +
+             "/>",
+         Problem::tooManyAttributes},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(problemOf(c.text), c.problem) << c.what;
+
+    // A comment or processing instruction inside a tag, and a processing instruction without a target, are
+    // not XML; "<!-->" opens a comment that ends at the next "-->", as it should.
+    const Problem hostile[] = {Problem::malformed, Problem::malformed, Problem::tooDeep,
+                               Problem::malformed, Problem::tooDeep,   Problem::documentType,
+                               Problem::entity,    Problem::malformed};
+    const auto texts = hostilexml::hostileXmlTexts("R", stateLimits.maxBytes);
+    ASSERT_EQ(texts.size(), std::size(hostile));
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        EXPECT_LE(texts[i].text.size(), stateLimits.maxBytes) << texts[i].what;
+        const auto read = readXml(texts[i].text.data(), texts[i].text.size(), stateLimits);
+        EXPECT_EQ(read.element, nullptr) << texts[i].what;
+        EXPECT_EQ(problemOf(texts[i].text), hostile[i]) << texts[i].what;
+    }
+}
+
+TEST(XmlReader, RefusalsSayWhyInWords)
+{
+    const auto refusal = [](const std::string& text, const ReadLimits& limits)
+    { return readXml(text.data(), text.size(), limits).refusal; };
+    EXPECT_EQ(refusal("<R>" + nested(4) + "</R>", {100, 4}), "nesting deeper than 4");
+    EXPECT_EQ(refusal("<R a=\"12345\"/>", {13, 4}), "larger than 13 bytes");
+    EXPECT_EQ(refusal("<!DOCTYPE R><R/>", stateLimits), "a document type declaration");
+    EXPECT_EQ(refusal("<R a=\"&e;\"/>", stateLimits), "an entity other than the five predefined ones");
+    EXPECT_EQ(refusal("<R a=\"1\"", stateLimits), "an unclosed element, tag or comment");
+    EXPECT_EQ(refusal("<R>\n<a></b></R>", stateLimits), "malformed XML: mismatched tag at line 2, column 6");
+}
+
+TEST(XmlReader, LimitsAreInclusive)
+{
+    const std::string deepest = "<R>" + nested(15) + "</R>";
+    EXPECT_EQ(problemOf(deepest), Problem::none);
+    EXPECT_EQ(problemOf(deepest, {deepest.size(), 16}), Problem::none);
+    EXPECT_EQ(problemOf(deepest, {deepest.size() - 1, 16}), Problem::tooLarge);
+    EXPECT_EQ(problemOf(deepest, {deepest.size(), 15}), Problem::tooDeep);
+
+    std::string attributes;
+    for (int i = 0; i < orbel::xml::maxAttributesPerElement; ++i)
+        attributes += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    const auto many = readXml("<R" + attributes + "/>", stateLimits);
+    ASSERT_NE(many.element, nullptr) << many.refusal;
+    EXPECT_EQ(many.element->getNumAttributes(), orbel::xml::maxAttributesPerElement);
+    EXPECT_EQ(many.element->getAttributeName(4095), "a4095");
+}
+
+// Bytes are read in the encoding they declare or mark; a string is UTF-8 already, whatever its header says.
+TEST(XmlReader, EncodingsOfBytesAndOfStrings)
+{
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R a=\"\xe9\"/>";
+    const auto fromBytes = readXml(latin1.data(), latin1.size(), stateLimits);
+    ASSERT_NE(fromBytes.element, nullptr) << fromBytes.refusal;
+    EXPECT_EQ(fromBytes.element->getStringAttribute("a"), juce::String::fromUTF8("\xc3\xa9"));
+
+    const auto fromString =
+        readXml(juce::String::fromUTF8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R a=\"\xc3\xa9\"/>"),
+                stateLimits);
+    ASSERT_NE(fromString.element, nullptr) << fromString.refusal;
+    EXPECT_EQ(fromString.element->getStringAttribute("a"), juce::String::fromUTF8("\xc3\xa9"));
+
+    const std::string marked = "\xef\xbb\xbf<R/>";
+    EXPECT_NE(readXml(marked.data(), marked.size(), stateLimits).element, nullptr);
+
+    const char utf16[] = "\xff\xfe<\0R\0/\0>\0";
+    const auto wide = readXml(utf16, sizeof(utf16) - 1, stateLimits);
+    ASSERT_NE(wide.element, nullptr) << wide.refusal;
+    EXPECT_EQ(wide.element->getTagName(), "R");
+}

@@ -1,5 +1,7 @@
 #include "services/SettingsFormat.h"
 
+#include "services/XmlReader.h"
+
 namespace orbel::settings
 {
 namespace
@@ -15,27 +17,15 @@ SettingsOnDisk unreadable(const juce::String& refusal, bool worthKeeping)
     return onDisk;
 }
 
-struct Parsed
-{
-    std::unique_ptr<juce::XmlElement> element;
-    juce::String refusal;
-};
-
-Parsed parseXml(const void* data, size_t numBytes, int maxDepth)
-{
-    juce::ignoreUnused(maxDepth);
-    auto element = juce::parseXML(juce::String::fromUTF8((const char*)data, (int)numBytes));
-    if (element == nullptr)
-        return {nullptr, "not well-formed XML"};
-    return {std::move(element), {}};
-}
-
-// The framework stores a value that parses as XML as that element.
+// The framework stores a value that parses as XML as that element (its own parser skips white space and
+// answers nothing for text that does not start with "<" then).
 std::unique_ptr<juce::XmlElement> valueAsElement(const juce::String& value)
 {
     if (!value.trimStart().startsWithChar('<'))
         return nullptr;
-    return parseXml(value.toRawUTF8(), value.getNumBytesAsUTF8(), maxSettingsDepth - 2).element;
+    return xml::readXml(value.toRawUTF8(), value.getNumBytesAsUTF8(),
+                        xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth - 2})
+        .element;
 }
 
 juce::StringPairArray valuesOf(const juce::XmlElement& document)
@@ -74,7 +64,8 @@ SettingsOnDisk readSettingsFile(const juce::File& file)
     if (bytes.getSize() > maxSettingsFileBytes)
         return unreadable("larger than " + juce::String(maxSettingsFileBytes) + " bytes", true);
 
-    const auto parsed = parseXml(bytes.getData(), bytes.getSize(), maxSettingsDepth);
+    const auto parsed = xml::readXml(bytes.getData(), bytes.getSize(),
+                                     xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth});
     if (parsed.element == nullptr)
         return unreadable(parsed.refusal, true);
     if (!parsed.element->hasTagName(fileTag))

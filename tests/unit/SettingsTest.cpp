@@ -2,7 +2,9 @@
 #include "services/Log.h"
 #include "services/Settings.h"
 #include "services/SettingsFile.h"
+#include "services/SettingsFormat.h"
 #include "services/SettingsLock.h"
+#include "support/HostileXml.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -383,4 +385,58 @@ TEST_F(SettingsFileTest, ReadsAndWritesTheFrameworksFormatByteForByte)
     ASSERT_TRUE(framework.loadFileAsData(theirs));
     EXPECT_EQ(ours.toString(), theirs.toString());
     EXPECT_TRUE(ours == theirs);
+}
+
+// A settings file is outside text: nothing in it may make its reading recurse per nested element. Each
+// hostile file is refused whole at load, the program goes on with no keys, and the file is kept aside at the
+// first change.
+TEST_F(SettingsFileTest, HostileFilesAreRefusedAtLoadAndKeptAside)
+{
+    std::vector<std::unique_ptr<TemporaryHome>> rowHomes; // each row in a home of its own
+    for (const auto& row : hostilexml::hostileXmlTexts("PROPERTIES", orbel::settings::maxSettingsFileBytes))
+    {
+        rowHomes.push_back(std::make_unique<TemporaryHome>());
+        const auto file = orbel::settings::settingsFile();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(file.replaceWithData(row.text.data(), row.text.size())) << row.what;
+
+        auto* settings = orbel::settings::get();
+        EXPECT_EQ(settings->getAllProperties().size(), 0) << row.what;
+        EXPECT_TRUE(settings->getBoolValue("checkForUpdates", true)) << row.what;
+
+        settings->setValue("tooltips", false);
+        juce::MemoryBlock kept;
+        EXPECT_TRUE(file.getSiblingFile("settings.xml.damaged").loadFileAsData(kept)) << row.what;
+        EXPECT_TRUE(kept == juce::MemoryBlock(row.text.data(), row.text.size())) << row.what;
+        EXPECT_EQ(valueOnDisk("tooltips"), "0") << row.what;
+        EXPECT_EQ(loggedLines("Settings file unreadable: " + file.getFullPathName()).size(), 1) << row.what;
+    }
+    while (!rowHomes.empty())
+        rowHomes.pop_back();
+}
+
+// A value is written as the element it spells when it is XML; one that nests deeper than a settings file
+// may is written as plain text, and reads back unchanged.
+TEST_F(SettingsFileTest, AValueSpellingDeeplyNestedXmlIsWrittenAsText)
+{
+    const auto deep = hostilexml::repeated("<a>", 100000); // written as "&lt;a&gt;", under the size cap
+    const auto value = juce::String::fromUTF8(deep.data(), (int)deep.size());
+    {
+        juce::XmlElement document("PROPERTIES");
+        auto* entry = document.createNewChildElement("VALUE");
+        entry->setAttribute("name", "futureKey");
+        entry->setAttribute("val", value);
+        const auto file = orbel::settings::settingsFile();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(document.writeTo(file));
+    }
+
+    auto* settings = orbel::settings::get();
+    ASSERT_EQ(settings->getValue("futureKey"), value);
+    settings->setValue("tooltips", false);
+
+    EXPECT_EQ(valueOnDisk("tooltips"), "0");
+    EXPECT_EQ(valueOnDisk("futureKey"), value);
+    auto second = openSecondWriter();
+    EXPECT_EQ(second->getValue("futureKey"), value);
 }

@@ -28,6 +28,17 @@ std::unique_ptr<juce::XmlElement> valueAsElement(const juce::String& value)
         .element;
 }
 
+int countValuesIn(const juce::XmlElement& document)
+{
+    int count = 0;
+    for (auto* value : document.getChildWithTagNameIterator(valueTag))
+    {
+        juce::ignoreUnused(value);
+        ++count;
+    }
+    return count;
+}
+
 juce::StringPairArray valuesOf(const juce::XmlElement& document)
 {
     juce::StringPairArray values(false);
@@ -70,6 +81,8 @@ SettingsOnDisk readSettingsFile(const juce::File& file)
         return unreadable(parsed.refusal, true);
     if (!parsed.element->hasTagName(fileTag))
         return unreadable("the root element is not <" + fileTag + ">", true);
+    if (countValuesIn(*parsed.element) > maxSettingsValues)
+        return unreadable("more than " + juce::String(maxSettingsValues) + " values", true);
 
     SettingsOnDisk onDisk;
     onDisk.state = SettingsOnDisk::State::read;

@@ -15,6 +15,9 @@ constexpr size_t maxSettingsFileBytes = 1 << 20;
 // depth that host states and preset files are allowed.
 constexpr int maxSettingsDepth = 16;
 
+// The program's keys are a dozen; every other key costs a search through all the others on each change.
+constexpr int maxSettingsValues = 1000;
+
 struct SettingsOnDisk
 {
     enum class State

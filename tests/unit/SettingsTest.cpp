@@ -226,6 +226,10 @@ TEST_F(SettingsFileTest, ADamagedFileIsMovedAsideBeforeTheFirstWrite)
         juce::MemoryBlock bytes;
     };
     const auto text = [](const char* t) { return juce::MemoryBlock(t, strlen(t)); };
+    juce::String manyValues = "<PROPERTIES>";
+    for (int i = 0; i <= orbel::settings::maxSettingsValues; ++i)
+        manyValues << "<VALUE name=\"k" << i << "\" val=\"\"/>";
+    manyValues << "</PROPERTIES>";
     const unsigned char binary[] = {'P', 'R', 'O', 'P', 2, 0, 0, 0, 0xff, 0xfe, 0, 0x80, '<', 0};
     const Case cases[] = {
         {"cut short", text("<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"favourites\" "
@@ -234,6 +238,7 @@ TEST_F(SettingsFileTest, ADamagedFileIsMovedAsideBeforeTheFirstWrite)
         {"not XML", text("favourites=U:Bass\nhiddenPresets=Kick Glow\n")},
         {"unclosed element", text("<PROPERTIES><VALUE name=\"favourites\" val=\"U:Bass\">")},
         {"binary", juce::MemoryBlock(binary, sizeof(binary))},
+        {"more values than this program ever writes", text(manyValues.toRawUTF8())},
     };
 
     std::vector<std::unique_ptr<TemporaryHome>> caseHomes; // each case in a home of its own

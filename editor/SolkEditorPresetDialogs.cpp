@@ -10,7 +10,10 @@ namespace
 {
 const juce::String productName = juce::String::fromUTF8("S\xc3\x98LK");
 const juce::String presetFilePattern = "*.solk";
-const juce::String folderNotWritable = "The preset could not be saved: the presets folder is not writable.";
+const juce::String nameNotLegal = "Please give the preset a name a file can have.";
+const juce::String notSaved = "The preset could not be saved: ";
+const juce::String folderNotWritable = notSaved + "the presets folder is not writable.";
+const juce::String notEditable = "The preset cannot be edited: ";
 const juce::String unnamedPreset = "My preset";
 constexpr float plateScale = 10.0f / 9.0f;
 
@@ -42,6 +45,26 @@ marqen::PresetMeta presetMeta(const juce::String& category, const juce::StringAr
     return meta;
 }
 
+// What went wrong with a user preset's file, as the end of a sentence.
+juce::String problemText(marqen::PresetFileProblem problem)
+{
+    using Problem = marqen::PresetFileProblem;
+    switch (problem)
+    {
+    case Problem::nameIllegal:
+        return "its name cannot be a file name.";
+    case Problem::fileGone:
+        return "its file was renamed or removed.";
+    case Problem::fileUnreadable:
+        return "its file cannot be read.";
+    case Problem::folderNotWritable:
+        return "the presets folder is not writable.";
+    case Problem::none:
+        break;
+    }
+    return {};
+}
+
 // Where the file dialogs start: the presets folder when it exists (it is not created here), else the
 // user's documents.
 juce::File presetFileDialogFolder()
@@ -51,12 +74,6 @@ juce::File presetFileDialogFolder()
         return presets;
     const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
     return documents.isDirectory() ? documents : juce::File();
-}
-
-// The file the chooser writes, once the store has added the extension a typed name may lack.
-juce::File withPresetExtension(const juce::File& file)
-{
-    return file.hasFileExtension(".solk") ? file : juce::File(file.getFullPathName() + ".solk");
 }
 } // namespace
 
@@ -115,7 +132,7 @@ bool SolkEditor::saveAsWith(const juce::String& name, const juce::String& catego
             });
         return false;
     case marqen::presetNameIllegal:
-        showAlert("Please give the preset a name a file can have.");
+        showAlert(nameNotLegal);
         return false;
     case marqen::presetNotWritten:
         showAlert(folderNotWritable);
@@ -152,11 +169,11 @@ void SolkEditor::savePreset()
 
 void SolkEditor::showEditMeta(const juce::String& presetName)
 {
-    const auto stored = marqen::readPresetFile(marqen::userPresetFile(presetName));
-    if (!stored.valid)
-        return;
+    const auto stored = marqen::readUserPreset(presetName);
+    if (stored.problem != marqen::PresetFileProblem::none)
+        return showAlert(notEditable + problemText(stored.problem));
     orbel::PresetMetaPlate::show(
-        view, "Edit preset", false, plateValues(presetName, stored.meta), plateOptions(),
+        view, "Edit preset", false, plateValues(presetName, stored.preset.meta), plateOptions(),
         [safe = juce::Component::SafePointer<SolkEditor>(this),
          presetName](const orbel::PresetMetaPlate::Values& values)
         {
@@ -164,10 +181,11 @@ void SolkEditor::showEditMeta(const juce::String& presetName)
             auto* editor = safe.getComponent();
             if (editor == nullptr)
                 return true;
-            if (!editor->processor.platform.updatePresetMeta(
-                    presetName, presetMeta(values.category, values.tags, values.description)))
+            const auto problem = editor->processor.platform.editPresetMeta(
+                presetName, presetMeta(values.category, values.tags, values.description));
+            if (problem != marqen::PresetFileProblem::none)
             {
-                editor->showAlert(folderNotWritable);
+                editor->showAlert(notSaved + problemText(problem));
                 return false;
             }
             editor->reloadPresetBrowser();
@@ -219,8 +237,12 @@ void SolkEditor::writeChosenPresetFile(const juce::File& file)
     if (file.getFullPathName().isEmpty())
         return;
 
-    // A name typed without ".solk" gets it added: the dialog's overwrite warning did not cover that file.
-    const auto target = withPresetExtension(file);
+    // The file written is not always the one chosen: a name typed without ".solk" gets it added, and in the
+    // presets folder the name takes its legal form, as a preset saved there under that name would. The
+    // dialog's overwrite warning did not cover that file.
+    const auto target = marqen::presetFileTarget(file);
+    if (target == juce::File())
+        return showAlert(nameNotLegal);
     if (target != file && target.exists())
     {
         orbel::askYesNo(this, &menuLook, "Save preset file",

@@ -1,6 +1,6 @@
 #include "editor/ValueBubble.h"
 
-#include "editor/TypedValue.h"
+#include "processor/ParameterTextToValue.h"
 #include "uikit/GlassPainters.h"
 #include "uikit/Juce7Compat.h"
 #include "uikit/ThemeFont.h"
@@ -132,7 +132,8 @@ void ValueBubble::createEditor(const juce::RangedAudioParameter& parameter)
     editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::black);
     editor->setJustification(juce::Justification::centredLeft);
     editor->setIndents(3, 1);
-    editor->setText(parameter.getCurrentValueAsText().upToFirstOccurrenceOf(" ", false, false), false);
+    prefilledText = parameter.getCurrentValueAsText().upToFirstOccurrenceOf(" ", false, false);
+    editor->setText(prefilledText, false);
     editor->applyFontToAllText(valueFont());
     editor->onReturnKey = [this] { finishTyping(true); };
     editor->onEscapeKey = [this] { finishTyping(false); };
@@ -144,6 +145,8 @@ void ValueBubble::finishTyping(bool apply)
     if (editor == nullptr)
         return;
     const auto text = editor->getText().trim();
+    // The pre-filled text is the value rounded for display: reading it back would move the value.
+    const bool edited = text != prefilledText.trim();
 
     // The field may be finishing from inside one of its own callbacks, so it is deleted later.
     std::shared_ptr<juce::TextEditor> leaving(editor.release());
@@ -153,8 +156,9 @@ void ValueBubble::finishTyping(bool apply)
 
     auto* parameter = std::exchange(typingParameter, nullptr);
     setInterceptsMouseClicks(false, false);
-    // A text that names no value is a cancel: the value, the undo history and the host stay as they were.
-    if (const auto typed = apply ? typedValue(*parameter, text) : std::nullopt)
+    // A text left as it was, or one that names no value, is a cancel: the value, the undo history and the
+    // host stay as they were.
+    if (const auto typed = apply && edited ? marqen::normalisedValueForText(*parameter, text) : std::nullopt)
     {
         parameter->beginChangeGesture();
         parameter->setValueNotifyingHost(*typed);

@@ -43,6 +43,7 @@ class ValueBubble : public juce::Component, private juce::Timer
     float alpha = 0.0f, targetAlpha = 0.0f;
     double hideAt = 0.0;
     std::unique_ptr<juce::TextEditor> editor;
+    juce::String prefilledText;
     juce::RangedAudioParameter* typingParameter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ValueBubble)

@@ -1,7 +1,8 @@
 #include "processor/HostStateFormat.h"
 
-#include "processor/XmlTextCheck.h"
+#include "services/XmlReader.h"
 
+#include <algorithm>
 #include <set>
 
 namespace marqen::hoststate
@@ -11,17 +12,23 @@ namespace
 constexpr juce::uint32 kMagic = 0x21324356;
 constexpr int kHeaderBytes = 8;
 
-Refusal refusalFor(XmlTextProblem problem)
+Refusal refusalFor(orbel::xml::Problem problem)
 {
+    using orbel::xml::Problem;
     switch (problem)
     {
-    case XmlTextProblem::none:
+    case Problem::none:
         return Refusal::none;
-    case XmlTextProblem::documentType:
+    case Problem::tooLarge:
+        return Refusal::tooLarge;
+    case Problem::documentType:
         return Refusal::documentType;
-    case XmlTextProblem::tooDeep:
+    case Problem::tooDeep:
         return Refusal::tooDeep;
-    case XmlTextProblem::unbalanced:
+    case Problem::entity:
+    case Problem::tooManyAttributes:
+    case Problem::unclosed:
+    case Problem::malformed:
         break;
     }
     return Refusal::malformed;
@@ -79,12 +86,14 @@ Reading readBlob(const void* data, int sizeInBytes, const juce::String& rootType
     int length = 0;
     if (const auto refusal = checkFrame(bytes, sizeInBytes, length); refusal != Refusal::none)
         return {{}, refusal};
-    const auto text = juce::String::fromUTF8(bytes + kHeaderBytes, length);
-    if (const auto refusal = refusalFor(findXmlTextProblem(text, maxNesting)); refusal != Refusal::none)
-        return {{}, refusal};
-    const auto xml = parseWellFormedXml(text);
-    if (xml == nullptr)
-        return {{}, Refusal::malformed};
+    // As in the framework's reading, the text ends at its first zero byte.
+    const auto* text = bytes + kHeaderBytes;
+    const auto textBytes = std::find(text, text + length, '\0') - text;
+    const auto reading = orbel::xml::readXmlDocument(text, static_cast<size_t>(textBytes),
+                                                     {static_cast<size_t>(maxBytes), maxNesting});
+    if (reading.problem != orbel::xml::Problem::none)
+        return {{}, refusalFor(reading.problem)};
+    const auto& xml = reading.result.element;
     if (!xml->getTagName().equalsIgnoreCase(rootType))
         return {{}, Refusal::foreignRoot};
     return {juce::ValueTree::fromXml(*xml), Refusal::none};

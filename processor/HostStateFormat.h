@@ -34,10 +34,9 @@ struct Reading
     Refusal refusal = Refusal::none;
 };
 
-// Reads the framework's binary XML wrapper as a host hands it back. The blob is outside input, checked with
-// bounded work before the framework's recursive parser sees it: it is refused when it is larger than
-// maxBytes, its sizes disagree, its text declares a document type, has unclosed tags or elements nested
-// deeper than maxNesting, is no XML, or its root tag is not rootType (ignoring case).
+// Reads the framework's binary XML wrapper as a host hands it back. The blob is outside input: it is refused
+// when it is larger than maxBytes, its sizes disagree, its text declares a document type, nests elements
+// deeper than maxNesting, is not well-formed XML, or its root tag is not rootType (ignoring case).
 Reading readBlob(const void* data, int sizeInBytes, const juce::String& rootType);
 
 // True when readBlob takes the blob.

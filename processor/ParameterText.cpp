@@ -62,12 +62,6 @@ juce::String releaseText(float v)
     return formatFixed(roundScaled(ms, 0), 0, false) + " ms";
 }
 
-float releaseFromText(const juce::String& text)
-{
-    const float x = text.getFloatValue();
-    return text.contains("%") ? x : releaseMsToPosition(x);
-}
-
 float releaseMsToPosition(float ms)
 {
     const float clampedMs = ms < 40.0f ? 40.0f : std::min(ms, 1200.0f);
@@ -79,11 +73,6 @@ float releaseMsToPosition(float ms)
 std::function<juce::String(float, int)> text(std::function<juce::String(float)> f)
 {
     return [f = std::move(f)](float value, int) { return f(value); };
-}
-
-std::function<float(const juce::String&)> number()
-{
-    return [](const juce::String& t) { return t.getFloatValue(); };
 }
 
 } // namespace marqen

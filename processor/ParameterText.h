@@ -15,13 +15,11 @@ juce::String inputText(float v);
 juce::String percentText(float v);
 juce::String decibelText(float v);
 juce::String releaseText(float v);
-float releaseFromText(const juce::String& text);
 
 // Release time in milliseconds to release knob position 0..100 (position 0 is 1200 ms, 100 is 40 ms).
 float releaseMsToPosition(float ms);
 
 // Wraps a plain value-to-text function into the framework's signature; texts are never shortened.
 std::function<juce::String(float, int)> text(std::function<juce::String(float)> f);
-std::function<float(const juce::String&)> number();
 
 } // namespace marqen

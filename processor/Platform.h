@@ -6,6 +6,7 @@
 #include "processor/PresetFile.h"
 #include "processor/PresetValues.h"
 #include "processor/PresetInfo.h"
+#include "processor/PresetStore.h"
 #include "processor/StateChangeFader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -107,13 +108,15 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void step(int direction);
     std::optional<Target> stepTarget(int direction) const;
     PresetData makeSaveRecord() const;
-    // Appends ".solk" to a name with another ending; overwriting a file other than the one chosen needs
-    // confirmOverwrite's consent.
+    // Writes presetFileTarget of the chosen file: ".solk" appended to a name with another ending, the store's
+    // legal name in the presets folder. Overwriting a file other than the one chosen needs confirmOverwrite's
+    // consent.
     bool saveToFile(const juce::File& file,
                     const std::function<bool(const juce::File&)>& confirmOverwrite = {});
     int saveUserPreset(const juce::String& name, const PresetMeta& meta, bool overwrite);
     int resaveCurrentUserPreset();
-    bool updatePresetMeta(const juce::String& name, const PresetMeta& meta);
+    bool updatePresetMeta(const juce::String& name, const PresetMeta& meta); // true when written
+    PresetFileProblem editPresetMeta(const juce::String& name, const PresetMeta& meta);
     bool renameUserPreset(const juce::String& oldName, const juce::String& newName);
     bool deleteUserPreset(const juce::String& name);
 

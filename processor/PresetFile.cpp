@@ -1,7 +1,8 @@
 #include "processor/PresetFile.h"
 
+#include "services/FileNameBytes.h"
 #include "processor/PresetValues.h"
-#include "processor/XmlTextCheck.h"
+#include "services/XmlReader.h"
 
 #if !JUCE_WINDOWS
 #include <cstdio>
@@ -44,8 +45,8 @@ bool isRegularFile(const juce::File& file)
 #endif
 }
 
-// The file's text, or empty with why in refusal.
-std::optional<juce::String> readLimitedText(const juce::File& file, juce::String& refusal)
+// The file's bytes, or nothing with why in refusal.
+std::optional<juce::MemoryBlock> readLimitedBytes(const juce::File& file, juce::String& refusal)
 {
     if (file.getFullPathName().isEmpty() || !isRegularFile(file))
         refusal = "not a file";
@@ -63,33 +64,33 @@ std::optional<juce::String> readLimitedText(const juce::File& file, juce::String
         refusal = in.openedOk() ? "grew past the size limit while read" : "not readable";
         return std::nullopt;
     }
-    return juce::String::createStringFromData(data.getData(), (int)data.getSize());
+    return data;
 }
 
 // The root element, or null with why in refusal.
-std::unique_ptr<juce::XmlElement> parsePresetDocument(const juce::String& text, juce::String& refusal)
+std::unique_ptr<juce::XmlElement> parsePresetDocument(const juce::MemoryBlock& bytes, juce::String& refusal)
 {
-    if (!isBoundedXmlText(text, maxElementDepth))
-    {
-        refusal =
-            "a document type, an unclosed element or nesting deeper than " + juce::String(maxElementDepth);
-        return nullptr;
-    }
-    auto root = parseWellFormedXml(text);
-    if (root == nullptr)
-        refusal = "malformed XML";
-    else if (!root->getTagName().equalsIgnoreCase(rootTag))
+    auto [root, why] = orbel::xml::readXml(bytes.getData(), bytes.getSize(),
+                                           {static_cast<size_t>(maxPresetFileBytes), maxElementDepth});
+    refusal = why;
+    if (root != nullptr && !root->getTagName().equalsIgnoreCase(rootTag))
         refusal = "the root element is not <" + rootTag + ">";
     if (refusal.isNotEmpty())
         return nullptr;
-    return root;
+    return std::move(root);
+}
+
+// A hidden file beside the target whose name fits a file name's bytes however long the target's name is.
+juce::File temporarySiblingOf(const juce::File& file)
+{
+    const auto suffix = ".tmp" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
+    const auto room = orbel::maxFileNameBytes - 1 - suffix.getNumBytesAsUTF8();
+    return file.getSiblingFile("." + orbel::cutToUtf8Bytes(file.getFileName(), room) + suffix);
 }
 
 bool replaceWithText(const juce::File& file, const juce::String& text)
 {
-    const auto temporary =
-        file.getSiblingFile("." + file.getFileName() + ".tmp" +
-                            juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()));
+    const auto temporary = temporarySiblingOf(file);
     bool written = false;
     {
         juce::FileOutputStream out(temporary);
@@ -157,10 +158,10 @@ bool writePresetFile(const juce::File& file, const PresetData& preset)
 PresetData readPresetFile(const juce::File& file)
 {
     PresetData preset;
-    const auto text = readLimitedText(file, preset.refusal);
-    if (!text)
+    const auto bytes = readLimitedBytes(file, preset.refusal);
+    if (!bytes)
         return preset;
-    const auto root = parsePresetDocument(*text, preset.refusal);
+    const auto root = parsePresetDocument(*bytes, preset.refusal);
     if (root == nullptr)
         return preset;
 

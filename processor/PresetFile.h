@@ -37,8 +37,8 @@ juce::String presetFileText(const PresetData& preset);
 // Writes through a temporary file renamed over the target, so a failed write leaves any earlier file whole.
 bool writePresetFile(const juce::File& file, const PresetData& preset);
 
-// valid is false for a missing file, a folder, a file too large, a document with a DOCTYPE or too deeply
-// nested, malformed XML or another root element.
+// valid is false for a missing file, a folder, a file too large, a document with a DOCTYPE, an entity other
+// than the predefined five or nesting deeper than 16, XML that is not well-formed, or another root element.
 PresetData readPresetFile(const juce::File& file);
 
 } // namespace marqen

@@ -9,7 +9,6 @@ namespace marqen
 namespace
 {
 const juce::String kInit{"Init"};
-const juce::String kExtension{".solk"};
 
 juce::String quoted(const juce::String& name)
 {
@@ -137,9 +136,13 @@ bool Platform::saveToFile(const juce::File& file,
                           const std::function<bool(const juce::File&)>& confirmOverwrite)
 {
     drainDeferred();
-    // "Mix v1.2" keeps its ".2": the extension is appended, never replaced.
-    const auto target =
-        file.hasFileExtension(kExtension) ? file : juce::File(file.getFullPathName() + kExtension);
+    const auto target = presetFileTarget(file);
+    if (target == juce::File())
+    {
+        orbel::appendLogLine("Preset file not written: " + file.getFullPathName() +
+                             " (no legal preset name)");
+        return false;
+    }
     if (target != file && target.exists() && !(confirmOverwrite && confirmOverwrite(target)))
         return false;
     auto record = makeSaveRecord();
@@ -200,11 +203,16 @@ int Platform::resaveCurrentUserPreset()
 
 bool Platform::updatePresetMeta(const juce::String& name, const PresetMeta& meta)
 {
-    const bool written = updateUserPresetMeta(name, meta);
-    if (!written)
+    return editPresetMeta(name, meta) == PresetFileProblem::none;
+}
+
+PresetFileProblem Platform::editPresetMeta(const juce::String& name, const PresetMeta& meta)
+{
+    const auto problem = editUserPresetMeta(name, meta);
+    if (problem != PresetFileProblem::none)
         orbel::appendLogLine("Preset details not saved: " + quoted(name));
     changes.sendChangeMessage();
-    return written;
+    return problem;
 }
 
 bool Platform::renameUserPreset(const juce::String& oldName, const juce::String& newName)

@@ -1,5 +1,6 @@
 #include "processor/PresetStore.h"
 
+#include "processor/RefusedPresetLog.h"
 #include "services/Trash.h"
 
 #include <algorithm>
@@ -57,8 +58,16 @@ juce::Array<juce::File> listUserPresetFiles()
     if (!folder.isDirectory())
         return {};
     auto files = folder.findChildFiles(juce::File::findFiles, false, "*.solk");
-    files.removeIf([](const juce::File& file)
-                   { return !isUserPresetFile(file) || !readPresetFile(file).valid; });
+    files.removeIf(
+        [](const juce::File& file)
+        {
+            if (!isUserPresetFile(file))
+                return true;
+            const auto preset = readPresetFile(file);
+            if (!preset.valid)
+                logRefusedPresetOnce(file, preset.refusal);
+            return !preset.valid;
+        });
     std::sort(files.begin(), files.end(),
               [](const juce::File& a, const juce::File& b) { return compareUserPresetFiles(a, b) < 0; });
     return files;
@@ -120,15 +129,33 @@ bool deleteUserPresetFile(const juce::String& name)
     return true;
 }
 
-bool updateUserPresetMeta(const juce::String& name, const PresetMeta& meta)
+UserPresetRead readUserPreset(const juce::String& name)
 {
     const auto file = userPresetFile(name);
+    if (file == juce::File())
+        return {{}, PresetFileProblem::nameIllegal};
     auto preset = readPresetFile(file);
-    if (!preset.valid)
-        return false;
+    if (preset.valid)
+        return {std::move(preset), PresetFileProblem::none};
+    return {std::move(preset),
+            file.exists() ? PresetFileProblem::fileUnreadable : PresetFileProblem::fileGone};
+}
+
+PresetFileProblem editUserPresetMeta(const juce::String& name, const PresetMeta& meta)
+{
+    auto read = readUserPreset(name);
+    if (read.problem != PresetFileProblem::none)
+        return read.problem;
+    auto& preset = read.preset;
     preset.meta = meta;
     preset.meta.tags = parseTags(meta.tags.joinIntoString(","));
-    return writePresetFile(file, preset);
+    return writePresetFile(userPresetFile(name), preset) ? PresetFileProblem::none
+                                                         : PresetFileProblem::folderNotWritable;
+}
+
+bool updateUserPresetMeta(const juce::String& name, const PresetMeta& meta)
+{
+    return editUserPresetMeta(name, meta) == PresetFileProblem::none;
 }
 
 } // namespace marqen

@@ -30,7 +30,27 @@ juce::String renameUserPresetFile(const juce::String& oldName, const juce::Strin
 // Moves the preset's file to the trash (deletes it when that fails) and forgets its key in the lists.
 bool deleteUserPresetFile(const juce::String& name);
 
+// Why a user preset could not be read or rewritten: each is a different thing to tell the user.
+enum class PresetFileProblem
+{
+    none,
+    nameIllegal,      // the name has no file in the presets folder
+    fileGone,         // nothing is at the preset's file: it was renamed or removed
+    fileUnreadable,   // something is there, but it does not read as a preset
+    folderNotWritable // read, but the rewritten file could not be written
+};
+
+struct UserPresetRead
+{
+    PresetData preset; // valid when problem is none
+    PresetFileProblem problem = PresetFileProblem::none;
+};
+
+UserPresetRead readUserPreset(const juce::String& name);
+
 // Rewrites category, tags and description of a user preset, keeping its name and values.
+PresetFileProblem editUserPresetMeta(const juce::String& name, const PresetMeta& meta);
+// True when editUserPresetMeta rewrote the file.
 bool updateUserPresetMeta(const juce::String& name, const PresetMeta& meta);
 
 } // namespace marqen

@@ -1,5 +1,6 @@
 #include "processor/PresetStoreNames.h"
 
+#include "services/FileNameBytes.h"
 #include "services/Settings.h"
 
 #include <filesystem>
@@ -46,6 +47,13 @@ bool isSameFileOnDisk(const juce::File& a, const juce::File& b)
                                        error) &&
            !error;
 }
+
+bool isInPresetsFolder(const juce::File& file)
+{
+    const auto parent = file.getParentDirectory();
+    const auto folder = presetsFolder();
+    return parent == folder || isSameFileOnDisk(parent, folder);
+}
 } // namespace
 
 juce::File presetsFolder()
@@ -60,6 +68,8 @@ juce::String legalPresetName(const juce::String& typed)
     // dot is a hidden file that file browsers leave out.
     while (name.startsWithChar('~') || name.startsWithChar('.'))
         name = name.substring(1).trimStart();
+    name =
+        orbel::cutToUtf8Bytes(name, orbel::maxFileNameBytes - presetExtension.getNumBytesAsUTF8()).trimEnd();
     while (name.endsWithChar('.'))
         name = name.dropLastCharacters(1).trimEnd();
     return isReservedDeviceName(name) ? juce::String() : name;
@@ -67,7 +77,7 @@ juce::String legalPresetName(const juce::String& typed)
 
 juce::File userPresetFile(const juce::String& name)
 {
-    if (name.isEmpty() || name.containsAnyOf("/\\") || name.startsWithChar('~') || name.containsOnly(".") ||
+    if (name.isEmpty() || name.containsAnyOf("/\\") || name.startsWithChar('~') || name.startsWithChar('.') ||
         hasControlCharacters(name))
         return {};
     const auto folder = presetsFolder();
@@ -83,6 +93,16 @@ bool isUserPresetFile(const juce::File& file)
     // preset's own file must be that very file, or saving the preset would overwrite another one.
     const auto own = userPresetFile(file.getFileNameWithoutExtension());
     return own != juce::File() && (own == file || isSameFileOnDisk(own, file));
+}
+
+juce::File presetFileTarget(const juce::File& chosen)
+{
+    const auto withExtension = chosen.hasFileExtension(presetExtension)
+                                   ? chosen
+                                   : juce::File(chosen.getFullPathName() + presetExtension);
+    if (!isInPresetsFolder(withExtension))
+        return withExtension;
+    return userPresetFile(legalPresetName(withExtension.getFileNameWithoutExtension()));
 }
 
 } // namespace marqen

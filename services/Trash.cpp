@@ -1,5 +1,7 @@
 #include "services/Trash.h"
 
+#include "services/FileNameBytes.h"
+
 #if !JUCE_WINDOWS
 #include <cerrno>
 #include <cstdio>
@@ -55,11 +57,14 @@ int createNewFile(const juce::File& file)
     return ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 }
 
+const juce::String infoExtension(".trashinfo");
+
+// The name under files/ whose info file name still fits a file name: a long name loses the end of its stem.
 juce::String candidateName(const juce::File& file, int attempt)
 {
-    if (attempt == 1)
-        return file.getFileName();
-    return file.getFileNameWithoutExtension() + "." + juce::String(attempt) + file.getFileExtension();
+    const auto tail = (attempt == 1 ? juce::String() : "." + juce::String(attempt)) + file.getFileExtension();
+    const auto room = maxFileNameBytes - infoExtension.getNumBytesAsUTF8() - tail.getNumBytesAsUTF8();
+    return cutToUtf8Bytes(file.getFileNameWithoutExtension(), room) + tail;
 }
 
 bool writeAll(int descriptor, const juce::String& text)
@@ -95,7 +100,7 @@ bool moveFileToTrash(const juce::File& file)
         const auto target = files.getChildFile(name);
         if (target.exists())
             continue;
-        const auto infoFile = info.getChildFile(name + ".trashinfo");
+        const auto infoFile = info.getChildFile(name + infoExtension);
         const int descriptor = createNewFile(infoFile);
         if (descriptor < 0)
         {

@@ -34,7 +34,7 @@ ReadResult readXml(const void* data, size_t numBytes, const ReadLimits& limits);
 ReadResult readXml(const juce::String& text, const ReadLimits& limits);
 
 // No file this program writes comes near this; the framework's element adds each attribute in linear time.
-constexpr int maxAttributesPerElement = 4096;
+constexpr int maxAttributesPerElement = 1024;
 
 // Why a text was refused, for callers that answer each reason in their own words.
 enum class Problem

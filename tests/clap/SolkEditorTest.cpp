@@ -5,9 +5,12 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -202,4 +205,204 @@ TEST_F(SolkClapEditor, DestroyingThePlugInWithItsEditorOpenClosesTheWindow)
         ASSERT_EQ(parent.children(), 1);
     }
     EXPECT_EQ(parent.children(), 0);
+}
+
+namespace
+{
+using Size = std::array<std::uint32_t, 2>;
+
+// A host's drag offers a size; the editor answers the largest of its own sizes inside it.
+struct HostScale
+{
+    double scale;
+    Size smallest, largest; // the editor at 750 x 254 and at 2000 x 678 under the host's scale
+};
+
+const HostScale kHostScales[] = {
+    {1.0, {750, 254}, {2000, 678}},    {1.25, {938, 318}, {2500, 848}},  {1.5, {1125, 381}, {3000, 1017}},
+    {1.75, {1313, 445}, {3500, 1187}}, {2.0, {1500, 508}, {4000, 1356}},
+};
+
+// Below the smallest size, above the largest, tall, wide, odd numbers, and sizes hosts were seen to offer.
+const Size kDragSizes[] = {
+    {10, 10},    {100, 40},   {5000, 3000}, {800, 1200}, {3000, 300}, {1001, 339},  {1333, 451},  {997, 777},
+    {1501, 509}, {1335, 408}, {498, 790},   {2329, 790}, {1234, 567}, {4001, 1357}, {1999, 677},  {2501, 849},
+    {3333, 333}, {1313, 445}, {937, 317},   {1126, 382}, {1751, 593}, {2047, 2047}, {4095, 1387}, {1500, 509},
+};
+
+// Forty more drags spread over the whole range, the same on every run.
+std::vector<Size> dragSizes()
+{
+    std::vector<Size> sizes(std::begin(kDragSizes), std::end(kDragSizes));
+    std::uint32_t seed = 20261214u;
+    const auto next = [&seed](std::uint32_t range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (int i = 0; i < 40; ++i)
+        sizes.push_back({600 + next(3900), 150 + next(1300)});
+    return sizes;
+}
+
+struct EditorGui
+{
+    const clapabi::Plugin* plugin;
+    const clapabi::PluginGui& gui;
+
+    Size adjusted(Size offered) const
+    {
+        EXPECT_TRUE(gui.adjustSize(plugin, &offered[0], &offered[1]));
+        return offered;
+    }
+    Size size() const
+    {
+        Size now{};
+        EXPECT_TRUE(gui.getSize(plugin, &now[0], &now[1]));
+        return now;
+    }
+    bool set(Size size) const { return gui.setSize(plugin, size[0], size[1]); }
+};
+
+std::string text(Size size)
+{
+    return std::to_string(size[0]) + "x" + std::to_string(size[1]);
+}
+
+// At the host's scale, every answer to a drag is of the editor's aspect, inside the drag (unless the drag is
+// below the smallest size), the largest such, and taken exactly by set_size.
+void expectEveryAnswerTaken(const EditorGui& editor, const HostScale& host)
+{
+    const std::string at = " at host scale " + std::to_string(host.scale);
+    EXPECT_EQ(editor.adjusted({1, 1}), host.smallest) << at;
+    EXPECT_EQ(editor.adjusted({1u << 20, 1u << 20}), host.largest) << at;
+    const double stepAllowance = host.scale + 1.0;
+    for (const auto& drag : dragSizes())
+    {
+        const auto answer = editor.adjusted(drag);
+        const auto what = text(drag) + " answered " + text(answer) + at;
+        if (drag[0] < host.smallest[0] || drag[1] < host.smallest[1])
+            EXPECT_EQ(answer, host.smallest) << what;
+        else
+        {
+            EXPECT_LE(answer[0], drag[0]) << what;
+            EXPECT_LE(answer[1], drag[1]) << what;
+            const bool noLargerFits = answer == host.largest || answer[0] + stepAllowance > drag[0] ||
+                                      answer[1] + stepAllowance > drag[1];
+            EXPECT_TRUE(noLargerFits) << what;
+        }
+        EXPECT_NEAR(static_cast<double>(answer[0]) / answer[1], 1000.0 / 339.0, 0.02) << what;
+        EXPECT_TRUE(editor.set(answer)) << what;
+        EXPECT_EQ(editor.size(), answer) << what;
+    }
+}
+
+// Sizes no drag is answered with are refused and leave the window as it is.
+void expectOtherSizesRefused(const EditorGui& editor, const HostScale& host)
+{
+    const auto now = editor.size();
+    for (const Size other : {Size{now[0], now[1] + 7}, Size{now[0] + 20, now[1]}, Size{1234, 567},
+                             Size{host.largest[0] + 1, host.largest[1] + 1}, Size{10, 10}})
+    {
+        const auto what = text(other) + " at host scale " + std::to_string(host.scale);
+        ASSERT_NE(editor.adjusted(other), other) << what << " is an answer";
+        EXPECT_FALSE(editor.set(other)) << what;
+        EXPECT_EQ(editor.size(), now) << what;
+    }
+}
+
+std::vector<std::uint8_t> savedState(const SolkInstance& solk)
+{
+    std::vector<std::uint8_t> bytes;
+    const clapabi::OutputStream output{
+        &bytes,
+        [](const clapabi::OutputStream* stream, const void* buffer, std::uint64_t size) -> std::int64_t
+        {
+            auto& saved = *static_cast<std::vector<std::uint8_t>*>(stream->ctx);
+            const auto* data = static_cast<const std::uint8_t*>(buffer);
+            saved.insert(saved.end(), data, data + size);
+            return static_cast<std::int64_t>(size);
+        }};
+    EXPECT_TRUE(
+        extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->save(solk.plugin, &output));
+    return bytes;
+}
+
+bool loadState(const SolkInstance& solk, std::vector<std::uint8_t> bytes)
+{
+    struct Reader
+    {
+        std::vector<std::uint8_t> bytes;
+        std::size_t position = 0;
+    } reader{std::move(bytes)};
+    const clapabi::InputStream input{
+        &reader,
+        [](const clapabi::InputStream* stream, void* buffer, std::uint64_t size) -> std::int64_t
+        {
+            auto& from = *static_cast<Reader*>(stream->ctx);
+            const auto n =
+                std::min<std::size_t>(static_cast<std::size_t>(size), from.bytes.size() - from.position);
+            std::memcpy(buffer, from.bytes.data() + from.position, n);
+            from.position += n;
+            return static_cast<std::int64_t>(n);
+        }};
+    return extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->load(solk.plugin, &input);
+}
+} // namespace
+
+// A CLAP host resizes in two steps: adjust_size for the size the user dragged to, then set_size with exactly
+// the answer. Each host scale starts from the size the one before left.
+TEST_F(SolkClapEditor, TakesEverySizeItAnswersAtEveryHostScale)
+{
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+    ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+    const auto window = parent.clapWindow();
+    ASSERT_TRUE(gui->setParent(solk.plugin, &window));
+    ASSERT_TRUE(gui->show(solk.plugin));
+    solk.host.pump(100);
+    const EditorGui editor{solk.plugin, *gui};
+    for (const auto& host : kHostScales)
+    {
+        ASSERT_TRUE(gui->setScale(solk.plugin, host.scale));
+        expectEveryAnswerTaken(editor, host);
+        expectOtherSizesRefused(editor, host);
+        const auto settled = editor.size();
+        solk.host.pump(20);
+        EXPECT_EQ(editor.size(), settled) << "at host scale " << host.scale;
+    }
+    gui->destroy(solk.plugin);
+}
+
+// A state saved with a larger editor opens the next editor at that size; the host can still resize it.
+TEST_F(SolkClapEditor, TakesEverySizeItAnswersAfterALoadedStateEnlargedTheEditor)
+{
+    const Size enlarged{1101, 373};
+    std::vector<std::uint8_t> state;
+    {
+        SolkInstance saving;
+        ASSERT_TRUE(saving.ok());
+        const auto* gui = extensionOf<clapabi::PluginGui>(saving.plugin, clapabi::extGui);
+        ASSERT_TRUE(gui->create(saving.plugin, clapabi::windowApiX11, false));
+        const EditorGui editor{saving.plugin, *gui};
+        ASSERT_TRUE(editor.set(enlarged));
+        gui->destroy(saving.plugin);
+        state = savedState(saving);
+    }
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    ASSERT_TRUE(loadState(solk, state));
+    const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+    ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+    ASSERT_TRUE(gui->setScale(solk.plugin, 1.0));
+    const auto window = parent.clapWindow();
+    ASSERT_TRUE(gui->setParent(solk.plugin, &window));
+    ASSERT_TRUE(gui->show(solk.plugin));
+    solk.host.pump(100);
+    const EditorGui editor{solk.plugin, *gui};
+    ASSERT_EQ(editor.size(), enlarged);
+    expectEveryAnswerTaken(editor, kHostScales[0]);
+    expectOtherSizesRefused(editor, kHostScales[0]);
+    gui->destroy(solk.plugin);
 }

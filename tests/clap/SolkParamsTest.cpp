@@ -1,4 +1,5 @@
 #include "SolkInstance.h"
+#include "tests/support/TypedTextCases.h"
 
 #include <cmath>
 #include <cstring>
@@ -108,6 +109,45 @@ TEST(SolkClapParams, TextsBothWays)
         EXPECT_FALSE(solk.params->valueToText(solk.plugin, id, std::nan(""), small, sizeof(small))) << name;
         EXPECT_FALSE(solk.params->textToValue(solk.plugin, id, "nan", &ignored)) << name;
     }
+}
+
+TEST(SolkClapParams, TypedTextsAreReadByTheOneRuleAndRefusedTextChangesNothing)
+{
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    constexpr double untouched = -12345.0;
+    for (const auto& c : typedtext::cases())
+    {
+        SCOPED_TRACE(typedtext::describe(c));
+        solk.flushValue(c.parameter.name, c.parameter.start);
+        double value = untouched;
+        const bool read =
+            solk.params->textToValue(solk.plugin, solk.info(c.parameter.name).id, c.typed.c_str(), &value);
+        EXPECT_EQ(read, c.plain.has_value());
+        if (c.plain)
+            EXPECT_NEAR(value, *c.plain, c.tolerance);
+        else
+            EXPECT_EQ(value, untouched) << "a refused text leaves the host's value alone";
+        EXPECT_DOUBLE_EQ(solk.value(c.parameter.name), c.parameter.start) << "reading a text sets nothing";
+    }
+
+    // Bytes that are not UTF-8, and no text at all.
+    const auto outputId = solk.info("Output").id;
+    const std::string notUtf8[] = {
+        std::string("\xff\xfe") + "5",     // bytes that never start a character
+        "5 \xc3",                          // a character cut short
+        std::string("\xed\xa0\x80") + "5", // a surrogate
+        "\xc0\xb5",                        // "5" in an overlong form
+    };
+    for (const auto& bytes : notUtf8)
+    {
+        double value = untouched;
+        EXPECT_FALSE(solk.params->textToValue(solk.plugin, outputId, bytes.c_str(), &value));
+        EXPECT_EQ(value, untouched);
+    }
+    double value = untouched;
+    EXPECT_FALSE(solk.params->textToValue(solk.plugin, outputId, nullptr, &value));
+    EXPECT_FALSE(solk.params->textToValue(solk.plugin, outputId, "5", nullptr));
 }
 
 TEST(SolkClapParams, FlushWhileInactiveSetsValuesWithoutEcho)

@@ -1,4 +1,5 @@
 #include "SolkInstance.h"
+#include "tests/support/HostileXml.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -261,6 +262,30 @@ TEST(SolkClapState, RefusedStatesAreReportedAsFailedLoads)
     EXPECT_TRUE(
         load(solk, frameworkXml(solkXml(repeated("<PARAM id=\"u\">", 14) + repeated("</PARAM>", 14)))));
     EXPECT_EQ(solk.currentText("Mix"), "10 %");
+    EXPECT_TRUE(load(solk, good));
+    EXPECT_EQ(solk.currentText("Mix"), "80 %");
+}
+
+// Hostile texts inside a well-framed state: each is a failed load that changes nothing, is logged, and the
+// host lives on to load a good state.
+TEST(SolkClapState, HostileStateTextsAreRefusedAndTheHostLives)
+{
+    SolkInstance solk;
+    ASSERT_TRUE(solk.ok());
+    solk.flushValue("Mix", 80.0);
+    const std::string good = savedState(solk);
+    constexpr std::size_t framingBytes = 9;
+    for (const auto& row : hostilexml::hostileXmlTexts("SOLK", (1u << 20) - framingBytes))
+    {
+        const auto bytes = frameworkXml(row.text);
+        const auto logBefore = logText().size();
+        EXPECT_FALSE(load(solk, bytes)) << row.what;
+        EXPECT_EQ(solk.currentText("Mix"), "80 %") << row.what;
+        EXPECT_NE(logText().substr(logBefore).find("Refused a host state of " + std::to_string(bytes.size())),
+                  std::string::npos)
+            << row.what;
+    }
+    solk.flushValue("Mix", 30.0);
     EXPECT_TRUE(load(solk, good));
     EXPECT_EQ(solk.currentText("Mix"), "80 %");
 }

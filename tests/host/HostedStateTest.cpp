@@ -1,5 +1,6 @@
 #include "host/HostedComponentState.h"
 #include "host/HostedPlugin.h"
+#include "support/HostileXml.h"
 #include "support/StateBlob.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,34 @@ TEST(HostedState, DeeplyNestedStateIsRefusedAndLogged)
     EXPECT_TRUE(logged.contains("Refused a host state of " + juce::String(nested.getSize()) +
                                 " bytes: elements nested deeper than 16"))
         << logged;
+}
+
+// Hostile texts in the plug-in's state inside the VST3 host state: each is refused and logged, nothing
+// changes, and the module still takes a good state afterwards.
+TEST(HostedState, HostileStateTextsAreRefusedAndTheHostLives)
+{
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE(plugin, nullptr);
+    const auto log = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                         .getChildFile("Orbel DSP/SOLK/logs/solk.log");
+    HostedComponentState::write(*plugin, blobOf(stateWith("", "<PARAM id=\"mix\" value=\"80\"/>")));
+    HostedPlugin::pumpMessages(20);
+    ASSERT_EQ(valueText(*plugin, "Mix"), "80 %");
+    constexpr size_t framingBytes = 9;
+    for (const auto& row : hostilexml::hostileXmlTexts("SOLK", (1u << 20) - framingBytes))
+    {
+        const auto logBefore = log.loadFileAsString().length();
+        const auto blob = stateblob::blobOfBytes(row.text);
+        HostedComponentState::write(*plugin, blob);
+        HostedPlugin::pumpMessages(20);
+        EXPECT_EQ(valueText(*plugin, "Mix"), "80 %") << row.what;
+        EXPECT_TRUE(log.loadFileAsString().substring(logBefore).contains(
+            "Refused a host state of " + juce::String(blob.getSize()) + " bytes"))
+            << row.what;
+    }
+    HostedComponentState::write(*plugin, blobOf(stateWith("", "<PARAM id=\"mix\" value=\"30\"/>")));
+    HostedPlugin::pumpMessages(20);
+    EXPECT_EQ(valueText(*plugin, "Mix"), "30 %");
 }
 
 TEST(HostedPrograms, TheFactoryListAndAProgramChange)

@@ -56,7 +56,8 @@ inline std::vector<HostileText> hostileXmlTexts(const std::string& root, std::si
         {"a document type", "<!DOCTYPE " + root + " [<!ENTITY e \"1\">]>" + open + " a=\"&e;\"/>"},
         // Entity names are case-sensitive: only amp, lt, gt, quot and apos need no declaration.
         {"an unknown entity", open + " presetName=\"&AMP;\"/>"},
-        {"invalid UTF-8", open + " presetName=\"\xC3\x28\xFF\"/>"},
+        // An overlong "/" and half a surrogate pair: a lenient decoder makes characters of them.
+        {"invalid UTF-8", open + " presetName=\"\xC0\xAF\xED\xA0\x80\"/>"},
     };
 }
 } // namespace hostilexml

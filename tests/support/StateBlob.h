@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 // The plug-in's host state blob: magic number, text length, XML text and a terminating zero.
 namespace stateblob
 {
@@ -20,6 +22,19 @@ inline juce::MemoryBlock blobOf(const juce::String& xml)
     out.writeInt(0x21324356);
     out.writeInt(static_cast<int>(xml.getNumBytesAsUTF8()));
     out << xml;
+    out.writeByte(0);
+    out.flush();
+    return blob;
+}
+
+// The same framing around bytes that need not be valid UTF-8.
+inline juce::MemoryBlock blobOfBytes(const std::string& text)
+{
+    juce::MemoryBlock blob;
+    juce::MemoryOutputStream out(blob, false);
+    out.writeInt(0x21324356);
+    out.writeInt(static_cast<int>(text.size()));
+    out.write(text.data(), text.size());
     out.writeByte(0);
     out.flush();
     return blob;

@@ -52,22 +52,6 @@ TEST(ParameterText, FormatFixedSignsAndPadding)
     EXPECT_EQ(formatFixed(std::numeric_limits<juce::int64>::min(), 0, false), "-9223372036854775808");
 }
 
-TEST(ParameterText, ReleaseFromTypedText)
-{
-    const struct
-    {
-        const char* typed;
-        float position;
-        float tolerance;
-    } cases[] = {
-        {"50%", 50.0f, 0.0f},    {"75 %", 75.0f, 0.0f}, {"220", 49.88f, 0.01f},
-        {"40 ms", 100.0f, 0.0f}, {"10", 100.0f, 0.0f},  {"20 ms", 100.0f, 0.0f},
-        {"5000", 0.0f, 0.0f},    {"1200", 0.0f, 0.0f},  {"no number", 100.0f, 0.0f},
-    };
-    for (const auto& c : cases)
-        EXPECT_NEAR(releaseFromText(c.typed), c.position, c.tolerance) << c.typed;
-}
-
 TEST(ParameterText, ReleasePositionIsPositiveZeroAtTheSlowEnd)
 {
     for (const float ms : {1200.0f, 1500.0f, 1e9f})
@@ -91,8 +75,6 @@ TEST(ParameterText, ConversionsIgnoreTheMaximumLength)
 {
     const auto f = text(decibelText);
     EXPECT_EQ(f(-12.0f, 2), "-12.0 dB");
-    EXPECT_FLOAT_EQ(number()("+3 dB"), 3.0f);
-    EXPECT_FLOAT_EQ(number()("5.5"), 5.5f);
 }
 
 } // namespace marqen

@@ -5,6 +5,10 @@
 #include "uikit/PresetMetaPlate.h"
 #include "unit/EditorMenuSupport.h"
 
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace menutest;
 
 struct SolkEditorDialogTestAccess
@@ -24,6 +28,14 @@ struct SolkEditorDialogTestAccess
         return nullptr;
     }
 };
+
+namespace marqen
+{
+static void PrintTo(const PresetInfo& info, std::ostream* out)
+{
+    *out << '"' << info.name << "\" source " << info.source << " slot " << info.slot;
+}
+} // namespace marqen
 
 namespace
 {
@@ -94,6 +106,40 @@ void typeTags(orbel::PresetMetaPlate& plate, const juce::String& text)
         pump();
     }
 }
+
+juce::String times(const juce::String& text, int count)
+{
+    return juce::String::repeatedString(text, count);
+}
+
+// The presets folder without write permission for the time of one action. Root writes anywhere, so a run
+// as root acts as the user "nobody" meanwhile.
+class PresetsFolderReadOnly
+{
+  public:
+    PresetsFolderReadOnly()
+    {
+        EXPECT_EQ(::chmod(path.toRawUTF8(), 0555), 0);
+        if (asRoot)
+        {
+            EXPECT_EQ(::seteuid(65534), 0);
+        }
+    }
+    ~PresetsFolderReadOnly()
+    {
+        if (asRoot)
+        {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+        EXPECT_EQ(::chmod(path.toRawUTF8(), 0755), 0);
+    }
+    PresetsFolderReadOnly(const PresetsFolderReadOnly&) = delete;
+    PresetsFolderReadOnly& operator=(const PresetsFolderReadOnly&) = delete;
+
+  private:
+    const juce::String path = marqen::presetsFolder().getFullPathName();
+    const bool asRoot = ::geteuid() == 0;
+};
 
 marqen::PresetMeta vocalMeta()
 {
@@ -291,7 +337,7 @@ TEST_F(PresetDialogs, EditingRewritesOnlyTheDescriptionNeverTheName)
 }
 
 // The preset's file goes (here its folder becomes a file) while its plate is open: the edit cannot be
-// written, the user is told so as for a failed save, and the plate keeps the edit for another try.
+// written, the user is told what happened to the file, and the plate keeps the edit for another try.
 TEST_F(PresetDialogs, AMetadataEditThatIsNotWrittenSaysSoAndKeepsThePlate)
 {
     writeUserPreset("Vox", 40.0f, vocalMeta());
@@ -303,7 +349,8 @@ TEST_F(PresetDialogs, AMetadataEditThatIsNotWrittenSaysSoAndKeepsThePlate)
     marqen::presetsFolder().deleteRecursively();
     ASSERT_TRUE(marqen::presetsFolder().replaceWithText("a file where the folder should be"));
     pressSave();
-    EXPECT_EQ(newestAlertText(), utf8("S\xc3\x98LK. ") + notWritable);
+    EXPECT_EQ(newestAlertText(),
+              utf8("S\xc3\x98LK. The preset could not be saved: its file was renamed or removed."));
     ASSERT_NE(plate, nullptr);
     EXPECT_EQ(Access::plate(*editor), plate.getComponent());
     EXPECT_EQ(boxText(*plate, "description"), "Sits a voice in the mix.");
@@ -315,6 +362,203 @@ TEST_F(PresetDialogs, AMetadataEditThatIsNotWrittenSaysSoAndKeepsThePlate)
     EXPECT_TRUE(openAlerts().isEmpty());
     EXPECT_EQ(Access::plate(*editor), nullptr);
     EXPECT_EQ(stored("Vox").meta.description, "Sits a voice in the mix.");
+}
+
+// Each cause has its own words; the plate stays open with what was typed, to be tried again or cancelled.
+TEST_F(PresetDialogs, ADetailsEditThatIsNotWrittenSaysWhatHappened)
+{
+    const auto vox = marqen::userPresetFile("Vox");
+    const struct
+    {
+        const char* what;
+        std::function<void()> happen;
+        bool folderReadOnly;
+        juce::String alert;
+    } cases[] = {
+        {"removed", [&] { vox.deleteFile(); }, false, "its file was renamed or removed."},
+        {"renamed", [&] { vox.moveFileTo(vox.getSiblingFile("Vox 2.solk")); }, false,
+         "its file was renamed or removed."},
+        {"damaged", [&] { vox.replaceWithText("<SOLKPRESET"); }, false, "its file cannot be read."},
+        {"replaced by a folder",
+         [&]
+         {
+             vox.deleteFile();
+             vox.createDirectory();
+         },
+         false, "its file cannot be read."},
+        {"folder read-only", [] {}, true, "the presets folder is not writable."},
+    };
+    for (const auto& c : cases)
+    {
+        marqen::presetsFolder().deleteRecursively();
+        writeUserPreset("Vox", 40.0f, vocalMeta());
+        editor->showEditMeta("Vox");
+        juce::Component::SafePointer<orbel::PresetMetaPlate> plate = Access::plate(*editor);
+        ASSERT_NE(plate, nullptr) << c.what;
+        boxOf(*plate, "description").setText("Sits a voice in the mix.", false);
+
+        c.happen();
+        {
+            std::optional<PresetsFolderReadOnly> readOnly;
+            if (c.folderReadOnly)
+                readOnly.emplace();
+            pressSave();
+        }
+        EXPECT_EQ(newestAlertText(), utf8("S\xc3\x98LK. The preset could not be saved: ") + c.alert)
+            << c.what;
+        ASSERT_NE(plate, nullptr) << c.what;
+        EXPECT_EQ(Access::plate(*editor), plate.getComponent()) << c.what << ": the plate stays";
+        EXPECT_EQ(boxText(*plate, "description"), "Sits a voice in the mix.") << c.what;
+        closeAllAlerts();
+        plate->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        pump();
+    }
+}
+
+// Opening the edit on a preset whose file went or broke after the list was shown says so; no plate opens.
+TEST_F(PresetDialogs, ADetailsEditThatCannotOpenSaysWhy)
+{
+    const auto vox = marqen::userPresetFile("Vox");
+    const struct
+    {
+        const char* what;
+        std::function<void()> happen;
+        const char* name;
+        juce::String alert;
+    } cases[] = {
+        {"removed", [&] { vox.deleteFile(); }, "Vox", "its file was renamed or removed."},
+        {"renamed", [&] { vox.moveFileTo(vox.getSiblingFile("Vox 2.solk")); }, "Vox",
+         "its file was renamed or removed."},
+        {"damaged", [&] { vox.replaceWithText("<SOLKPRESET"); }, "Vox", "its file cannot be read."},
+        {"too large", [&] { vox.replaceWithText("<SOLKPRESET/>" + times(" ", 300 * 1024)); }, "Vox",
+         "its file cannot be read."},
+        {"no file name", [] {}, "../Vox", "its name cannot be a file name."},
+    };
+    for (const auto& c : cases)
+    {
+        marqen::presetsFolder().deleteRecursively();
+        writeUserPreset("Vox", 40.0f, vocalMeta());
+        c.happen();
+        editor->showEditMeta(c.name);
+        EXPECT_EQ(newestAlertText(), utf8("S\xc3\x98LK. The preset cannot be edited: ") + c.alert) << c.what;
+        EXPECT_EQ(Access::plate(*editor), nullptr) << c.what;
+        closeAllAlerts();
+    }
+}
+
+// A name is cut to what a file name holds (255 bytes of UTF-8 with ".solk"), between whole characters and
+// without a blank or a dot left at the end: the save goes through, and the preset lists back as saved.
+TEST_F(PresetDialogs, NamesLongerThanAFileNameAreSavedCut)
+{
+    const auto euro = utf8("\xe2\x82\xac");     // three bytes
+    const auto face = utf8("\xf0\x9f\x98\x80"); // four bytes
+    const auto acute = utf8("\xc3\xa9");        // two bytes
+    const struct
+    {
+        juce::String typed, saved;
+    } cases[] = {
+        {times(euro, 100), times(euro, 83)},                    // 249 bytes
+        {times(face, 100), times(face, 62)},                    // 248 bytes
+        {"a" + times(euro, 83), "a" + times(euro, 83)},         // 250 bytes: the file name takes all 255
+        {"ab" + times(euro, 83), "ab" + times(euro, 82)},       // one byte over
+        {"x" + times(face, 62) + acute, "x" + times(face, 62)}, // the limit falls inside the last character
+        {"c" + times(euro, 82) + "de x", "c" + times(euro, 82) + "de"},
+        {"d" + times(euro, 82) + "ef.x", "d" + times(euro, 82) + "ef"},
+    };
+    juce::StringArray expected;
+    for (const auto& c : cases)
+    {
+        editor->showSaveAs();
+        auto* plate = Access::plate(*editor);
+        ASSERT_NE(plate, nullptr);
+        boxOf(*plate, "name").setText(c.typed, false);
+        pressSave();
+        EXPECT_EQ(newestAlertText(), "") << c.saved;
+        closeAllAlerts();
+
+        const auto file = marqen::presetsFolder().getChildFile(c.saved + ".solk");
+        EXPECT_LE(file.getFileName().getNumBytesAsUTF8(), 255u);
+        EXPECT_TRUE(file.existsAsFile()) << c.saved;
+        EXPECT_EQ(marqen::readPresetFile(file).name, c.saved);
+        EXPECT_EQ(processor.platform.getPresetInfo(), (marqen::PresetInfo{c.saved, 1, 0}));
+        expected.add(c.saved);
+    }
+    juce::StringArray listed, onDisk;
+    for (const auto& file : marqen::listUserPresetFiles())
+        listed.add(file.getFileNameWithoutExtension());
+    for (const auto& file :
+         marqen::presetsFolder().findChildFiles(juce::File::findFilesAndDirectories, false))
+        onDisk.add(file.getFileNameWithoutExtension());
+    expected.sort(false);
+    listed.sort(false);
+    onDisk.sort(false);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(onDisk, expected) << "nothing else is left behind";
+}
+
+// "Save preset file..." into the presets folder stores what saving a preset of that name would store, never
+// a hidden file; hidden files there are not user presets. Elsewhere the chosen name is kept.
+TEST_F(PresetDialogs, AFileSavedIntoThePresetsFolderTakesThePresetsLegalName)
+{
+    const auto folder = marqen::presetsFolder();
+    ASSERT_TRUE(folder.createDirectory());
+    const auto product = utf8("S\xc3\x98LK. ");
+    const std::pair<juce::String, juce::String> cases[] = {
+        {".hidden", "hidden"},
+        {".dotted.solk", "dotted"},
+        {"Mix v1.2", "Mix v1.2"},
+        {"Upper.SOLK", "Upper"},
+        {"Warm: Bus?", "Warm Bus"},
+        {"Trail. .solk", "Trail"},
+        {times(utf8("\xe2\x82\xac"), 100), times(utf8("\xe2\x82\xac"), 83)},
+    };
+    juce::StringArray expected;
+    for (const auto& [chosen, saved] : cases)
+    {
+        Access::writeChosen(*editor, folder.getChildFile(chosen));
+        EXPECT_EQ(newestAlertText(), "") << chosen;
+        closeAllAlerts();
+        EXPECT_TRUE(folder.getChildFile(saved + ".solk").existsAsFile()) << chosen;
+        EXPECT_EQ(processor.platform.getPresetInfo(), (marqen::PresetInfo{saved, 1, 0})) << chosen;
+        expected.add(saved);
+    }
+
+    // Put there by other means, a hidden preset file is no user preset: it loads as a file.
+    marqen::PresetData other;
+    other.name = ".other";
+    ASSERT_TRUE(marqen::writePresetFile(folder.getChildFile(".other.solk"), other));
+    Access::openChosen(*editor, folder.getChildFile(".other.solk"));
+    pump(100);
+    EXPECT_EQ(processor.platform.getPresetInfo().source, 2);
+
+    juce::StringArray listed, onDisk;
+    for (const auto& file : marqen::listUserPresetFiles())
+        listed.add(file.getFileNameWithoutExtension());
+    for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, false))
+        onDisk.add(file.getFileName());
+    expected.sort(false);
+    listed.sort(false);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(onDisk.size(), expected.size() + 1) << onDisk.joinIntoString(" | ");
+
+    // The legal name is taken: the dialog did not ask about that file, so the editor does.
+    setPlain(processor, "mix", 25.0f);
+    Access::writeChosen(*editor, folder.getChildFile(".hidden"));
+    EXPECT_EQ(newestAlertText(), "Save preset file. A file named \"hidden.solk\" exists. Replace it?");
+    answerNewestAlert("CANCEL");
+    EXPECT_NE((float)marqen::readPresetFile(folder.getChildFile("hidden.solk")).values["mix"], 25.0f);
+    Access::writeChosen(*editor, folder.getChildFile(".hidden"));
+    answerNewestAlert("REPLACE");
+    EXPECT_EQ((float)marqen::readPresetFile(folder.getChildFile("hidden.solk")).values["mix"], 25.0f);
+
+    // No legal form: nothing is written.
+    Access::writeChosen(*editor, folder.getChildFile("CON.solk"));
+    EXPECT_EQ(newestAlertText(), product + "Please give the preset a name a file can have.");
+    closeAllAlerts();
+    EXPECT_FALSE(folder.getChildFile("CON.solk").exists());
+
+    Access::writeChosen(*editor, outside.getChildFile(".hidden"));
+    EXPECT_TRUE(outside.getChildFile(".hidden.solk").existsAsFile()) << "outside the presets folder";
 }
 
 TEST_F(PresetDialogs, PresetFilesFromAnywhere)

@@ -3,12 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace marqen;
 
 namespace
 {
+// The file system takes no byte for the time of one action, as a full disk or a spent quota would.
+template <typename Action> auto withNoRoomForBytes(Action action)
+{
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    auto none = before;
+    none.rlim_cur = 0;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    const auto result = action();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+    return result;
+}
+
 struct PresetFileTest : testing::Test
 {
     TemporaryHome home;
@@ -102,7 +119,7 @@ TEST_F(PresetFileTest, HandMadeFilesWithCommentsAreRead)
 {
     const char* documents[] = {
         R"(<?xml version="1.0"?><!-- Tom's bass --><SOLKPRESET input="6.0"/>)",
-        R"(<!-- "quoted -- <SOLKPRESET/> --><SOLKPRESET input="6.0"/>)",
+        R"(<!-- "quoted - <SOLKPRESET/> --><SOLKPRESET input="6.0"/>)",
         R"(<SOLKPRESET input="6.0"><!-- it's -> here --></SOLKPRESET>)",
         R"(<?note it's > fine?><SOLKPRESET input="6.0"/>)",
         R"(<SOLKPRESET input="6.0"><![CDATA[ it's <b> ]]></SOLKPRESET>)",
@@ -157,14 +174,14 @@ TEST_F(PresetFileTest, RefusesWhatIsNoPreset)
 
 TEST_F(PresetFileTest, AFailedWriteLeavesTheEarlierFileWhole)
 {
-    // A name so long that no temporary name beside it fits the file system's limit.
-    const auto file = folder.getChildFile(juce::String::repeatedString("n", 240) + ".solk");
+    const auto file = folder.getChildFile("Warm Bass.solk");
     {
         juce::FileOutputStream out(file);
         ASSERT_TRUE(out.openedOk() && out.writeText("earlier", false, false, nullptr));
     }
-    EXPECT_FALSE(writePresetFile(file, warmBass()));
+    EXPECT_FALSE(withNoRoomForBytes([&] { return writePresetFile(file, warmBass()); }));
     EXPECT_EQ(file.loadFileAsString(), "earlier");
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false).size(), 1) << "no temporary file is left";
 
     EXPECT_FALSE(writePresetFile(folder, warmBass()));
     EXPECT_TRUE(folder.isDirectory());

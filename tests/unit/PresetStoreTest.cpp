@@ -161,6 +161,81 @@ TEST_F(PresetStoreTest, TypedNamesBecomeVisibleFilesInThePresetsFolder)
     EXPECT_EQ(listUserPresetFiles().size(), 7);
 }
 
+// Names are capped in bytes, as file names are: a legal name always saves, renames and lists back.
+TEST_F(PresetStoreTest, LongNamesSaveRenameAndListUnderTheirCutForm)
+{
+    const auto euro = juce::String::fromUTF8("\xe2\x82\xac");     // three bytes
+    const auto face = juce::String::fromUTF8("\xf0\x9f\x98\x80"); // four bytes
+    const auto longEuro = juce::String::repeatedString(euro, 100);
+    const auto cutEuro = juce::String::repeatedString(euro, 83);
+    const auto cutFace = juce::String::repeatedString(face, 62);
+
+    EXPECT_EQ(legalPresetName(longEuro), cutEuro);
+    EXPECT_EQ(save(longEuro), cutEuro);
+    save("Bass");
+    EXPECT_EQ(renameUserPresetFile("Bass", juce::String::repeatedString(face, 100)), cutFace);
+    EXPECT_EQ(readPresetFile(userPresetFile(cutFace)).name, cutFace);
+    auto listed = listedNames();
+    listed.sort(false);
+    juce::StringArray expected{cutEuro, cutFace};
+    expected.sort(false);
+    EXPECT_EQ(listed, expected);
+
+    PresetMeta meta;
+    meta.description = "Long.";
+    EXPECT_EQ(editUserPresetMeta(cutEuro, meta), PresetFileProblem::none);
+    EXPECT_EQ(readPresetFile(userPresetFile(cutEuro)).meta.description, "Long.");
+}
+
+// A hidden file is no user preset: the store never names one, and one put there by hand is not listed.
+TEST_F(PresetStoreTest, HiddenFilesAreNoUserPresets)
+{
+    save("Shown");
+    PresetData hidden = presetNamed(".hidden");
+    ASSERT_TRUE(writePresetFile(presetsFolder().getChildFile(".hidden.solk"), hidden));
+
+    EXPECT_EQ(userPresetFile(".hidden"), juce::File());
+    EXPECT_FALSE(isUserPresetFile(presetsFolder().getChildFile(".hidden.solk")));
+    EXPECT_EQ(listedNames(), juce::StringArray("Shown"));
+
+    const auto folder = presetsFolder();
+    const std::pair<const char*, const char*> targets[] = {
+        {".hidden", "hidden.solk"},
+        {".hidden.solk", "hidden.solk"},
+        {"x.SOLK", "x.solk"},
+        {"Mix v1.2", "Mix v1.2.solk"},
+        {"...", ""},
+        {"CON", ""},
+    };
+    for (const auto& [chosen, target] : targets)
+        EXPECT_EQ(presetFileTarget(folder.getChildFile(chosen)),
+                  juce::String(target).isEmpty() ? juce::File() : folder.getChildFile(target))
+            << chosen;
+    const auto elsewhere = home.path().getChildFile(".hidden");
+    EXPECT_EQ(presetFileTarget(elsewhere), elsewhere.getSiblingFile(".hidden.solk"));
+}
+
+// Why an edit of a preset's details could not read or write its file.
+TEST_F(PresetStoreTest, AFailedDetailsEditTellsWhatWasWrong)
+{
+    save("Bass");
+    save("Damaged");
+    userPresetFile("Damaged").replaceWithText("<SOLKPRESET");
+    const std::pair<const char*, PresetFileProblem> cases[] = {
+        {"Bass", PresetFileProblem::none},
+        {"Missing", PresetFileProblem::fileGone},
+        {"Damaged", PresetFileProblem::fileUnreadable},
+        {"../Bass", PresetFileProblem::nameIllegal},
+        {".hidden", PresetFileProblem::nameIllegal},
+    };
+    for (const auto& [name, problem] : cases)
+    {
+        EXPECT_EQ(readUserPreset(name).problem, problem) << name;
+        EXPECT_EQ(readUserPreset(name).preset.valid, problem == PresetFileProblem::none) << name;
+        EXPECT_EQ(editUserPresetMeta(name, {}), problem) << name;
+    }
+}
+
 TEST_F(PresetStoreTest, AMissingFolderThatCannotBeMadeIsReported)
 {
     orbel::settings::defaultFolder().createDirectory();
@@ -258,6 +333,35 @@ TEST_F(PresetStoreTest, DeleteMovesTheFileToTheTrashWhereTheDesktopCanRestoreIt)
     EXPECT_FALSE(deleteUserPresetFile("Warm Bass"));
     EXPECT_FALSE(deleteUserPresetFile(""));
     EXPECT_FALSE(deleteUserPresetFile("../Presets"));
+}
+
+TEST_F(PresetStoreTest, APresetWhoseNameFillsAFileNameStillGoesToTheTrash)
+{
+    // 83 three-byte characters: "NAME.solk" takes 254 bytes, too long for "NAME.solk.trashinfo".
+    const auto name = juce::String::repeatedString(juce::String::fromUTF8("\xe2\x82\xac"), 83);
+    ASSERT_EQ(save(name), name);
+    const auto original = userPresetFile(name);
+
+    for (int deletion = 1; deletion <= 2; ++deletion)
+    {
+        ASSERT_TRUE(original.existsAsFile());
+        EXPECT_TRUE(deleteUserPresetFile(name));
+        EXPECT_FALSE(original.exists());
+        save(name);
+    }
+
+    const auto files = home.path().getChildFile(".local/share/Trash/files");
+    const auto info = home.path().getChildFile(".local/share/Trash/info");
+    const auto trashedFiles = files.findChildFiles(juce::File::findFiles, false);
+    ASSERT_EQ(trashedFiles.size(), 2);
+    for (const auto& file : trashedFiles)
+    {
+        EXPECT_TRUE(readPresetFile(file).valid) << file.getFileName();
+        const auto described = info.getChildFile(file.getFileName() + ".trashinfo");
+        ASSERT_TRUE(described.existsAsFile()) << file.getFileName();
+        EXPECT_TRUE(described.loadFileAsString().contains("Path=/")) << file.getFileName();
+        EXPECT_LE(described.getFileName().getNumBytesAsUTF8(), 255u);
+    }
 }
 
 TEST_F(PresetStoreTest, MetadataEditKeepsNameAndValues)

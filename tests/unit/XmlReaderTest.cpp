@@ -144,7 +144,9 @@ TEST(XmlReader, LimitsAreInclusive)
     const auto many = readXml("<R" + attributes + "/>", stateLimits);
     ASSERT_NE(many.element, nullptr) << many.refusal;
     EXPECT_EQ(many.element->getNumAttributes(), orbel::xml::maxAttributesPerElement);
-    EXPECT_EQ(many.element->getAttributeName(4095), "a4095");
+    const auto last = orbel::xml::maxAttributesPerElement - 1;
+    EXPECT_EQ(many.element->getAttributeName(last), "a" + juce::String(last));
+    EXPECT_EQ(many.element->getAttributeValue(last), juce::String(last));
 }
 
 // Bytes are read in the encoding they declare or mark; a string is UTF-8 already, whatever its header says.

@@ -1,5 +1,7 @@
 #include "wrappers/clap/ClapEditor.h"
 
+#include "wrappers/clap/HostSizeMap.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -26,12 +28,13 @@ class EditorHost::Frame : public juce::Component
 
     juce::AudioProcessorEditor& getEditor() { return *editor; }
 
-    juce::Rectangle<int> editorArea() const { return getLocalArea(editor.get(), editor->getLocalBounds()); }
-
+    // The frame measures the editor as the host size map does, so a size offered to the host is the size the
+    // frame then takes.
     void fitToEditor()
     {
         const juce::ScopedValueSetter<bool> guard(fitting, true);
-        setSize(editorArea().getWidth(), editorArea().getHeight());
+        const auto size = hostSizeOf(*editor, editor->getLocalBounds());
+        setSize(size.getWidth(), size.getHeight());
     }
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
@@ -141,32 +144,12 @@ bool EditorHost::getResizeHints(clapabi::GuiResizeHints& hints) const
     return true;
 }
 
-// The host's size of an editor size: the framework's frame holds the scaled editor in whole pixels.
-juce::Rectangle<int> EditorHost::hostSizeOf(juce::Rectangle<int> editorSize) const
-{
-    return editorSize.transformedBy(juce::AffineTransform::scale(static_cast<float>(scale)));
-}
-
-juce::Rectangle<int> EditorHost::constrainedEditorSize(std::uint32_t width, std::uint32_t height) const
-{
-    auto& editor = frame->getEditor();
-    // The largest editor size whose scaled frame fits the host's size.
-    constexpr double kTolerance = 1.0e-6;
-    juce::Rectangle<int> wanted(static_cast<int>(std::floor(width / scale + kTolerance)),
-                                static_cast<int>(std::floor(height / scale + kTolerance)));
-    if (auto* constrainer = editor.getConstrainer())
-    {
-        const auto current = editor.getLocalBounds();
-        constrainer->checkBounds(wanted, current, {0, 0, 1 << 15, 1 << 15}, false, false, true, true);
-    }
-    return wanted;
-}
-
 bool EditorHost::adjustSize(std::uint32_t& width, std::uint32_t& height) const
 {
     if (!canResize())
         return false;
-    const auto size = hostSizeOf(constrainedEditorSize(width, height));
+    const HostSizeMap sizes(frame->getEditor());
+    const auto size = sizes.hostSizeOf(sizes.editorSizeInside(width, height));
     width = static_cast<std::uint32_t>(size.getWidth());
     height = static_cast<std::uint32_t>(size.getHeight());
     return true;
@@ -178,16 +161,18 @@ bool EditorHost::hasHostSize(std::uint32_t width, std::uint32_t height) const
            height == static_cast<std::uint32_t>(frame->getHeight());
 }
 
-// Only a size the editor can take exactly is applied; any other leaves the window as it is, so that the host
-// never believes in a size the window does not have.
+// A size is taken when adjustSize answers it for itself. That holds for every answer: host sizes grow with
+// the editor size, so the largest editor size inside an answer has that answer as its host size. Any other
+// size leaves the window as it is, so that the host never believes in a size the window does not have.
 bool EditorHost::setSize(std::uint32_t width, std::uint32_t height)
 {
     if (frame == nullptr)
         return false;
     if (!canResize() || hasHostSize(width, height))
         return hasHostSize(width, height);
-    const auto size = constrainedEditorSize(width, height);
-    const auto exact = hostSizeOf(size);
+    const HostSizeMap sizes(frame->getEditor());
+    const auto size = sizes.editorSizeInside(width, height);
+    const auto exact = sizes.hostSizeOf(size);
     if (static_cast<std::uint32_t>(exact.getWidth()) != width ||
         static_cast<std::uint32_t>(exact.getHeight()) != height)
         return false;

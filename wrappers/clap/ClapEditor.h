@@ -37,8 +37,6 @@ class EditorHost
   private:
     class Frame;
 
-    juce::Rectangle<int> constrainedEditorSize(std::uint32_t width, std::uint32_t height) const;
-    juce::Rectangle<int> hostSizeOf(juce::Rectangle<int> editorSize) const;
     bool hasHostSize(std::uint32_t width, std::uint32_t height) const;
 
     juce::AudioProcessor& processor;

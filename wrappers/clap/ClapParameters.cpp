@@ -1,5 +1,8 @@
 #include "wrappers/clap/ClapParameters.h"
 
+#include "processor/ParameterTextToValue.h"
+#include "wrappers/clap/ClapHostText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,13 +130,14 @@ bool ParameterMap::valueToText(clapabi::Id id, double plain, char* text, std::ui
 bool ParameterMap::textToValue(clapabi::Id id, const char* text, double& plain) const
 {
     auto* parameter = find(id);
-    if (parameter == nullptr || text == nullptr)
+    const auto* ranged = parameter != nullptr ? asRanged(*parameter) : nullptr;
+    const auto typedText = textFromHost(text);
+    if (ranged == nullptr || !typedText)
         return false;
-    // A text such as "nan" reads as a value no parameter can take.
-    const float normalised = parameter->getValueForText(juce::String::fromUTF8(text));
-    if (!std::isfinite(normalised))
+    const auto typed = marqen::plainValueForText(*ranged, *typedText);
+    if (!typed)
         return false;
-    plain = plainValue(*parameter, normalised);
+    plain = *typed;
     return true;
 }
 

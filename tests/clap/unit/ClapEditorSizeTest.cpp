@@ -108,3 +108,27 @@ TEST_F(FixedAspectEditorHost, AnEditorThatResizesItselfAsksTheHost)
     ASSERT_FALSE(resizeRequests.empty());
     EXPECT_EQ(resizeRequests.back(), std::make_pair(2400u, 814u));
 }
+
+// A host sets the size adjustSize answered; at any host scale, whatever size the editor had, that size is
+// taken.
+TEST_F(FixedAspectEditorHost, EveryAnsweredSizeIsTakenAtAnyHostScale)
+{
+    for (const double scale : {0.5, 0.8, 1.0, 1.1, 1.25, 1.333, 1.5, 1.75, 2.0, 2.5, 3.0})
+    {
+        ASSERT_TRUE(editor.setScale(scale));
+        for (std::uint32_t width = 1; width < 7000; width += 13)
+        {
+            for (const std::uint32_t height : {width / 2, width / 3, width / 4})
+            {
+                const auto [w, h] = adjusted(width, height);
+                ASSERT_TRUE(editor.setSize(w, h))
+                    << width << "x" << height << " answered " << w << "x" << h << " at " << scale;
+                std::uint32_t now[2] = {};
+                ASSERT_TRUE(editor.getSize(now[0], now[1]));
+                EXPECT_EQ(now[0], w);
+                EXPECT_EQ(now[1], h);
+            }
+        }
+    }
+    EXPECT_TRUE(resizeRequests.empty()) << "a size the host sets is not asked for again";
+}

@@ -48,11 +48,9 @@ class SharedSettingsFile::RetryTimer : public juce::Timer
 };
 
 // The framework's base gets no file, so that it neither reads nor writes one.
-SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions,
-                                       int lockWaitMilliseconds)
+SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions)
     : juce::PropertiesFile(juce::File(), withoutSavingByTheFramework(fileOptions)),
-      settingsPath(settingsFile), lockWaitMs(lockWaitMilliseconds),
-      retryTimer(std::make_unique<RetryTimer>(*this))
+      settingsPath(settingsFile), retryTimer(std::make_unique<RetryTimer>(*this))
 {
     const juce::ScopedLock objectLock(getLock());
     lastStamp = stampOnDisk();
@@ -109,12 +107,6 @@ void SharedSettingsFile::update(Change change)
     shown = getAllProperties();
     sendChangeMessage();
     scheduleRetry();
-}
-
-bool SharedSettingsFile::hasUnwrittenChanges() const
-{
-    const juce::ScopedLock objectLock(getLock());
-    return !unwritten.empty();
 }
 
 void SharedSettingsFile::propertyChanged()

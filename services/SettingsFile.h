@@ -24,8 +24,7 @@ class SharedSettingsFile : public juce::PropertiesFile
     // thread, on the file's content of then: it must own everything it uses.
     using Change = std::function<void(juce::PropertiesFile&)>;
 
-    SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions,
-                       int lockWaitMs = defaultLockWaitMs);
+    SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions);
     ~SharedSettingsFile() override;
 
     const juce::File& path() const noexcept { return settingsPath; }
@@ -37,11 +36,8 @@ class SharedSettingsFile : public juce::PropertiesFile
     // Runs change on the file's latest content while holding the writers' lock, then writes the result.
     void update(Change change);
 
-    // Changes made but not yet written because the writers' lock was not free in time.
-    bool hasUnwrittenChanges() const;
-
     // How long a change waits for the writers' lock before it is left to the retry timer.
-    static constexpr int defaultLockWaitMs = 2000;
+    static constexpr int lockWaitMs = 2000;
     static constexpr int retryIntervalMs = 250;
 
   protected:
@@ -68,7 +64,6 @@ class SharedSettingsFile : public juce::PropertiesFile
     void scheduleRetry();
 
     juce::File settingsPath;
-    int lockWaitMs;
     // The file's content as this object last read or wrote it.
     juce::StringPairArray confirmed{false};
     // What this object showed after its last change: a new change is told apart from it.

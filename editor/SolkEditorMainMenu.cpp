@@ -29,14 +29,9 @@ juce::String tip(const char* utf8)
 // Reads a switch of the settings file and stores the opposite in one locked step; returns the new value.
 bool toggleSetting(const juce::String& key, bool defaultValue)
 {
-    bool newValue = !defaultValue;
-    orbel::settings::update(
-        [&](juce::PropertiesFile& settings)
-        {
-            newValue = !settings.getBoolValue(key, defaultValue);
-            settings.setValue(key, newValue);
-        });
-    return newValue;
+    orbel::settings::update([key, defaultValue](juce::PropertiesFile& settings)
+                            { settings.setValue(key, !settings.getBoolValue(key, defaultValue)); });
+    return orbel::settings::get()->getBoolValue(key, defaultValue);
 }
 
 void openFolder(juce::File folder)

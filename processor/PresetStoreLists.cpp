@@ -35,7 +35,7 @@ void storeListIn(juce::PropertiesFile& settings, const juce::String& key, const 
 void changeList(const juce::String& key, const std::function<void(juce::StringArray&)>& change)
 {
     orbel::settings::update(
-        [&](juce::PropertiesFile& settings)
+        [key, change](juce::PropertiesFile& settings)
         {
             auto list = listIn(settings, key);
             change(list);
@@ -47,7 +47,7 @@ void changeList(const juce::String& key, const std::function<void(juce::StringAr
 void setListEntry(const juce::String& key, const juce::String& entry, bool present)
 {
     changeList(key,
-               [&](juce::StringArray& entries)
+               [entry, present](juce::StringArray& entries)
                {
                    if (!present)
                        entries.removeString(entry);
@@ -75,7 +75,7 @@ void writeSettingsList(const juce::String& key, const juce::StringArray& list)
 void replaceInSettingsList(const juce::String& key, const juce::String& oldKey, const juce::String& newKey)
 {
     orbel::settings::update(
-        [&](juce::PropertiesFile& settings)
+        [key, oldKey, newKey](juce::PropertiesFile& settings)
         {
             auto list = listIn(settings, key);
             const int index = list.indexOf(oldKey);
@@ -119,7 +119,7 @@ void pushRecentPreset(bool isUser, const juce::String& name)
 {
     const auto key = presetKey(isUser, name);
     changeList(recentKey,
-               [&](juce::StringArray& recent)
+               [key](juce::StringArray& recent)
                {
                    recent.removeString(key);
                    recent.insert(0, key);

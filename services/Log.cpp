@@ -1,6 +1,7 @@
 #include "services/Log.h"
 
 #include "services/LogFileLock.h"
+#include "services/LogText.h"
 #include "services/Settings.h"
 
 #include <cerrno>
@@ -18,8 +19,7 @@ constexpr int oldestGeneration = 2;
 
 juce::String logLine(const juce::String& message)
 {
-    const auto text = message.replaceCharacters("\r\n", "  ");
-    return juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M:%S ") + text + "\n";
+    return juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M:%S ") + logText(message) + "\n";
 }
 
 void rotate(const juce::File& folder)
@@ -79,16 +79,17 @@ void appendLogLine(const juce::String& message)
     const auto bytes = line.toRawUTF8();
     const auto size = line.getNumBytesAsUTF8();
 
-    const std::lock_guard<std::mutex> lock(logMutex);
-
     const auto folder = logsFolder();
     if (!folder.createDirectory())
         return;
 
-    // Without the lock the line is still appended (one write in append mode), only the rotation waits.
+    // The file lock's bounded wait is the only one: it also orders this module's own threads, since each
+    // writer opens the lock file itself. Without the lock the line is still appended (one write in append
+    // mode), only the rotation waits.
     LogFileLock fileLock(folder.getChildFile(".solk.log.lock"));
     const bool mayRotate = fileLock.lock();
 
+    const std::lock_guard<std::mutex> lock(logMutex);
     const auto file = logFile();
     if (mayRotate && file.getSize() + (juce::int64)size > logSizeLimit)
         rotate(folder);

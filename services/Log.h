@@ -19,15 +19,17 @@ juce::File logFile();
 // The name of an older generation: "solk.1.log" for 1, "solk.2.log" for 2.
 juce::String rotatedLogFileName(int generation);
 
-// Appends "YYYY-MM-DD HH:MM:SS " + message (each CR and LF turned into a space) + "\n" to "solk.log",
-// rotating first when the line would take the file past logSizeLimit (solk.log to solk.1.log to solk.2.log,
-// the oldest dropped). Safe from any thread and from several modules and processes at once: the size check,
-// rotation and write happen under an exclusive lock on a lock file in the logs folder, and each line is one
-// write in append mode. The lock is waited for a bounded time; when another holder keeps it, the line is
-// appended without rotating. Failures are silent. Not for the audio thread.
+// Appends "YYYY-MM-DD HH:MM:SS " + logText(message) + "\n" to "solk.log", so every call is exactly one
+// line, rotating first when the line would take the file past logSizeLimit (solk.log to solk.1.log to
+// solk.2.log, the oldest dropped). Safe from any thread and from several modules and processes at once: the
+// size check, rotation and write happen under an exclusive lock on a lock file in the logs folder, and each
+// line is one write in append mode. The caller waits at most once, for that lock and a bounded time; when
+// another holder keeps it, the line is appended without rotating. Failures are silent. Not for the audio
+// thread.
 void appendLogLine(const juce::String& message);
 
-// Serialises this module's appends.
+// Serialises this module's appends once each writer has its file lock (or has given up waiting for it);
+// never held across that wait.
 extern std::mutex logMutex;
 
 } // namespace orbel

@@ -66,7 +66,7 @@ juce::PropertiesFile* get()
     {
         const juce::ScopedLock sl(state.lock);
         const auto path = settingsFile();
-        if (state.file != nullptr && state.file->getFile() != path)
+        if (state.file != nullptr && state.file->path() != path)
             state.retired.push_back(std::move(state.file));
         if (state.file == nullptr)
             state.file = std::make_unique<SharedSettingsFile>(path, options());
@@ -81,9 +81,9 @@ juce::PropertiesFile* get()
     return file;
 }
 
-void update(const std::function<void(juce::PropertiesFile&)>& change)
+void update(std::function<void(juce::PropertiesFile&)> change)
 {
-    static_cast<SharedSettingsFile*>(get())->update(change);
+    static_cast<SharedSettingsFile*>(get())->update(std::move(change));
 }
 
 Releaser::~Releaser()

@@ -19,12 +19,16 @@ juce::File defaultFolder();
 
 // The one settings object of this module, created on first use, never null, holding what other modules
 // and processes have saved. Every change is written to disk before setValue returns, merged key by key
-// with what the others wrote. Keep no copy of the pointer beyond the current operation.
+// with what the others wrote, unless another writer keeps the file's lock: the change is then shown at once
+// and written from a timer on the message thread when the lock is free. A file that cannot be read is moved
+// aside before the first write replaces it. Keep no copy of the pointer beyond the current operation.
 juce::PropertiesFile* get();
 
 // Runs a read-modify-write change (such as adding an entry to a list) on the latest file content with every
-// other writer locked out, and writes the result.
-void update(const std::function<void(juce::PropertiesFile&)>& change);
+// other writer locked out, and writes the result. While another writer keeps the lock the change runs on
+// this module's view and again on the file's content once the lock is free, so it must own what it uses
+// (capture by value).
+void update(std::function<void(juce::PropertiesFile&)> change);
 
 // Deletes the settings object (its pending changes are saved); the next get() opens the file again.
 // Runs at the framework's shutdown.

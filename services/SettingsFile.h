@@ -3,32 +3,48 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
-#include <optional>
+#include <memory>
+#include <vector>
 
 namespace orbel::settings
 {
 
 // A settings file that several writers share: the VST3 and the CLAP module, in one host or in two. Every
-// write merges this object's own changes into the file's latest content under a lock that all writers
-// take, so no writer puts back stale values of keys that another has changed since.
+// change is replayed on the file's latest content under a lock that all writers take, so no writer puts back
+// stale values of keys that another has changed since, and nothing is written without that lock. A change
+// made while another writer keeps the lock is kept in order and written from a timer on the message thread
+// once the lock is free; until then this object shows it.
+//
+// The file is read and written by this class alone (the framework's own reading of a properties file
+// recurses once per nested element): getFile() of the framework's base class is empty, path() is the file.
 class SharedSettingsFile : public juce::PropertiesFile
 {
   public:
+    // A change of the values, such as adding an entry to a list. It may run again later, on the message
+    // thread, on the file's content of then: it must own everything it uses.
+    using Change = std::function<void(juce::PropertiesFile&)>;
+
     SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions);
+    ~SharedSettingsFile() override;
+
+    const juce::File& path() const noexcept { return settingsPath; }
+    juce::File lockFile() const;
 
     // Takes in what other writers have saved since this object last read or wrote the file.
     void refresh();
 
-    // Runs change on the file's latest content while holding the writers' lock, then writes the result:
-    // the form for read-modify-write changes such as adding an entry to a list.
-    void update(const std::function<void(juce::PropertiesFile&)>& change);
+    // Runs change on the file's latest content while holding the writers' lock, then writes the result.
+    void update(Change change);
 
-    juce::File lockFile() const;
+    // How long a change waits for the writers' lock before it is left to the retry timer.
+    static constexpr int lockWaitMs = 2000;
+    static constexpr int retryIntervalMs = 250;
 
   protected:
     void propertyChanged() override;
 
   private:
+    class RetryTimer;
     struct DiskStamp
     {
         juce::int64 identity = 0, modified = 0, size = -1;
@@ -40,15 +56,22 @@ class SharedSettingsFile : public juce::PropertiesFile
     };
 
     DiskStamp stampOnDisk() const;
-    // Nothing when the file exists but cannot be read.
-    std::optional<juce::StringPairArray> readFromDisk() const;
-    juce::StringPairArray mergedWithLocalChanges(const juce::StringPairArray& onDisk);
-    void synchronise();
+    void recordLocalChange();
+    void showUnwrittenChangesOn(const juce::StringPairArray& base);
+    void writeUnderLock(int waitMs);
+    bool writeChanges();
+    void retryUnwrittenChanges();
+    void scheduleRetry();
 
-    Options readOnlyOptions;
-    juce::StringPairArray lastSynchronised;
+    juce::File settingsPath;
+    // The file's content as this object last read or wrote it.
+    juce::StringPairArray confirmed{false};
+    // What this object showed after its last change: a new change is told apart from it.
+    juce::StringPairArray shown{false};
+    std::vector<Change> unwritten;
     DiskStamp lastStamp;
-    bool updating = false;
+    bool replaying = false;
+    std::unique_ptr<RetryTimer> retryTimer;
 };
 
 } // namespace orbel::settings

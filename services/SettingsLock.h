@@ -17,7 +17,8 @@ class FileLock
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // False when the lock could not be taken in time; the caller goes on rather than hang the user interface.
+    // False when the lock could not be taken in time (a timeout of 0 tries once): the caller must not write
+    // the file then, and keeps its change for a later try rather than hang the user interface.
     bool isLocked() const noexcept { return locked; }
 
   private:

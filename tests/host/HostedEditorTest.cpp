@@ -2,6 +2,8 @@
 // (with-x-display.sh). Sizes, the host's resize limits, the listen modes on close, real pointer and key
 // events, and screenshots.
 #include "host/HostedPlugin.h"
+#include "services/SettingsFormat.h"
+#include "support/HostileXml.h"
 #include "support/QuietEditorSettings.h"
 
 #include <gtest/gtest.h>
@@ -425,4 +427,31 @@ TEST_F(HostedEditor, SavePresetFileWritesTheTypedFile)
     ASSERT_NE(written, nullptr);
     EXPECT_TRUE(written->hasTagName("SOLKPRESET"));
     EXPECT_NEAR(written->getDoubleAttribute("mix"), 40.0, 0.01);
+}
+
+// The settings file is outside text too: the module reads it again when it has changed, as the editor
+// opens. Each hostile file is refused there, and the editor opens with the settings the module last read.
+TEST_F(HostedEditor, OpensOverAHostileSettingsFile)
+{
+    {
+        HostWindow window(plugin->createEditorIfNeeded()); // the module reads the quiet settings
+        HostedPlugin::pumpMessages(100);
+    }
+    const auto settingsFile = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                  .getChildFile(".config/Orbel DSP/SOLK/settings.xml");
+    for (const auto& row : hostilexml::hostileXmlTexts("PROPERTIES", orbel::settings::maxSettingsFileBytes))
+    {
+        const juce::MemoryBlock hostile(row.text.data(), row.text.size());
+        ASSERT_TRUE(settingsFile.replaceWithData(hostile.getData(), hostile.getSize())) << row.what;
+
+        auto* editor = plugin->createEditorIfNeeded();
+        ASSERT_NE(editor, nullptr) << row.what;
+        HostWindow window(editor);
+        HostedPlugin::pumpMessages(100);
+        EXPECT_EQ(editor->getWidth(), 1000) << row.what;
+
+        juce::MemoryBlock after;
+        EXPECT_TRUE(settingsFile.loadFileAsData(after) && after == hostile) << "written over: " << row.what;
+    }
+    ASSERT_TRUE(writeQuietEditorSettings());
 }

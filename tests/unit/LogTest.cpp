@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <regex>
 #include <set>
 #include <thread>
@@ -71,7 +73,7 @@ TEST_F(LogFiles, FirstLineCreatesTheFolderAndTheFile)
     EXPECT_EQ(logFile().getSize(), timePrefixBytes + 13 + 1);
 }
 
-TEST_F(LogFiles, LineBreaksBecomeSpacesAndNoCarriageReturnIsWritten)
+TEST_F(LogFiles, LineBreaksAreEscapedAndNoCarriageReturnIsWritten)
 {
     appendLogLine("a\r\nb\nc\rd");
     appendLogLine(juce::String::fromUTF8("caf\xc3\xa9"));
@@ -80,8 +82,56 @@ TEST_F(LogFiles, LineBreaksBecomeSpacesAndNoCarriageReturnIsWritten)
     EXPECT_EQ(bytes.find('\r'), std::string::npos);
     const auto lines = linesOf(0);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(isLogLine(lines[0], "a  b c d")) << lines[0];
+    EXPECT_TRUE(isLogLine(lines[0], R"(a\r\nb\nc\rd)")) << lines[0];
     EXPECT_TRUE(isLogLine(lines[1], "caf\xc3\xa9")) << lines[1];
+}
+
+// Preset names, paths and host names reach the log as they come: none may end its line or forge another.
+TEST_F(LogFiles, EveryEventIsOneLineWhateverItsText)
+{
+    struct Case
+    {
+        const char* utf8;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"name\n2026-12-14 03:00:00 SOLK 1.0.1 started", R"(name\n2026-12-14 03:00:00 SOLK 1.0.1 started)"},
+        {"cr\rlf\ncrlf\r\n", R"(cr\rlf\ncrlf\r\n)"},
+        {"tab\tbell\a esc\x1b[2J del\x7f", R"(tab\tbell\x07 esc\x1b[2J del\x7f)"},
+        {"\x01\x08\x0b\x0c\x1f", R"(\x01\x08\x0b\x0c\x1f)"},
+        {"next line\xc2\x85"
+         "forged",
+         R"(next line\u0085forged)"},
+        {"\xc2\x80 \xc2\x9b"
+         "31m \xc2\x9f",
+         R"(\u0080 \u009b31m \u009f)"},
+        {"line\xe2\x80\xa8separator\xe2\x80\xa9paragraph", R"(line\u2028separator\u2029paragraph)"},
+        {R"(C:\Users\me\Presets\new.solk)", R"(C:\\Users\\me\\Presets\\new.solk)"},
+        {R"(looks escaped: \n \x41 \u2028)", R"(looks escaped: \\n \\x41 \\u2028)"},
+        {"kept: caf\xc3\xa9 \xc2\xa0 \xe2\x80\xa6 \xe2\x80\xaf \xf0\x9f\x8e\x9b", // no control among them
+         "kept: caf\xc3\xa9 \xc2\xa0 \xe2\x80\xa6 \xe2\x80\xaf \xf0\x9f\x8e\x9b"},
+    };
+
+    for (const auto& c : cases)
+        appendLogLine(juce::String::fromUTF8(c.utf8));
+
+    const auto bytes = logFile().loadFileAsString().toStdString();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\n');
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; start < bytes.size(); start = end + 1)
+        lines.push_back(bytes.substr(start, (end = bytes.find('\n', start)) - start));
+
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_TRUE(isLogLine(lines[i], cases[i].written)) << lines[i];
+        for (const char c : lines[i])
+            EXPECT_TRUE((unsigned char)c >= 0x20 && c != 0x7f)
+                << "control byte " << (int)(unsigned char)c << " in " << lines[i];
+        for (const char* separator : {"\xc2\x80", "\xc2\x85", "\xc2\x9f", "\xe2\x80\xa8", "\xe2\x80\xa9"})
+            EXPECT_EQ(lines[i].find(separator), std::string::npos) << lines[i];
+    }
 }
 
 TEST_F(LogFiles, RotatesOnlyWhenTheLineWouldPassOneMebibyte)
@@ -179,6 +229,71 @@ TEST_F(LogFiles, AHeldLockDoesNotHangTheWriter)
     const auto lines = linesOf(0);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(isLogLine(lines.back(), "written while the lock is held")) << lines.back();
+}
+
+namespace
+{
+// How many descriptors of this process are open on the file.
+int openDescriptorsOn(const juce::File& file)
+{
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error))
+    {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == file.getFullPathName().toStdString())
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+// While another holder keeps the file lock, a writer waits for it once. Every writer that waits has the lock
+// file open, so two of them open at once show that the second waits beside the first and not behind it.
+TEST_F(LogFiles, TwoWritersWaitForAHeldLockSideBySide)
+{
+    logsFolder().createDirectory();
+    const auto lockFile = logsFolder().getChildFile(".solk.log.lock");
+    LogFileLock holder(lockFile);
+    ASSERT_TRUE(holder.lock());
+    ASSERT_EQ(openDescriptorsOn(lockFile), 1);
+
+    constexpr int attempts = 3; // one is enough unless the machine stalls this thread for a whole wait
+    bool waitedSideBySide = false;
+    int rounds = 0;
+    while (rounds < attempts && !waitedSideBySide)
+    {
+        ++rounds;
+        std::atomic<int> finished{0};
+        const auto writer = [&](const char* name)
+        {
+            appendLogLine(name + juce::String(rounds));
+            ++finished;
+        };
+        std::thread first(writer, "first ");
+        while (openDescriptorsOn(lockFile) < 2 && finished == 0)
+            std::this_thread::yield();
+        std::thread second(writer, "second ");
+        while (finished < 2)
+        {
+            if (openDescriptorsOn(lockFile) >= 3)
+                waitedSideBySide = true;
+            std::this_thread::yield();
+        }
+        first.join();
+        second.join();
+    }
+    holder.unlock();
+
+    EXPECT_TRUE(waitedSideBySide) << "the second writer waited behind the first";
+    const auto lines = linesOf(0);
+    ASSERT_EQ(lines.size(), 2u * (size_t)rounds);
+    std::set<std::string> texts;
+    for (const auto& line : lines)
+        texts.insert(line.substr(timePrefixBytes));
+    for (int round = 1; round <= rounds; ++round)
+        for (const std::string name : {"first ", "second "})
+            EXPECT_EQ(texts.count(name + std::to_string(round)), 1u) << name << round;
 }
 
 TEST_F(LogFiles, TwoProcessesAppendingAcrossARotationLoseAndTearNoLine)

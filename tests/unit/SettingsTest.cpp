@@ -1,5 +1,10 @@
+#include "processor/PresetStoreLists.h"
+#include "services/Log.h"
 #include "services/Settings.h"
 #include "services/SettingsFile.h"
+#include "services/SettingsFormat.h"
+#include "services/SettingsLock.h"
+#include "support/HostileXml.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +32,40 @@ struct SettingsFileTest : testing::Test
     {
         return std::make_unique<orbel::settings::SharedSettingsFile>(orbel::settings::settingsFile(),
                                                                      orbel::settings::options());
+    }
+
+    static juce::File lockFile() { return orbel::settings::settingsFile().getSiblingFile("settings.lock"); }
+
+    // The file as another module writes it while it holds the lock.
+    static void writeAsAnotherModule(const juce::StringPairArray& values)
+    {
+        juce::XmlElement document("PROPERTIES");
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* value = document.createNewChildElement("VALUE");
+            value->setAttribute("name", values.getAllKeys()[i]);
+            value->setAttribute("val", values.getAllValues()[i]);
+        }
+        ASSERT_TRUE(document.writeTo(orbel::settings::settingsFile()));
+    }
+
+    // Runs the message loop, and with it the settings object's timer, until the value is on disk.
+    static bool valueReachesTheDisk(const juce::String& key, const juce::String& value)
+    {
+        for (int turn = 0; turn < 1000 && valueOnDisk(key) != value; ++turn)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        return valueOnDisk(key) == value;
+    }
+
+    // The log's messages, without their time stamps, that start with prefix.
+    static juce::StringArray loggedLines(const juce::String& prefix)
+    {
+        juce::StringArray lines, found;
+        lines.addLines(orbel::logFile().loadFileAsString());
+        for (const auto& line : lines)
+            if (line.substring(20).startsWith(prefix))
+                found.add(line.substring(20));
+        return found;
     }
 };
 } // namespace
@@ -175,4 +214,234 @@ TEST_F(SettingsFileTest, AnUnreadableFileLosesNoKeyOnTheNextChange)
     file.deleteFile();
     settings->setValue("checkForUpdates", false);
     EXPECT_EQ(valueOnDisk("favourites"), "<absent>") << "a deleted file is a reset";
+}
+
+// A settings file that another program damaged, or that never was one, still holds what the user set: it is
+// moved aside (and the move logged) before the first change writes a new file from this module's view.
+TEST_F(SettingsFileTest, ADamagedFileIsMovedAsideBeforeTheFirstWrite)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+    const auto text = [](const char* t) { return juce::MemoryBlock(t, strlen(t)); };
+    juce::String manyValues = "<PROPERTIES>";
+    for (int i = 0; i <= orbel::settings::maxSettingsValues; ++i)
+        manyValues << "<VALUE name=\"k" << i << "\" val=\"\"/>";
+    manyValues << "</PROPERTIES>";
+    const unsigned char binary[] = {'P', 'R', 'O', 'P', 2, 0, 0, 0, 0xff, 0xfe, 0, 0x80, '<', 0};
+    const Case cases[] = {
+        {"cut short", text("<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"favourites\" "
+                           "val=\"U:Bass\"/><VALUE name=\"hid")},
+        {"another root", text("<SETTINGS><VALUE name=\"favourites\" val=\"U:Bass\"/></SETTINGS>")},
+        {"not XML", text("favourites=U:Bass\nhiddenPresets=Kick Glow\n")},
+        {"unclosed element", text("<PROPERTIES><VALUE name=\"favourites\" val=\"U:Bass\">")},
+        {"binary", juce::MemoryBlock(binary, sizeof(binary))},
+        {"more values than this program ever writes", text(manyValues.toRawUTF8())},
+    };
+
+    std::vector<std::unique_ptr<TemporaryHome>> caseHomes; // each case in a home of its own
+    for (const auto& c : cases)
+    {
+        caseHomes.push_back(std::make_unique<TemporaryHome>());
+        const auto file = orbel::settings::settingsFile();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+
+        EXPECT_FALSE(orbel::settings::get()->containsKey("favourites")) << c.what;
+        marqen::setFavourite("F:Bus Glue", true); // the star of a preset row
+
+        const auto damaged = file.getSiblingFile("settings.xml.damaged");
+        juce::MemoryBlock kept;
+        EXPECT_TRUE(damaged.loadFileAsData(kept)) << c.what;
+        EXPECT_EQ(kept, c.bytes) << c.what;
+        EXPECT_EQ(valueOnDisk("favourites"), "F:Bus Glue") << c.what;
+        EXPECT_EQ(orbel::settings::get()->getValue("favourites"), "F:Bus Glue") << c.what;
+
+        const auto logged = loggedLines("Settings file unreadable: ");
+        ASSERT_EQ(logged.size(), 1) << c.what;
+        EXPECT_TRUE(logged[0].startsWith("Settings file unreadable: " + file.getFullPathName() + " ("))
+            << logged[0];
+        EXPECT_TRUE(logged[0].endsWith("), moved to settings.xml.damaged")) << logged[0];
+
+        marqen::setFavourite("F:Drum Punch", true);
+        EXPECT_EQ(loggedLines("Settings file unreadable: ").size(), 1) << "moved once: " << c.what;
+        EXPECT_EQ(valueOnDisk("favourites"), "F:Bus Glue\nF:Drum Punch") << c.what;
+    }
+    while (!caseHomes.empty())
+        caseHomes.pop_back();
+}
+
+// Each time the file is found damaged its bytes are kept; once all ten names are taken, the last is reused.
+TEST_F(SettingsFileTest, DamagedCopiesAreNumberedAndOnlyTheLastIsReplaced)
+{
+    auto* settings = orbel::settings::get();
+    const auto file = orbel::settings::settingsFile();
+    const auto copy = [&](int n) {
+        return file.getSiblingFile("settings.xml.damaged" +
+                                   (n == 1 ? juce::String() : "." + juce::String(n)));
+    };
+
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    for (int round = 1; round <= 12; ++round)
+    {
+        ASSERT_TRUE(file.replaceWithText("damaged " + juce::String(round)));
+        settings->setValue("lastUpdateCheck", round);
+        EXPECT_EQ(valueOnDisk("lastUpdateCheck"), juce::String(round));
+    }
+
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_EQ(copy(n).loadFileAsString(), "damaged " + juce::String(n)) << n;
+    EXPECT_EQ(copy(10).loadFileAsString(), "damaged 12");
+    EXPECT_FALSE(copy(11).exists());
+}
+
+// While another module holds the lock (stopped mid-write, say), changes are shown at once, never written
+// without the lock, and written in their order on that module's content once it lets go.
+TEST_F(SettingsFileTest, ChangesWaitForTheLockAndAreWrittenOnTheOthersContent)
+{
+    auto* settings = orbel::settings::get();
+    settings->setValue("favourites", "U:Bass");
+    settings->setValue("recentPresets", "F:Init");
+
+    {
+        const orbel::settings::FileLock otherModule(lockFile());
+        ASSERT_TRUE(otherModule.isLocked());
+        juce::StringPairArray others;
+        others.set("favourites", "U:Bass\nU:Other");
+        others.set("recentPresets", "F:Drum Punch");
+        others.set("futureKey", "kept");
+        writeAsAnotherModule(others);
+        const auto written = orbel::settings::settingsFile().loadFileAsString();
+
+        settings->setValue("tooltips", false);
+        marqen::setFavourite("U:Drums", true);
+        marqen::setFavourite("U:Bass", false);
+        settings->setValue("hiddenPresets", "Kick Glow");
+        settings->removeValue("hiddenPresets");
+        settings->setValue("showHiddenPresets", true);
+        EXPECT_EQ(marqen::readFavourites(), juce::StringArray({"U:Other", "U:Drums"})) << "shown at once";
+        EXPECT_FALSE(settings->getBoolValue("tooltips", true));
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1000); // turns of the retry timer
+        EXPECT_EQ(orbel::settings::settingsFile().loadFileAsString(), written) << "written without the lock";
+    }
+
+    EXPECT_TRUE(valueReachesTheDisk("showHiddenPresets", "1"));
+    EXPECT_EQ(valueOnDisk("tooltips"), "0");
+    EXPECT_EQ(valueOnDisk("favourites"), "U:Other\nU:Drums");
+    EXPECT_EQ(valueOnDisk("recentPresets"), "F:Drum Punch");
+    EXPECT_EQ(valueOnDisk("futureKey"), "kept");
+    EXPECT_EQ(valueOnDisk("hiddenPresets"), "<absent>");
+    EXPECT_EQ(settings->getValue("favourites"), "U:Other\nU:Drums");
+}
+
+// The framework's shutdown deletes the object while a change still waits: it is written then, not lost.
+TEST_F(SettingsFileTest, AChangeStillWaitingIsWrittenWhenTheObjectGoes)
+{
+    orbel::settings::get()->setValue("favourites", "U:Bass");
+    auto otherModule = std::make_unique<orbel::settings::FileLock>(lockFile());
+    ASSERT_TRUE(otherModule->isLocked());
+
+    marqen::setFavourite("U:Drums", true);
+    EXPECT_EQ(valueOnDisk("favourites"), "U:Bass") << "written without the lock";
+
+    otherModule.reset();
+    juce::DeletedAtShutdown::deleteAll();
+    EXPECT_EQ(valueOnDisk("favourites"), "U:Bass\nU:Drums");
+}
+
+// Files that the framework's properties file wrote read back to the same values, and this program writes
+// the same bytes for them.
+TEST_F(SettingsFileTest, ReadsAndWritesTheFrameworksFormatByteForByte)
+{
+    const std::pair<const char*, const char*> values[] = {
+        {"favourites", "U:Bass\nF:Bus Glue"},
+        {"tooltips", "0"},
+        {"lastUpdateCheck", "1700000000000"},
+        {"updateUrl", "https://example.com/solk/update.json?a=1&b=<2>"},
+        {"hiddenPresets", "caf\xc3\xa9 \xe2\x98\x85 \"quoted\" 'single'\ttab"},
+        {"criticalShown_1.2.0", "1"},
+        {"futureXml", "<note kind=\"x\"><line>a &amp; b</line><empty/></note>"},
+        {"futureSpacedXml", "  <a b=\"1\"/>"},
+        {"empty", ""},
+    };
+
+    const auto framework = home.path().getChildFile("framework.xml");
+    {
+        juce::PropertiesFile written(framework, orbel::settings::options());
+        for (const auto& [key, value] : values)
+            written.setValue(key, juce::String::fromUTF8(value));
+    }
+    const auto file = orbel::settings::settingsFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(framework.copyFileTo(file));
+
+    auto* settings = orbel::settings::get();
+    juce::PropertiesFile frameworkRead(framework, orbel::settings::options());
+    EXPECT_EQ(settings->getAllProperties(), frameworkRead.getAllProperties());
+    EXPECT_EQ(settings->getAllProperties().size(), (int)std::size(values));
+
+    settings->setValue("showHiddenPresets", true);
+    frameworkRead.setValue("showHiddenPresets", true);
+    juce::MemoryBlock ours, theirs;
+    ASSERT_TRUE(file.loadFileAsData(ours));
+    ASSERT_TRUE(framework.loadFileAsData(theirs));
+    EXPECT_EQ(ours.toString(), theirs.toString());
+    EXPECT_TRUE(ours == theirs);
+}
+
+// A settings file is outside text: nothing in it may make its reading recurse per nested element. Each
+// hostile file is refused whole at load, the program goes on with no keys, and the file is kept aside at the
+// first change.
+TEST_F(SettingsFileTest, HostileFilesAreRefusedAtLoadAndKeptAside)
+{
+    std::vector<std::unique_ptr<TemporaryHome>> rowHomes; // each row in a home of its own
+    for (const auto& row : hostilexml::hostileXmlTexts("PROPERTIES", orbel::settings::maxSettingsFileBytes))
+    {
+        rowHomes.push_back(std::make_unique<TemporaryHome>());
+        const auto file = orbel::settings::settingsFile();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(file.replaceWithData(row.text.data(), row.text.size())) << row.what;
+
+        auto* settings = orbel::settings::get();
+        EXPECT_EQ(settings->getAllProperties().size(), 0) << row.what;
+        EXPECT_TRUE(settings->getBoolValue("checkForUpdates", true)) << row.what;
+
+        settings->setValue("tooltips", false);
+        juce::MemoryBlock kept;
+        EXPECT_TRUE(file.getSiblingFile("settings.xml.damaged").loadFileAsData(kept)) << row.what;
+        EXPECT_TRUE(kept == juce::MemoryBlock(row.text.data(), row.text.size())) << row.what;
+        EXPECT_EQ(valueOnDisk("tooltips"), "0") << row.what;
+        EXPECT_EQ(loggedLines("Settings file unreadable: " + file.getFullPathName()).size(), 1) << row.what;
+    }
+    while (!rowHomes.empty())
+        rowHomes.pop_back();
+}
+
+// A value is written as the element it spells when it is XML; one that nests deeper than a settings file
+// may is written as plain text, and reads back unchanged.
+TEST_F(SettingsFileTest, AValueSpellingDeeplyNestedXmlIsWrittenAsText)
+{
+    const auto deep = hostilexml::repeated("<a>", 100000); // written as "&lt;a&gt;", under the size cap
+    const auto value = juce::String::fromUTF8(deep.data(), (int)deep.size());
+    {
+        juce::XmlElement document("PROPERTIES");
+        auto* entry = document.createNewChildElement("VALUE");
+        entry->setAttribute("name", "futureKey");
+        entry->setAttribute("val", value);
+        const auto file = orbel::settings::settingsFile();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(document.writeTo(file));
+    }
+
+    auto* settings = orbel::settings::get();
+    ASSERT_EQ(settings->getValue("futureKey"), value);
+    settings->setValue("tooltips", false);
+
+    EXPECT_EQ(valueOnDisk("tooltips"), "0");
+    EXPECT_EQ(valueOnDisk("futureKey"), value);
+    auto second = openSecondWriter();
+    EXPECT_EQ(second->getValue("futureKey"), value);
 }

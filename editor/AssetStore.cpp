@@ -317,12 +317,15 @@ juce::Image AssetStore::getFrame(const juce::String& strip, int index, int width
     index = juce::jlimit(0, variant.frameCount - 1, index);
     const auto [pixelWidth, pixelHeight] = framePixels(variant, width, height, scale);
     const auto sizeKey = cacheKey({strip, juce::String(pixelWidth), juce::String(pixelHeight)});
+    // A leased size keeps every frame of the strip: three bytes a pixel, as the frames have no
+    // transparency.
     if (leasedKeys.count(sizeKey) != 0)
     {
         auto& leased = leasedFrames[sizeKey];
         leased.resize((size_t)variant.frameCount);
         if (!leased[(size_t)index].isValid())
-            leased[(size_t)index] = decodeFrame(variant, index, pixelWidth, pixelHeight);
+            leased[(size_t)index] =
+                decodeFrame(variant, index, pixelWidth, pixelHeight).convertedToFormat(juce::Image::RGB);
         return leased[(size_t)index];
     }
 

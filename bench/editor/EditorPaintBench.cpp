@@ -44,19 +44,12 @@ struct OpenEditor
     juce::Image canvas;
 };
 
+const std::vector<float> eightScales = {0.75f, 0.9f, 1.0f, 1.1f, 1.25f, 1.5f, 1.75f, 2.0f};
+
+// 0: the eight scales, one editor at each; else all eight at this scale in percent.
 std::vector<float> scalesFor(int set)
 {
-    switch (set)
-    {
-    case 0:
-        return std::vector<float>(8, 1.0f);
-    case 1:
-        return std::vector<float>(8, 1.25f);
-    case 2:
-        return std::vector<float>(8, 1.5f);
-    default:
-        return {0.75f, 0.9f, 1.0f, 1.1f, 1.25f, 1.5f, 1.75f, 2.0f};
-    }
+    return set == 0 ? eightScales : std::vector<float>(8, (float)set / 100.0f);
 }
 
 // Each editor's knobs at their own place, a little further on every frame.
@@ -89,8 +82,8 @@ double peakResidentMegabytes()
     return (double)usage.ru_maxrss / 1024.0;
 }
 
-// Arguments: the scale set (0: all at 1x, 1: all at 1.25x, 2: all at 1.5x, 3: eight scales from 0.75x
-// to 2x). The editors have been open a while: every knob frame has been shown once.
+// Argument: 0 for one editor at each of the eight scales, else all eight at that scale in percent. The
+// editors have been open a while: every knob frame has been shown once.
 void BM_PaintEightEditors(benchmark::State& state)
 {
     AssetStore::clearCaches();
@@ -99,12 +92,28 @@ void BM_PaintEightEditors(benchmark::State& state)
         paintFrame(editors, frame);
 
     int frame = 0;
+    const auto before = AssetStore::instance().counters();
     for (auto _ : state)
         paintFrame(editors, frame++);
+    const auto after = AssetStore::instance().counters();
+    state.counters["decodes"] =
+        benchmark::Counter((double)(after.decodes - before.decodes), benchmark::Counter::kAvgIterations);
+    state.counters["resamples"] =
+        benchmark::Counter((double)(after.resamples - before.resamples), benchmark::Counter::kAvgIterations);
     state.counters["editor_frame"] = benchmark::Counter(
         (double)editors.size(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PaintEightEditors)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintEightEditors)
+    ->Arg(0)
+    ->Arg(75)
+    ->Arg(90)
+    ->Arg(100)
+    ->Arg(110)
+    ->Arg(125)
+    ->Arg(150)
+    ->Arg(175)
+    ->Arg(200)
+    ->Unit(benchmark::kMillisecond);
 
 // Arguments: the UI scale in percent, and whether another editor at that scale is open already (its
 // pictures cached) or the caches are empty.
@@ -148,7 +157,7 @@ void BM_EightEditorsMemory(benchmark::State& state)
     AssetStore::clearCaches();
     for (auto _ : state)
     {
-        auto editors = openEight(3);
+        auto editors = openEight(0);
         for (int frame = 0; frame < 256; ++frame)
             paintFrame(editors, frame);
         AssetStore::instance().prepareLeased(1.0e9);

@@ -130,8 +130,8 @@ class AssetStore
     // Bytes of decoded pixels held by all caches.
     size_t cachedBytes() const;
 
-    // Empties the scaled-image, decoded-source and film-strip frame caches of the store, if it was ever
-    // built; later requests rebuild them.
+    // Empties the scaled-image, decoded-source, film-strip frame and leased-frame caches of the store, if it
+    // was ever built; later requests rebuild them. Leases stay, to be prepared again.
     static void clearCaches();
 
   private:

@@ -142,3 +142,20 @@ TEST_F(EditorPictureCache, AnEditorLetsItsSizeGoWhenItClosesOrChangesSize)
     EXPECT_TRUE(frameCostsWork(oneTimes)) << "no open editor is at that size any more";
     second.reset();
 }
+
+TEST_F(EditorPictureCache, ThePanelsTimerPreparesThePicturesOffThePaintPath)
+{
+    OpenEditor open(0.75f);
+    ASSERT_GT(open.picturesScale(), 0.0f) << "the first paint took the pictures at its scale";
+    for (int turn = 0; turn < 1000 && !SolkPanelTestAccess::picturesReady(open.panel()); ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    ASSERT_TRUE(SolkPanelTestAccess::picturesReady(open.panel()));
+
+    const int settled = workDone();
+    for (int step = 0; step <= 32; ++step)
+    {
+        open.move((float)step / 32.0f);
+        open.paint();
+    }
+    EXPECT_EQ(workDone(), settled) << "every frame was ready before it was painted";
+}

@@ -29,6 +29,7 @@ struct SolkPanelTestAccess
     {
         return p.pictureLease.isHeld() ? p.pictureLease.scale() : 0.0f;
     }
+    static bool picturesReady(const SolkPanel& p) { return p.picturesReady; }
     static void settle(SolkPanel& p, int ticks = 40)
     {
         for (int i = 0; i < ticks; ++i)

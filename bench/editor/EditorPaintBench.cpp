@@ -151,13 +151,13 @@ BENCHMARK(BM_OpenEditor)
     ->Args({200, 1})
     ->Unit(benchmark::kMillisecond);
 
-// Run alone for a meaningful peak: eight editors at eight scales, open a while with moving knobs.
+// Run alone for a meaningful peak: eight editors open a while with moving knobs. Argument as for painting.
 void BM_EightEditorsMemory(benchmark::State& state)
 {
     AssetStore::clearCaches();
     for (auto _ : state)
     {
-        auto editors = openEight(0);
+        auto editors = openEight((int)state.range(0));
         for (int frame = 0; frame < 256; ++frame)
             paintFrame(editors, frame);
         AssetStore::instance().prepareLeased(1.0e9);
@@ -165,7 +165,7 @@ void BM_EightEditorsMemory(benchmark::State& state)
     }
     state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
-BENCHMARK(BM_EightEditorsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EightEditorsMemory)->Arg(0)->Arg(100)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -35,6 +35,41 @@ int pixels(int logical, float scale)
     return juce::jmax(1, juce::roundToInt((float)logical * scale));
 }
 
+// A picture is made at the display scale, but never beyond its variant's own resolution.
+std::pair<int, int> imagePixels(const AssetStore::ImageVariant& variant, int width, int height, float scale)
+{
+    const float s = juce::jmin((float)variant.scale, scale);
+    return {pixels(width, s), pixels(height, s)};
+}
+
+std::pair<int, int> framePixels(const AssetStore::StripVariant& variant, int width, int height, float scale)
+{
+    const float s = juce::jmin((float)variant.scale, scale);
+    return {juce::jmin(pixels(width, s), variant.width), juce::jmin(pixels(height, s), variant.height)};
+}
+
+// Counts the pixels of each image once, however many caches share them.
+struct PixelTally
+{
+    std::set<const juce::ImagePixelData*> seen;
+    size_t bytes = 0;
+
+    void add(const juce::Image& image)
+    {
+        if (!image.isValid() || !seen.insert(image.getPixelData()).second)
+            return;
+        const size_t channels = image.getFormat() == juce::Image::SingleChannel ? 1
+                                : image.getFormat() == juce::Image::RGB         ? 3
+                                                                                : 4;
+        bytes += (size_t)image.getWidth() * (size_t)image.getHeight() * channels;
+    }
+};
+
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
 juce::String cacheKey(const juce::StringArray& parts)
 {
     return parts.joinIntoString("|");
@@ -126,6 +161,11 @@ bool AssetStore::isBuilt()
     return builtStore != nullptr;
 }
 
+AssetStore::~AssetStore()
+{
+    builtStore = nullptr;
+}
+
 AssetStore::AssetStore()
 {
     builtStore = this;
@@ -203,12 +243,28 @@ const AssetStore::ImageVariant* AssetStore::pickVariant(const juce::String& name
     return found == imageVariants.end() ? nullptr : pickForTier(found->second, tierFor(scale));
 }
 
+const AssetStore::StripVariant* AssetStore::pickStrip(const juce::String& strip, float scale) const
+{
+    const auto found = stripVariants.find(strip);
+    return found == stripVariants.end() || found->second.empty() ? nullptr
+                                                                 : pickForTier(found->second, tierFor(scale));
+}
+
 juce::Image AssetStore::decodedSource(const juce::String& name, const ImageVariant& variant)
 {
     auto& source = decodedSources[name];
     if (source.variant != &variant || !source.image.isValid())
+    {
+        ++work.decodes;
         source = {&variant, decodeImage(variant.data, (size_t)variant.size)};
+    }
     return source.image;
+}
+
+juce::Image AssetStore::scaledDown(const juce::Image& image, int width, int height)
+{
+    ++work.resamples;
+    return resampleImage(image, width, height);
 }
 
 juce::Image AssetStore::getImage(const juce::String& name, int width, int height, float scale)
@@ -217,9 +273,7 @@ juce::Image AssetStore::getImage(const juce::String& name, int width, int height
     if (variant == nullptr)
         return {};
 
-    const float s = juce::jmin((float)variant->scale, scale);
-    const int pixelWidth = pixels(width, s);
-    const int pixelHeight = pixels(height, s);
+    const auto [pixelWidth, pixelHeight] = imagePixels(*variant, width, height, scale);
     auto& sizes = scaledImages[name];
     const auto hit = std::find_if(sizes.begin(), sizes.end(),
                                   [&](const ScaledImage& entry)
@@ -234,11 +288,10 @@ juce::Image AssetStore::getImage(const juce::String& name, int width, int height
     if (!decoded.isValid())
         return {};
     // Never enlarged: the caller's drawing stretches a picture that is smaller than asked for.
-    auto image = decoded.getWidth() > pixelWidth ? resampleImage(decoded, pixelWidth, pixelHeight)
+    auto image = decoded.getWidth() > pixelWidth ? scaledDown(decoded, pixelWidth, pixelHeight)
                                                  : decoded.convertedToFormat(juce::Image::ARGB);
     sizes.insert(sizes.begin(), {pixelWidth, pixelHeight, image});
-    if (sizes.size() > sizesKept)
-        sizes.resize(sizesKept);
+    trimUnleasedSizes(name, sizes);
     return image;
 }
 
@@ -256,17 +309,27 @@ size_t AssetStore::cachedSizeCount(const juce::String& name) const
 
 juce::Image AssetStore::getFrame(const juce::String& strip, int index, int width, int height, float scale)
 {
-    const auto found = stripVariants.find(strip);
-    if (found == stripVariants.end() || found->second.empty())
+    const auto* found = pickStrip(strip, scale);
+    if (found == nullptr)
         return {};
-    const auto& variant = *pickForTier(found->second, tierFor(scale));
+    const auto& variant = *found;
 
     index = juce::jlimit(0, variant.frameCount - 1, index);
-    const float s = juce::jmin((float)variant.scale, scale);
-    const int pixelWidth = juce::jmin(pixels(width, s), variant.width);
-    const int pixelHeight = juce::jmin(pixels(height, s), variant.height);
-    const auto key = cacheKey({juce::String(index), juce::String(pixelWidth), juce::String(pixelHeight)});
+    const auto [pixelWidth, pixelHeight] = framePixels(variant, width, height, scale);
+    const auto sizeKey = cacheKey({strip, juce::String(pixelWidth), juce::String(pixelHeight)});
+    // A leased size keeps every frame of the strip: three bytes a pixel, as the frames have no
+    // transparency.
+    if (leasedKeys.count(sizeKey) != 0)
+    {
+        auto& leased = leasedFrames[sizeKey];
+        leased.resize((size_t)variant.frameCount);
+        if (!leased[(size_t)index].isValid())
+            leased[(size_t)index] =
+                decodeFrame(variant, index, pixelWidth, pixelHeight).convertedToFormat(juce::Image::RGB);
+        return leased[(size_t)index];
+    }
 
+    const auto key = cacheKey({juce::String(index), juce::String(pixelWidth), juce::String(pixelHeight)});
     auto& frames = frameCaches[strip];
     const auto hit =
         std::find_if(frames.begin(), frames.end(), [&key](const auto& entry) { return entry.first == key; });
@@ -276,19 +339,27 @@ juce::Image AssetStore::getFrame(const juce::String& strip, int index, int width
         return frames.front().second;
     }
 
-    const auto bytes = solk::assets::frameBytes(variant, index);
-    const auto decoded = bytes.data != nullptr ? decodeImage(bytes.data, bytes.size) : juce::Image();
-    if (!decoded.isValid())
+    auto image = decodeFrame(variant, index, pixelWidth, pixelHeight);
+    if (!image.isValid())
         return {};
-    auto image = decoded.getWidth() == pixelWidth && decoded.getHeight() == pixelHeight
-                     ? decoded.convertedToFormat(juce::Image::ARGB)
-                     : resampleImage(decoded, pixelWidth, pixelHeight);
-
-    constexpr size_t framesKept = 8;
     frames.insert(frames.begin(), {key, image});
     if (frames.size() > framesKept)
         frames.resize(framesKept);
     return image;
+}
+
+juce::Image AssetStore::decodeFrame(const StripVariant& variant, int index, int width, int height)
+{
+    const auto bytes = solk::assets::frameBytes(variant, index);
+    if (bytes.data == nullptr)
+        return {};
+    ++work.decodes;
+    const auto decoded = decodeImage(bytes.data, bytes.size);
+    if (!decoded.isValid())
+        return {};
+    return decoded.getWidth() == width && decoded.getHeight() == height
+               ? decoded.convertedToFormat(juce::Image::ARGB)
+               : scaledDown(decoded, width, height);
 }
 
 int AssetStore::frameCount(const juce::String& strip) const
@@ -317,4 +388,153 @@ void AssetStore::clearCaches()
     store.scaledImages.clear();
     store.decodedSources.clear();
     store.frameCaches.clear();
+    store.leasedFrames.clear();
+    for (auto& [id, record] : store.leases)
+        record.nextPicture = 0, record.nextFrame = 0;
+}
+
+AssetStore::Lease::Lease(Lease&& other) noexcept
+    : id(std::exchange(other.id, 0)), leasedScale(other.leasedScale)
+{
+}
+
+AssetStore::Lease& AssetStore::Lease::operator=(Lease&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        id = std::exchange(other.id, 0);
+        leasedScale = other.leasedScale;
+    }
+    return *this;
+}
+
+AssetStore::Lease::~Lease()
+{
+    release();
+}
+
+void AssetStore::Lease::release()
+{
+    if (id != 0 && builtStore != nullptr)
+        instance().release(id);
+    id = 0;
+}
+
+AssetStore::Lease AssetStore::lease(std::vector<Picture> pictures, float scale)
+{
+    const int id = ++lastLeaseId;
+    leases[id] = {scale, std::move(pictures)};
+    holdLeasedSizes();
+    return {id, scale};
+}
+
+void AssetStore::release(int leaseId)
+{
+    if (leases.erase(leaseId) == 0)
+        return;
+    holdLeasedSizes();
+    for (auto& [name, sizes] : scaledImages)
+        trimUnleasedSizes(name, sizes);
+}
+
+void AssetStore::holdLeasedSizes()
+{
+    leasedKeys.clear();
+    for (const auto& [id, record] : leases)
+        for (const auto& picture : record.pictures)
+            if (auto key = leasedKey(picture, record.scale); key.isNotEmpty())
+                leasedKeys.insert(std::move(key));
+    for (auto it = leasedFrames.begin(); it != leasedFrames.end();)
+        it = leasedKeys.count(it->first) != 0 ? std::next(it) : leasedFrames.erase(it);
+}
+
+juce::String AssetStore::leasedKey(const Picture& picture, float scale) const
+{
+    std::pair<int, int> size;
+    if (picture.isStrip)
+    {
+        const auto* variant = pickStrip(picture.name, scale);
+        if (variant == nullptr)
+            return {};
+        size = framePixels(*variant, picture.width, picture.height, scale);
+    }
+    else
+    {
+        const auto* variant = pickVariant(picture.name, scale);
+        if (variant == nullptr)
+            return {};
+        size = imagePixels(*variant, picture.width, picture.height, scale);
+    }
+    return cacheKey({picture.name, juce::String(size.first), juce::String(size.second)});
+}
+
+// The sizes are most recently used first: the leased ones all stay, the others up to sizesKept.
+void AssetStore::trimUnleasedSizes(const juce::String& name, std::vector<ScaledImage>& sizes) const
+{
+    size_t unleased = 0;
+    for (auto it = sizes.begin(); it != sizes.end();)
+    {
+        const bool leased =
+            leasedKeys.count(cacheKey({name, juce::String(it->width), juce::String(it->height)})) != 0;
+        it = leased || ++unleased <= sizesKept ? std::next(it) : sizes.erase(it);
+    }
+}
+
+bool AssetStore::prepareLeased(double budgetMs)
+{
+    const double start = nowMs();
+    for (auto& [id, record] : leases)
+        while (prepareNext(record))
+            if (nowMs() - start >= budgetMs)
+                return false;
+    return true;
+}
+
+bool AssetStore::prepareLeasedInSlices()
+{
+    constexpr double sliceMs = 16.0, allowanceMs = 4.0;
+    const double now = nowMs();
+    if (now - sliceStartMs >= sliceMs)
+        sliceStartMs = now, sliceSpentMs = 0.0;
+    if (sliceSpentMs >= allowanceMs)
+        return false;
+    const bool ready = prepareLeased(allowanceMs - sliceSpentMs);
+    sliceSpentMs += nowMs() - now;
+    return ready;
+}
+
+// Makes the record's next picture or frame ready; false when the record has nothing left to prepare.
+bool AssetStore::prepareNext(LeaseRecord& record)
+{
+    if (record.nextPicture >= record.pictures.size())
+        return false;
+    const auto& picture = record.pictures[record.nextPicture];
+    if (picture.isStrip && record.nextFrame < frameCount(picture.name))
+    {
+        getFrame(picture.name, record.nextFrame++, picture.width, picture.height, record.scale);
+        return true;
+    }
+    if (!picture.isStrip)
+        getImage(picture.name, picture.width, picture.height, record.scale);
+    ++record.nextPicture;
+    record.nextFrame = 0;
+    return true;
+}
+
+size_t AssetStore::cachedBytes() const
+{
+    PixelTally tally;
+    for (const auto& [name, sizes] : scaledImages)
+        for (const auto& size : sizes)
+            tally.add(size.image);
+    for (const auto& [name, source] : decodedSources)
+        tally.add(source.image);
+    for (const auto& [strip, frames] : frameCaches)
+        for (const auto& frame : frames)
+            tally.add(frame.second);
+    for (const auto& [key, frames] : leasedFrames)
+        for (const auto& frame : frames)
+            tally.add(frame);
+    return tally.bytes;
 }

@@ -3,15 +3,20 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
 // The process-wide store of the embedded pictures: the panel still, the switch crops, the logos and the
 // film strips of the knobs and the meter needle, each at 1x, 2x and 3x, plus the knob and switch placements
-// read from "layout.json". Pictures are decoded lazily and only ever scaled down. Each picture keeps its
-// decoded source and its few most recently used pixel sizes, so that dragging the window size neither
-// decodes again nor piles up a copy per size. Everything runs on the message thread; the caches are not
-// locked.
+// read from "layout.json". Pictures are decoded lazily and only ever scaled down.
+//
+// Every open editor holds a lease on the pixel sizes it draws at its display scale: those stay cached, every
+// frame of its film strips included, for as long as the lease lives, however many other scales come and go.
+// Sizes that no lease holds are bounded: a few most recently used per picture and a few frames per strip,
+// so that dragging the window size neither decodes again nor piles up a copy per size. Leased pictures are
+// made ready a slice at a time off the paint path, so that a settled editor paints without decoding.
+// Everything runs on the message thread; the caches are not locked.
 class AssetStore
 {
   public:
@@ -50,8 +55,50 @@ class AssetStore
         juce::String still;
     };
 
-    // Pixel sizes kept per picture, least recently used first out.
+    // Pixel sizes kept per picture that no lease holds, least recently used first out.
     static constexpr size_t sizesKept = 4;
+    // Frames kept per strip at the sizes that no lease holds, least recently used first out.
+    static constexpr size_t framesKept = 8;
+
+    // A picture as an editor draws it: its logical size, and whether it is a film strip (all its frames).
+    struct Picture
+    {
+        juce::String name;
+        int width = 0;
+        int height = 0;
+        bool isStrip = false;
+    };
+
+    // One editor's hold on the pixel sizes of its pictures at one display scale. Destroying it, or
+    // assigning another lease to it, lets those sizes go.
+    class Lease
+    {
+      public:
+        Lease() = default;
+        Lease(Lease&& other) noexcept;
+        Lease& operator=(Lease&& other) noexcept;
+        ~Lease();
+
+        bool isHeld() const { return id != 0; }
+        float scale() const { return leasedScale; }
+
+      private:
+        friend class AssetStore;
+        Lease(int leaseId, float scale) : id(leaseId), leasedScale(scale) {}
+        void release();
+
+        int id = 0;
+        float leasedScale = 0.0f;
+
+        JUCE_DECLARE_NON_COPYABLE(Lease)
+    };
+
+    // The decodes and resamples the store has made since it was built.
+    struct Counters
+    {
+        int decodes = 0;
+        int resamples = 0;
+    };
 
     static AssetStore& instance();
     // Whether instance() has built the store yet.
@@ -71,8 +118,20 @@ class AssetStore
     // The pixel sizes of the named picture that are cached now.
     size_t cachedSizeCount(const juce::String& name) const;
 
-    // Empties the scaled-image, decoded-source and film-strip frame caches of the store, if it was ever
-    // built; later requests rebuild them.
+    // Holds the pixel sizes of the pictures at the display scale until the lease goes.
+    Lease lease(std::vector<Picture> pictures, float scale);
+    // Decodes and scales what the open leases still lack, until about budgetMs have passed (at least one
+    // picture or frame); true when every leased picture is ready.
+    bool prepareLeased(double budgetMs);
+    // prepareLeased on a process-wide allowance, so that any number of editors calling it from their timers
+    // together take no more than a quarter of the message thread.
+    bool prepareLeasedInSlices();
+    Counters counters() const { return work; }
+    // Bytes of decoded pixels held by all caches.
+    size_t cachedBytes() const;
+
+    // Empties the scaled-image, decoded-source, film-strip frame and leased-frame caches of the store, if it
+    // was ever built; later requests rebuild them. Leases stay, to be prepared again.
     static void clearCaches();
 
   private:
@@ -91,8 +150,25 @@ class AssetStore
         juce::Image image;
     };
 
-    AssetStore();
+    struct LeaseRecord
+    {
+        float scale = 0.0f;
+        std::vector<Picture> pictures;
+        size_t nextPicture = 0;
+        int nextFrame = 0;
+    };
 
+    AssetStore();
+    ~AssetStore();
+
+    void release(int leaseId);
+    void holdLeasedSizes();
+    void trimUnleasedSizes(const juce::String& name, std::vector<ScaledImage>& sizes) const;
+    bool prepareNext(LeaseRecord& record);
+    juce::String leasedKey(const Picture& picture, float scale) const;
+    const StripVariant* pickStrip(const juce::String& strip, float scale) const;
+    juce::Image decodeFrame(const StripVariant& variant, int index, int width, int height);
+    juce::Image scaledDown(const juce::Image& image, int width, int height);
     void indexResource(const char* identifier, const char* fileName);
     void readLayout();
     const ImageVariant* pickVariant(const juce::String& name, float scale) const;
@@ -106,6 +182,14 @@ class AssetStore
     std::map<juce::String, std::vector<ScaledImage>> scaledImages; // most recently used first
     std::map<juce::String, DecodedSource> decodedSources;          // the variant decoded last
     std::map<juce::String, FrameList> frameCaches;
+
+    std::map<int, LeaseRecord> leases;
+    int lastLeaseId = 0;
+    std::set<juce::String> leasedKeys;                             // "name|width|height" of leased sizes
+    std::map<juce::String, std::vector<juce::Image>> leasedFrames; // every frame of a leased strip size
+    Counters work;
+    double sliceStartMs = 0.0;
+    double sliceSpentMs = 0.0;
 };
 
 // Scales a picture down: halves it by 2 x 2 averaging while it stays at least twice the target, then one

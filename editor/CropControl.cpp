@@ -44,6 +44,18 @@ void CropControl::updateFromParameter()
     }
 }
 
+AssetStore::Picture CropControl::pictureOf(int state) const
+{
+    return {placement.name + "_" + placement.states[state], juce::roundToInt(placement.bounds.getWidth()),
+            juce::roundToInt(placement.bounds.getHeight()), false};
+}
+
+void CropControl::addPictures(std::vector<AssetStore::Picture>& pictures) const
+{
+    for (int state = 0; state < placement.states.size(); ++state)
+        pictures.push_back(pictureOf(state));
+}
+
 void CropControl::mouseDown(const juce::MouseEvent& e)
 {
     if (e.mods.isRightButtonDown() && onRightClick)
@@ -89,9 +101,8 @@ void CropControl::drawState(juce::Graphics& g, int state, float alpha) const
     if (!juce::isPositiveAndBelow(state, placement.states.size()))
         return;
     const float scale = juce::jmax(0.25f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto image = AssetStore::instance().getImage(placement.name + "_" + placement.states[state],
-                                                       juce::roundToInt(placement.bounds.getWidth()),
-                                                       juce::roundToInt(placement.bounds.getHeight()), scale);
+    const auto picture = pictureOf(state);
+    const auto image = AssetStore::instance().getImage(picture.name, picture.width, picture.height, scale);
     if (!image.isValid())
         return;
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);

@@ -14,6 +14,7 @@ class CropControl : public PanelControl
                 juce::UndoManager* undoManager);
 
     void updateFromParameter() override;
+    void addPictures(std::vector<AssetStore::Picture>& pictures) const override;
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
@@ -27,6 +28,7 @@ class CropControl : public PanelControl
 
   private:
     void drawState(juce::Graphics& g, int state, float alpha) const;
+    AssetStore::Picture pictureOf(int state) const;
 
     AssetStore::CropSpec placement;
     int lastState = -1;

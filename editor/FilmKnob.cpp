@@ -35,6 +35,12 @@ juce::Rectangle<float> FilmKnob::bubbleArea()
     return juce::Rectangle<float>(side, side).withCentre(getLocalBounds().toFloat().getCentre());
 }
 
+void FilmKnob::addPictures(std::vector<AssetStore::Picture>& pictures) const
+{
+    if (frameCount > 0)
+        pictures.push_back({placement.name, frameWidth(), frameHeight(), true});
+}
+
 bool FilmKnob::hitTest(int x, int y)
 {
     const auto centre = getLocalBounds().toFloat().getCentre();
@@ -72,9 +78,8 @@ void FilmKnob::paint(juce::Graphics& g)
         return;
     auto* p = parameter ? parameter() : nullptr;
     const int index = frameIndexFor(p != nullptr ? p->getValue() : 0.0f);
-    const auto frame = AssetStore::instance().getFrame(
-        placement.name, index, juce::roundToInt(placement.bounds.getWidth()),
-        juce::roundToInt(placement.bounds.getHeight()), physicalPixelScale(g));
+    const auto frame = AssetStore::instance().getFrame(placement.name, index, frameWidth(), frameHeight(),
+                                                       physicalPixelScale(g));
     if (!frame.isValid())
         return;
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);

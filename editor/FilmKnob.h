@@ -17,6 +17,7 @@ class FilmKnob : public PanelControl
              juce::UndoManager* undoManager);
 
     juce::Rectangle<float> bubbleArea() override;
+    void addPictures(std::vector<AssetStore::Picture>& pictures) const override;
     bool hitTest(int x, int y) override;
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
@@ -35,6 +36,8 @@ class FilmKnob : public PanelControl
   private:
     void resetToDefault();
     static float physicalY(const juce::MouseEvent& e);
+    int frameWidth() const { return juce::roundToInt(placement.bounds.getWidth()); }
+    int frameHeight() const { return juce::roundToInt(placement.bounds.getHeight()); }
 
     AssetStore::KnobSpec placement;
     int frameCount = 0;

@@ -31,6 +31,8 @@ juce::Rectangle<float> PanelControl::bubbleArea()
     return getLocalBounds().toFloat();
 }
 
+void PanelControl::addPictures(std::vector<AssetStore::Picture>&) const {}
+
 void PanelControl::beginGesture()
 {
     gestureParameter = parameter ? parameter() : nullptr;

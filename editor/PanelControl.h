@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/AssetStore.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -17,6 +19,8 @@ class PanelControl : public juce::Component, public juce::SettableTooltipClient
 
     virtual void updateFromParameter();
     virtual juce::Rectangle<float> bubbleArea();
+    // Adds the pictures the control draws, so that its panel can hold them at its display scale.
+    virtual void addPictures(std::vector<AssetStore::Picture>& pictures) const;
 
     void beginGesture();
     void setValue(float normalised);

@@ -45,6 +45,7 @@ SolkPanel::SolkPanel(SolkProcessor& p, std::function<juce::String(const juce::St
     addSwitchCrops();
     addClipLamp();
     readLayout();
+    collectPictures();
     addChildComponent(bubble);
 
     lastTickMs = nowMs();
@@ -269,6 +270,8 @@ void SolkPanel::timerCallback()
     const double now = nowMs();
     tick(juce::jlimit(0.0, 0.1, (now - lastTickMs) * 0.001));
     lastTickMs = now;
+    if (pictureLease.isHeld() && !picturesReady)
+        picturesReady = AssetStore::instance().prepareLeasedInSlices();
 }
 
 void SolkPanel::tick(double dt)

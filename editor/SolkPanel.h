@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/AssetStore.h"
 #include "editor/ValueBubble.h"
 #include "processor/MidiLearn.h"
 
@@ -68,6 +69,8 @@ class SolkPanel : public juce::Component, private juce::Timer
     void paintCaption(juce::Graphics& g, const juce::Image& panelImage);
     void paintNeedle(juce::Graphics& g, float scale);
     void paintLearnMarks(juce::Graphics& g);
+    void collectPictures();
+    void holdPicturesAt(float scale);
 
     SolkProcessor& processor;
     std::function<juce::String(const juce::String&)> tooltipFor;
@@ -95,6 +98,9 @@ class SolkPanel : public juce::Component, private juce::Timer
     juce::String shownCaption;
     std::vector<CcMapping> mappedControls;
     double lastTickMs;
+    std::vector<AssetStore::Picture> pictures;
+    AssetStore::Lease pictureLease;
+    bool picturesReady = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SolkPanel)
 };

@@ -26,9 +26,30 @@ juce::Colour withAlphaByte(juce::uint32 rgb, float alpha)
 }
 } // namespace
 
+void SolkPanel::collectPictures()
+{
+    pictures = {{"panel", panelWidth, panelHeight, false}};
+    if (needleFrames > 0)
+        pictures.push_back({"needle", juce::roundToInt(needleArea.getWidth()),
+                            juce::roundToInt(needleArea.getHeight()), true});
+    for (const auto& control : controls)
+        control->addPictures(pictures);
+}
+
+// Painting at a new display scale takes the pictures at that scale and lets the previous ones go; the
+// timer then prepares the rest of them, so that later paints at this scale decode nothing.
+void SolkPanel::holdPicturesAt(float scale)
+{
+    if (pictureLease.isHeld() && pictureLease.scale() == scale)
+        return;
+    pictureLease = AssetStore::instance().lease(pictures, scale);
+    picturesReady = false;
+}
+
 void SolkPanel::paint(juce::Graphics& g)
 {
     const float scale = juce::jmax(g.getInternalContext().getPhysicalPixelScaleFactor(), 0.25f);
+    holdPicturesAt(scale);
     const auto image = AssetStore::instance().getImage("panel", panelWidth, panelHeight, scale);
     g.fillAll(juce::Colours::black);
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);

@@ -209,3 +209,127 @@ TEST(AssetStore, ResourceTables)
     EXPECT_FALSE(AssetStore::instance().getImage("orbel-horizontal-reversed", 10, 10, 1.0f).isValid())
         << "a file without a scale in its name is no picture variant";
 }
+
+TEST(AssetStore, AnUnleasedSizeUsedAgainOutlivesOlderOnes)
+{
+    auto& store = freshStore();
+    const float scales[] = {0.75f, 0.8f, 0.85f, 0.9f, 0.95f};
+    const auto panelAt = [&store](float scale) { return store.getImage("panel", 1200, 359, scale); };
+    std::vector<juce::Image> first;
+    for (int i = 0; i < 4; ++i)
+        first.push_back(panelAt(scales[i]));
+    ASSERT_TRUE(samePixels(panelAt(scales[0]), first[0])) << "the first size is still cached";
+
+    panelAt(scales[4]);
+    EXPECT_TRUE(samePixels(panelAt(scales[0]), first[0]))
+        << "the first size was used after the others, so it is not the least recently used";
+    EXPECT_TRUE(samePixels(panelAt(scales[2]), first[2]));
+    EXPECT_FALSE(samePixels(panelAt(scales[1]), first[1])) << "the least recently used size went";
+}
+
+namespace
+{
+const float eightScales[] = {0.625f,     0.75f, 0.8333333f, 0.9166667f,
+                             1.0416666f, 1.25f, 1.4583334f, 1.6666666f};
+
+std::vector<AssetStore::Picture> somePictures()
+{
+    return {{"panel", 1200, 359, false},
+            {"k_h2_off", 60, 39, false},
+            {"k_h2_on", 60, 39, false},
+            {"punch", 80, 80, true},
+            {"needle", 189, 104, true}};
+}
+
+// Everything the pictures show at the scale, every frame of the strips included.
+std::vector<juce::Image> drawAll(AssetStore& store, float scale)
+{
+    std::vector<juce::Image> drawn;
+    for (const auto& picture : somePictures())
+    {
+        if (!picture.isStrip)
+            drawn.push_back(store.getImage(picture.name, picture.width, picture.height, scale));
+        for (int i = 0; picture.isStrip && i < store.frameCount(picture.name); ++i)
+            drawn.push_back(store.getFrame(picture.name, i, picture.width, picture.height, scale));
+    }
+    return drawn;
+}
+
+bool samePictures(const std::vector<juce::Image>& a, const std::vector<juce::Image>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!samePixels(a[i], b[i]))
+            return false;
+    return true;
+}
+
+int workDone(const AssetStore& store)
+{
+    return store.counters().decodes + store.counters().resamples;
+}
+} // namespace
+
+TEST(AssetStore, LeasedSizesStayWhileOtherScalesComeAndGo)
+{
+    auto& store = freshStore();
+    std::vector<AssetStore::Lease> leases;
+    for (const float scale : eightScales)
+        leases.push_back(store.lease(somePictures(), scale));
+    EXPECT_TRUE(store.prepareLeased(1.0e9));
+    EXPECT_EQ(store.cachedSizeCount("panel"), 8u);
+
+    const int prepared = workDone(store);
+    std::vector<std::vector<juce::Image>> drawn;
+    for (const float scale : eightScales)
+        drawn.push_back(drawAll(store, scale));
+    EXPECT_EQ(workDone(store), prepared) << "prepared leases draw without decoding or scaling";
+
+    // A ninth editor comes and goes, and unleased sizes pass through.
+    {
+        const auto ninth = store.lease(somePictures(), 1.1f);
+        EXPECT_TRUE(store.prepareLeased(1.0e9));
+        drawAll(store, 1.1f);
+    }
+    for (const float scale : {0.5f, 0.55f, 1.2f, 1.3f, 1.35f, 1.9f})
+        drawAll(store, scale);
+    EXPECT_GT(workDone(store), prepared);
+
+    const int afterNinth = workDone(store);
+    for (size_t i = 0; i < std::size(eightScales); ++i)
+        EXPECT_TRUE(samePictures(drawAll(store, eightScales[i]), drawn[i])) << "scale " << eightScales[i];
+    EXPECT_EQ(workDone(store), afterNinth) << "the eight leased sizes were neither decoded nor scaled again";
+    EXPECT_EQ(store.cachedSizeCount("panel"), 8u + AssetStore::sizesKept);
+}
+
+TEST(AssetStore, ASizeIsLetGoWhenItsLeaseGoesOrMoves)
+{
+    auto& store = freshStore();
+    auto lease = store.lease(somePictures(), 1.25f);
+    ASSERT_TRUE(store.prepareLeased(1.0e9));
+    const auto held = drawAll(store, 1.25f);
+    const size_t heldBytes = store.cachedBytes();
+
+    auto moved = std::move(lease);
+    EXPECT_FALSE(lease.isHeld());
+    EXPECT_TRUE(moved.isHeld());
+    EXPECT_TRUE(samePictures(drawAll(store, 1.25f), held)) << "a moved lease still holds its sizes";
+
+    moved = store.lease(somePictures(), 0.75f);
+    EXPECT_FLOAT_EQ(moved.scale(), 0.75f);
+    EXPECT_LT(store.cachedBytes(), heldBytes / 2) << "the frames of the size let go were freed";
+    const int before = workDone(store);
+    store.getFrame("punch", 50, 80, 80, 1.25f);
+    EXPECT_GT(workDone(store), before) << "a frame of the size let go is decoded again";
+
+    for (const float scale : {0.5f, 0.55f, 1.3f, 1.35f})
+        store.getImage("panel", 1200, 359, scale);
+    EXPECT_FALSE(samePixels(store.getImage("panel", 1200, 359, 1.25f), held.front()))
+        << "the size let go is bounded like any unleased size";
+
+    moved = AssetStore::Lease();
+    for (const float scale : {0.5f, 0.55f, 1.3f, 1.35f, 1.5f})
+        store.getImage("panel", 1200, 359, scale);
+    EXPECT_EQ(store.cachedSizeCount("panel"), AssetStore::sizesKept) << "no lease holds any size now";
+}

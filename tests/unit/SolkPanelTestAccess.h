@@ -24,6 +24,12 @@ struct SolkPanelTestAccess
     static juce::Rectangle<float> logoArea(const SolkPanel& p) { return p.logoArea; }
     static juce::Rectangle<float> captionPatchArea(const SolkPanel& p) { return p.captionPatchArea; }
     static solk::ui::ValueBubble& bubble(SolkPanel& p) { return p.bubble; }
+    // The display scale at which the panel holds its pictures; 0 while it holds none.
+    static float picturesScale(const SolkPanel& p)
+    {
+        return p.pictureLease.isHeld() ? p.pictureLease.scale() : 0.0f;
+    }
+    static bool picturesReady(const SolkPanel& p) { return p.picturesReady; }
     static void settle(SolkPanel& p, int ticks = 40)
     {
         for (int i = 0; i < ticks; ++i)

@@ -183,13 +183,7 @@ TEST_F(Launcher, TheOpenerStartsCleanOfTheHostsState)
 
 TEST_F(Launcher, AHostThatReapsItsChildrenItselfDoesNotTurnAnOpenIntoAFailure)
 {
-    struct Case
-    {
-        const char* what;
-        void (*handler)(int);
-    };
-    for (const auto& c :
-         {Case{"SIGCHLD ignored", SIG_IGN}, Case{"a handler reaping every child", reapEveryChild}})
+    for (const auto& c : hostsThatReapTheirChildren)
     {
         SCOPED_TRACE(c.what);
         const auto before = opener.calls().size();

@@ -177,13 +177,7 @@ TEST_F(DesktopLaunches, TheManualOpensOnceWhenTheHostReapsItsChildren)
 {
     ASSERT_TRUE(documentsManual().getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE(documentsManual().replaceWithText("%PDF-1.4\n", false, false, "\n"));
-    struct Case
-    {
-        const char* what;
-        void (*handler)(int);
-    };
-    for (const auto& c :
-         {Case{"SIGCHLD ignored", SIG_IGN}, Case{"a handler reaping every child", reapEveryChild}})
+    for (const auto& c : hostsThatReapTheirChildren)
     {
         SCOPED_TRACE(c.what);
         FakeOpener fresh;

@@ -196,3 +196,12 @@ class HostChildHandling
     {
     };
 };
+
+// The ways a host may take its children's status before the opener's reaper can.
+struct HostChildCase
+{
+    const char* what;
+    void (*handler)(int);
+};
+inline const HostChildCase hostsThatReapTheirChildren[] = {{"SIGCHLD ignored", SIG_IGN},
+                                                           {"a handler reaping every child", reapEveryChild}};

@@ -43,6 +43,27 @@ juce::String describe(const Case& c)
 {
     return juce::String(c.id) + " <- \"" + c.typed + "\"";
 }
+
+// One gesture and one undo step to the expected value, or nothing at all.
+void expectTypedOutcome(SolkProcessor& processor, const char* id, float normalisedBefore,
+                        const GestureLog& gestures, std::optional<float> expectedPlain, float tolerance)
+{
+    if (expectedPlain.has_value())
+    {
+        EXPECT_NEAR(plainOf(processor, id), *expectedPlain, tolerance);
+        EXPECT_EQ(gestures.begun, 1);
+        EXPECT_EQ(gestures.ended, 1);
+        EXPECT_TRUE(processor.platform.canUndo());
+    }
+    else
+    {
+        EXPECT_EQ(processor.apvts.getParameter(id)->getValue(), normalisedBefore);
+        EXPECT_EQ(gestures.begun, 0);
+        EXPECT_EQ(gestures.ended, 0);
+        EXPECT_FALSE(processor.platform.canUndo());
+        EXPECT_EQ(processor.undoManager.getNumActionsInCurrentTransaction(), 0);
+    }
+}
 } // namespace
 
 TEST(ValueTypeIn, NumbersApplyAndTextWithoutOneChangesNothing)
@@ -56,8 +77,7 @@ TEST(ValueTypeIn, NumbersApplyAndTextWithoutOneChangesNothing)
         setPlain(processor, c.id, c.startPlain);
         processor.apvts.copyState(); // the start value is in the tree, not an undo step of the test's
         processor.undoManager.clearUndoHistory();
-        auto* parameter = processor.apvts.getParameter(c.id);
-        const float before = parameter->getValue();
+        const float before = processor.apvts.getParameter(c.id)->getValue();
 
         GestureLog gestures(processor);
         panel.showBubbleFor(c.id);
@@ -69,21 +89,7 @@ TEST(ValueTypeIn, NumbersApplyAndTextWithoutOneChangesNothing)
         processor.apvts.copyState();
 
         EXPECT_FALSE(bubble.isTyping());
-        if (c.expectedPlain.has_value())
-        {
-            EXPECT_NEAR(plainOf(processor, c.id), *c.expectedPlain, 1e-4f);
-            EXPECT_EQ(gestures.begun, 1);
-            EXPECT_EQ(gestures.ended, 1);
-            EXPECT_TRUE(processor.platform.canUndo());
-        }
-        else
-        {
-            EXPECT_EQ(parameter->getValue(), before);
-            EXPECT_EQ(gestures.begun, 0);
-            EXPECT_EQ(gestures.ended, 0);
-            EXPECT_FALSE(processor.platform.canUndo());
-            EXPECT_EQ(processor.undoManager.getNumActionsInCurrentTransaction(), 0);
-        }
+        expectTypedOutcome(processor, c.id, before, gestures, c.expectedPlain, 1e-4f);
     }
 }
 
@@ -108,8 +114,7 @@ TEST(ValueTypeIn, TheTableOfTypedTextsThroughTheValueField)
         setPlain(processor, c.parameter.id, static_cast<float>(c.parameter.start));
         processor.apvts.copyState();
         processor.undoManager.clearUndoHistory();
-        auto* parameter = processor.apvts.getParameter(c.parameter.id);
-        const float before = parameter->getValue();
+        const float before = processor.apvts.getParameter(c.parameter.id)->getValue();
 
         GestureLog gestures(processor);
         panel.showBubbleFor(c.parameter.id);
@@ -120,20 +125,7 @@ TEST(ValueTypeIn, TheTableOfTypedTextsThroughTheValueField)
         processor.apvts.copyState();
 
         EXPECT_FALSE(bubble.isTyping());
-        if (c.plain.has_value())
-        {
-            EXPECT_NEAR(plainOf(processor, c.parameter.id), *c.plain, c.tolerance);
-            EXPECT_EQ(gestures.begun, 1);
-            EXPECT_EQ(gestures.ended, 1);
-            EXPECT_TRUE(processor.platform.canUndo());
-        }
-        else
-        {
-            EXPECT_EQ(parameter->getValue(), before);
-            EXPECT_EQ(gestures.begun, 0);
-            EXPECT_FALSE(processor.platform.canUndo());
-            EXPECT_EQ(processor.undoManager.getNumActionsInCurrentTransaction(), 0);
-        }
+        expectTypedOutcome(processor, c.parameter.id, before, gestures, c.plain, c.tolerance);
     }
 }
 

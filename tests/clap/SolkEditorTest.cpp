@@ -7,13 +7,29 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace
 {
+// The standard deviation of a picture's grey levels, 0 to 1, as ImageMagick measures it; -1 when unreadable.
+double pictureDeviation(const std::string& path)
+{
+    const std::string command =
+        "convert '" + path + "' -colorspace Gray -format '%[fx:standard_deviation]' info:";
+    FILE* output = ::popen(command.c_str(), "r");
+    if (output == nullptr)
+        return -1.0;
+    char text[64] = {};
+    const bool read = std::fgets(text, sizeof text, output) != nullptr;
+    ::pclose(output);
+    return read ? std::atof(text) : -1.0;
+}
+
 int childWindows(Display* display, Window window)
 {
     Window root = 0, parent = 0;
@@ -124,10 +140,14 @@ TEST_F(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
                 // The second round opens at the size the first round's resize left.
                 EXPECT_EQ(width, 1000u);
                 EXPECT_EQ(height, 339u);
-                EXPECT_EQ(std::system(("import -window root -crop 1000x339+" + parent.screenOrigin() + " " +
-                                       SOLK_RENDER_DIR "/hosted_clap_editor.png")
-                                          .c_str()),
+                const std::string picture = SOLK_RENDER_DIR "/hosted_clap_editor.png";
+                std::filesystem::create_directories(SOLK_RENDER_DIR);
+                ASSERT_EQ(std::system(
+                              ("import -window root -crop 1000x339+" + parent.screenOrigin() + " " + picture)
+                                  .c_str()),
                           0);
+                // The panel's art, not an empty or single-coloured window.
+                EXPECT_GT(pictureDeviation(picture), 0.08) << picture;
             }
             ASSERT_TRUE(gui->canResize(solk.plugin));
             for (auto [askWidth, askHeight, fitWidth, fitHeight] :

@@ -56,6 +56,7 @@ std::unique_ptr<juce::Drawable> makerLogoDrawable()
     if (data == nullptr || size <= 0)
         return nullptr;
 
+    // The logo is this module's own embedded data, never outside text, so the framework's parser may read it.
     const auto svg = juce::parseXML(juce::String::fromUTF8(data, size));
     return svg != nullptr ? juce::Drawable::createFromSVG(*svg) : nullptr;
 }

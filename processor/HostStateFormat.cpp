@@ -89,8 +89,8 @@ Reading readBlob(const void* data, int sizeInBytes, const juce::String& rootType
     // As in the framework's reading, the text ends at its first zero byte.
     const auto* text = bytes + kHeaderBytes;
     const auto textBytes = std::find(text, text + length, '\0') - text;
-    const auto reading = orbel::xml::readXmlDocument(text, static_cast<size_t>(textBytes),
-                                                     {static_cast<size_t>(maxBytes), maxNesting});
+    const auto reading = orbel::xml::readXmlWithProblem(text, static_cast<size_t>(textBytes),
+                                                        {static_cast<size_t>(maxBytes), maxNesting});
     if (reading.problem != orbel::xml::Problem::none)
         return {{}, refusalFor(reading.problem)};
     const auto& xml = reading.result.element;

@@ -23,9 +23,9 @@ std::unique_ptr<juce::XmlElement> valueAsElement(const juce::String& value)
 {
     if (!value.trimStart().startsWithChar('<'))
         return nullptr;
-    return xml::readXml(value.toRawUTF8(), value.getNumBytesAsUTF8(),
-                        xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth - 2})
-        .element;
+    // The value is text already: read as UTF-8 whatever encoding a declaration in it names, as the
+    // framework's parser reads a string.
+    return xml::readXml(value, xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth - 2}).element;
 }
 
 int countValuesIn(const juce::XmlElement& document)

@@ -227,14 +227,14 @@ Reading parse(const void* data, size_t numBytes, const ReadLimits& limits, const
 }
 } // namespace
 
-Reading readXmlDocument(const void* data, size_t numBytes, const ReadLimits& limits)
+Reading readXmlWithProblem(const void* data, size_t numBytes, const ReadLimits& limits)
 {
     return parse(data, numBytes, limits, nullptr);
 }
 
 ReadResult readXml(const void* data, size_t numBytes, const ReadLimits& limits)
 {
-    return readXmlDocument(data, numBytes, limits).result;
+    return readXmlWithProblem(data, numBytes, limits).result;
 }
 
 ReadResult readXml(const juce::String& text, const ReadLimits& limits)

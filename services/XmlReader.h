@@ -26,9 +26,9 @@ struct ReadResult
 // Refused: more than maxBytes, a document type declaration, an entity other than the five predefined ones,
 // nesting deeper than maxDepth, an element with more than maxAttributesPerElement attributes, and anything
 // else that is not well-formed XML (an unclosed element, bytes that are not valid in the text's encoding).
-// The tree is the one the framework's XmlDocument gives for the same document: attributes in document order,
-// text as text elements (each CDATA section one of its own), text of white space alone dropped, comments
-// and processing instructions skipped.
+// The tree is the one the framework's own XML parser gives for the same document: attributes in document
+// order, text as text elements (each CDATA section one of its own), text of white space alone dropped,
+// comments and processing instructions skipped.
 ReadResult readXml(const void* data, size_t numBytes, const ReadLimits& limits);
 // The text is read as UTF-8, whatever encoding its declaration names.
 ReadResult readXml(const juce::String& text, const ReadLimits& limits);
@@ -55,6 +55,7 @@ struct Reading
     Problem problem = Problem::none;
 };
 
-Reading readXmlDocument(const void* data, size_t numBytes, const ReadLimits& limits);
+// readXml with the reason of a refusal as a value as well as in words.
+Reading readXmlWithProblem(const void* data, size_t numBytes, const ReadLimits& limits);
 
 } // namespace orbel::xml

@@ -97,6 +97,18 @@ class SolkClapEditor : public testing::Test
         ASSERT_NE(parent.display, nullptr);
     }
 
+    // The editor created in the host's window and shown; null when a step fails.
+    const clapabi::PluginGui* openEditor(SolkInstance& solk)
+    {
+        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+        const auto window = parent.clapWindow();
+        if (gui == nullptr || !gui->create(solk.plugin, clapabi::windowApiX11, false) ||
+            !gui->setParent(solk.plugin, &window) || !gui->show(solk.plugin))
+            return nullptr;
+        solk.host.pump(100);
+        return gui;
+    }
+
     HostWindow parent;
 };
 } // namespace
@@ -181,12 +193,8 @@ TEST_F(SolkClapEditor, SetSizeAnswersTrueOnlyForTheExactSize)
 {
     SolkInstance solk;
     ASSERT_TRUE(solk.ok());
-    const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
-    ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
-    const auto window = parent.clapWindow();
-    ASSERT_TRUE(gui->setParent(solk.plugin, &window));
-    ASSERT_TRUE(gui->show(solk.plugin));
-    solk.host.pump(100);
+    const auto* gui = openEditor(solk);
+    ASSERT_NE(gui, nullptr);
     const struct
     {
         double scale;
@@ -376,12 +384,8 @@ TEST_F(SolkClapEditor, TakesEverySizeItAnswersAtEveryHostScale)
 {
     SolkInstance solk;
     ASSERT_TRUE(solk.ok());
-    const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
-    ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
-    const auto window = parent.clapWindow();
-    ASSERT_TRUE(gui->setParent(solk.plugin, &window));
-    ASSERT_TRUE(gui->show(solk.plugin));
-    solk.host.pump(100);
+    const auto* gui = openEditor(solk);
+    ASSERT_NE(gui, nullptr);
     const EditorGui editor{solk.plugin, *gui};
     for (const auto& host : kHostScales)
     {
@@ -413,13 +417,9 @@ TEST_F(SolkClapEditor, TakesEverySizeItAnswersAfterALoadedStateEnlargedTheEditor
     SolkInstance solk;
     ASSERT_TRUE(solk.ok());
     ASSERT_TRUE(loadState(solk, state));
-    const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
-    ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+    const auto* gui = openEditor(solk);
+    ASSERT_NE(gui, nullptr);
     ASSERT_TRUE(gui->setScale(solk.plugin, 1.0));
-    const auto window = parent.clapWindow();
-    ASSERT_TRUE(gui->setParent(solk.plugin, &window));
-    ASSERT_TRUE(gui->show(solk.plugin));
-    solk.host.pump(100);
     const EditorGui editor{solk.plugin, *gui};
     ASSERT_EQ(editor.size(), enlarged);
     expectEveryAnswerTaken(editor, kHostScales[0]);

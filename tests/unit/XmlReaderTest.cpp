@@ -7,7 +7,7 @@
 using orbel::xml::Problem;
 using orbel::xml::ReadLimits;
 using orbel::xml::readXml;
-using orbel::xml::readXmlDocument;
+using orbel::xml::readXmlWithProblem;
 
 namespace
 {
@@ -15,7 +15,7 @@ constexpr ReadLimits stateLimits{1 << 20, 16};
 
 Problem problemOf(const std::string& text, const ReadLimits& limits = stateLimits)
 {
-    return readXmlDocument(text.data(), text.size(), limits).problem;
+    return readXmlWithProblem(text.data(), text.size(), limits).problem;
 }
 
 std::string nested(int depth)

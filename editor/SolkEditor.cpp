@@ -71,7 +71,7 @@ void SolkEditor::View::paint(juce::Graphics& g)
 }
 
 SolkEditor::SolkEditor(SolkProcessor& p)
-    : juce::AudioProcessorEditor(p), processor(p),
+    : orbel::KeepsFocus<juce::AudioProcessorEditor>(p), processor(p),
       panel(p, [](const juce::String& key) { return controlTooltip(key); }),
       menuTips(tooltipLook, tooltipDelayMs)
 {

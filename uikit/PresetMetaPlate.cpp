@@ -68,13 +68,13 @@ juce::StringArray splitTagText(const juce::String& text)
 
 void PresetMetaPlate::Box::focusGained(FocusChangeType cause)
 {
-    juce::TextEditor::focusGained(cause);
+    KeepsFocus<juce::TextEditor>::focusGained(cause);
     repaintPlate();
 }
 
 void PresetMetaPlate::Box::focusLost(FocusChangeType cause)
 {
-    juce::TextEditor::focusLost(cause);
+    KeepsFocus<juce::TextEditor>::focusLost(cause);
     repaintPlate();
 }
 
@@ -105,8 +105,7 @@ PresetMetaPlate* PresetMetaPlate::show(juce::Component& parent, const juce::Stri
 
     if (requireName)
         plate->nameBox.selectAll();
-    if (plate->isShowing())
-        (requireName ? plate->nameBox : plate->descriptionBox).grabKeyboardFocus();
+    keptfocus::request(requireName ? plate->nameBox : plate->descriptionBox);
     return plate;
 }
 
@@ -269,7 +268,7 @@ void PresetMetaPlate::startTagEntry()
     tagEditing = true;
     resized();
     tagBox.setVisible(true);
-    tagBox.grabKeyboardFocus();
+    keptfocus::request(tagBox);
     repaint();
 }
 
@@ -321,7 +320,7 @@ void PresetMetaPlate::commit()
     const auto v = values();
     if (requireName && v.name.isEmpty())
     {
-        nameBox.grabKeyboardFocus();
+        keptfocus::request(nameBox);
         return;
     }
     // The owner's callback may take the parent away, and the plate with it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/KeepsFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -15,7 +17,7 @@ juce::StringArray splitTagText(const juce::String& text);
 // on SAVE; it never writes presets itself. onSave answers whether the values were taken: the plate closes,
 // or stays open with what was typed so that it can be corrected. It owns its life: show() creates it, and it
 // deletes itself after closing, or at once when the parent goes.
-class PresetMetaPlate : public juce::Component,
+class PresetMetaPlate : public KeepsFocus<juce::Component>,
                         public juce::TextEditor::Listener,
                         public juce::ComponentListener
 {
@@ -36,7 +38,7 @@ class PresetMetaPlate : public juce::Component,
     };
 
     // A text box of the plate: the plate draws each box's frame, so it repaints when a box's focus changes.
-    class Box : public juce::TextEditor
+    class Box : public KeepsFocus<juce::TextEditor>
     {
       public:
         void focusGained(FocusChangeType cause) override;

@@ -1,9 +1,8 @@
 // The editor embedded in an X11 window of the test's own; the test runs on a private display with a
 // window manager (with-x-display.sh).
+#include "HostXWindow.h"
 #include "SolkInstance.h"
 #include "tests/support/QuietEditorSettings.h"
-
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -29,62 +28,6 @@ double pictureDeviation(const std::string& path)
     ::pclose(output);
     return read ? std::atof(text) : -1.0;
 }
-
-int childWindows(Display* display, Window window)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XSync(display, False);
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-        return -1;
-    if (children != nullptr)
-        XFree(children);
-    return static_cast<int>(count);
-}
-
-// The host's window that the editor goes into, on the test's own connection to the display.
-struct HostWindow
-{
-    HostWindow() : display(XOpenDisplay(nullptr))
-    {
-        if (display == nullptr)
-            return;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, 0);
-        XMapWindow(display, window);
-        XSync(display, False);
-    }
-    ~HostWindow()
-    {
-        if (display == nullptr)
-            return;
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
-    }
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-
-    clapabi::Window clapWindow() const
-    {
-        clapabi::Window w{};
-        w.api = clapabi::windowApiX11;
-        w.x11 = window;
-        return w;
-    }
-    int children() const { return childWindows(display, window); }
-
-    // "x+y" of the window's top left corner on the screen.
-    std::string screenOrigin() const
-    {
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-        return std::to_string(x) + "+" + std::to_string(y);
-    }
-
-    Display* display = nullptr;
-    Window window = 0;
-};
 
 class SolkClapEditor : public testing::Test
 {

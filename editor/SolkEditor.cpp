@@ -9,6 +9,7 @@
 #include "services/UpdateTexts.h"
 #include "uikit/AccentColour.h"
 #include "uikit/AlertDialogs.h"
+#include "uikit/ControlTipWindow.h"
 #include "uikit/Juce7Compat.h"
 
 namespace
@@ -331,7 +332,7 @@ void SolkEditor::setTooltipsVisible(bool on)
 {
     if (on && tooltipWindow == nullptr)
     {
-        tooltipWindow = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
+        tooltipWindow = std::make_unique<orbel::ControlTipWindow>(this, tooltipDelayMs);
         tooltipWindow->setLookAndFeel(&tooltipLook);
         tooltipWindow->setAlwaysOnTop(true);
     }

@@ -214,6 +214,16 @@ juce::Image screenArea(const char* name, juce::Rectangle<int> area)
     return juce::ImageFileFormat::loadFrom(renderFolder().getChildFile(juce::String(name) + ".png"));
 }
 
+// How many pixels of the picture pass the test.
+template <typename Test> int pixelsWhere(const juce::Image& picture, Test test)
+{
+    int count = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            count += test(picture.getPixelAt(x, y)) ? 1 : 0;
+    return count;
+}
+
 bool near(juce::Colour a, juce::uint32 argb, int tolerance)
 {
     const juce::Colour b(argb);
@@ -268,6 +278,52 @@ TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
     HostedPlugin::pumpMessages(300);
     EXPECT_TRUE(xWindowsNamed("menu", true).empty());
     EXPECT_TRUE(xWindowsNamed("tooltip", false).empty()) << "nothing of the tip stays once the menu closed";
+}
+
+// The tip of a key goes when the save plate or an overlay opens over it, and does not come back while the
+// pointer rests where the key was; each is closed with the pointer afterwards.
+TEST_F(HostedEditor, AKeysTipGoesWhenThePlateOrAnOverlayOpensOverIt)
+{
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(300);
+    const auto origin = window.getScreenPosition();
+    // Tips show while the plug-in is the active application: a click on the bare panel makes sure of it.
+    clickAt(origin + juce::Point<int>(600, 320));
+    const auto tipPaper = [&](const juce::String& name)
+    {
+        return pixelsWhere(screenArea(name.toRawUTF8(), {origin.x, origin.y, 1000, 339}),
+                           [](juce::Colour c) { return near(c, 0xfff3ead3, 3); });
+    };
+
+    const struct
+    {
+        const char* key;
+        juce::Point<int> at;
+        const char* opening; // after a click on the key
+        juce::Point<int> close;
+    } cases[] = {
+        {"save_as", {555, 19}, "", {627, 296}},          // the plate, closed with CANCEL
+        {"preset_name", {280, 19}, "", {967, 31}},       // the browser, closed with its x
+        {"menu", {973, 19}, "key Up Return", {838, 33}}, // "About" from the menu's last row
+    };
+    for (const auto& c : cases)
+    {
+        const auto key = origin + c.at;
+        ASSERT_EQ(run("xdotool mousemove " + juce::String(key.x) + " " + juce::String(key.y)), 0);
+        HostedPlugin::pumpMessages(1500);
+        EXPECT_GT(tipPaper(juce::String("hosted_vst3_tip_") + c.key), 1000) << c.key << ": its tip shows";
+
+        ASSERT_EQ(run("xdotool click 1"), 0);
+        HostedPlugin::pumpMessages(300);
+        if (*c.opening != 0)
+        {
+            ASSERT_EQ(run(juce::String("xdotool ") + c.opening), 0);
+        }
+        HostedPlugin::pumpMessages(2000);
+        EXPECT_LT(tipPaper(juce::String("hosted_vst3_tip_gone_") + c.key), 200)
+            << c.key << ": no tip over it";
+        clickAt(origin + c.close);
+    }
 }
 
 namespace

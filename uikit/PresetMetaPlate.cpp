@@ -52,6 +52,8 @@ juce::Image blurredPictureOf(juce::Component& parent)
 }
 } // namespace
 
+const juce::String PresetMetaPlate::nameMissingNote{"Please give the preset a name."};
+
 juce::StringArray splitTagText(const juce::String& text)
 {
     juce::StringArray pieces;
@@ -320,6 +322,8 @@ void PresetMetaPlate::commit()
     const auto v = values();
     if (requireName && v.name.isEmpty())
     {
+        nameMissing = true;
+        repaint();
         keptfocus::request(nameBox);
         return;
     }
@@ -385,8 +389,15 @@ bool PresetMetaPlate::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
+juce::String PresetMetaPlate::nameNote() const
+{
+    return nameMissing ? nameMissingNote : juce::String();
+}
+
 void PresetMetaPlate::textEditorTextChanged(juce::TextEditor& box)
 {
+    if (&box == &nameBox)
+        nameMissing = false;
     if (&box == &tagBox && tagBox.getText().containsChar(','))
         addTypedTags();
     repaint();

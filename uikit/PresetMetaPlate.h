@@ -88,6 +88,11 @@ class PresetMetaPlate : public KeepsFocus<juce::Component>,
     // The first known tag that continues the typed text and is not a chip yet; empty when none.
     juce::String tagSuggestion() const;
 
+    // Why SAVE did not save: shown beside the name's heading after SAVE with a blank name, until the name
+    // changes; empty otherwise.
+    juce::String nameNote() const;
+    static const juce::String nameMissingNote;
+
   private:
     // What the mouse is over; chip i is hoverChip + i.
     enum Hover
@@ -145,6 +150,7 @@ class PresetMetaPlate : public KeepsFocus<juce::Component>,
     bool tagEditing = false;
     int hover = 0;
     bool closing = false;
+    bool nameMissing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetMetaPlate)
 };

@@ -4,6 +4,7 @@
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
 #include "services/SettingsFormat.h"
+#include "support/EditorKeyboardFlows.h"
 #include "support/HostileXml.h"
 #include "support/QuietEditorSettings.h"
 
@@ -324,6 +325,34 @@ TEST_F(HostedEditor, AKeysTipGoesWhenThePlateOrAnOverlayOpensOverIt)
             << c.key << ": no tip over it";
         clickAt(origin + c.close);
     }
+}
+
+// SAVE AS with the name wiped out and Return saves nothing: the plate says why beside the name's heading,
+// until a name is typed, which then saves.
+TEST_F(HostedEditor, ABlankNameSaysWhyItIsNotSaved)
+{
+    editorflows::forgetPresets();
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(300);
+    const auto origin = window.getScreenPosition();
+    const auto amberInk = [&](const char* name)
+    {
+        return pixelsWhere(screenArea(name, {origin.x + 370, origin.y + 72, 185, 22}), [](juce::Colour c)
+                           { return c.getRed() > 150 && c.getGreen() > 100 && c.getBlue() < 90; });
+    };
+
+    clickAt(origin + juce::Point<int>(555, 19));
+    EXPECT_EQ(amberInk("hosted_vst3_name_note_none"), 0) << "nothing to say yet";
+    typeKeys("ctrl+a BackSpace Return");
+    EXPECT_GT(amberInk("hosted_vst3_name_note"), 40) << "the plate says why";
+    const auto folder = editorflows::presetsFolder();
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder)) << "nothing saved";
+
+    ASSERT_EQ(run("xdotool type --delay 40 Named"), 0);
+    HostedPlugin::pumpMessages(300);
+    EXPECT_EQ(amberInk("hosted_vst3_name_note_gone"), 0) << "a name is typed";
+    typeKeys("Return");
+    EXPECT_TRUE(std::filesystem::exists(editorflows::presetsFolder() / "Named.solk"));
 }
 
 namespace

@@ -83,6 +83,9 @@ class PresetBrowserBase : public KeepsFocus<juce::Component>,
     int hoveredChip = -1;
     int hoveredRow = -1;
 
+    // Where the desktop puts deleted files, as the texts about deleting name it: the trash on Linux.
+    static juce::String trashName();
+
     float listWidth() const;
     float rowTop(int rowInView) const;
     juce::Rectangle<float> starBox(float top) const;

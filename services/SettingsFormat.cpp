@@ -1,6 +1,7 @@
 #include "services/SettingsFormat.h"
 
 #include "services/XmlReader.h"
+#include "services/XmlSingleLine.h"
 
 namespace orbel::settings
 {
@@ -17,15 +18,17 @@ SettingsOnDisk unreadable(const juce::String& refusal, bool worthKeeping)
     return onDisk;
 }
 
-// The framework stores a value that parses as XML as that element (its own parser skips white space and
-// answers nothing for text that does not start with "<" then).
+// A value that spells XML is stored as the element it spells, as the framework stores it, when that element
+// reads back as the same text; any other value is stored as text. The framework's parser skips white space
+// and answers nothing for text that does not start with "<" then.
 std::unique_ptr<juce::XmlElement> valueAsElement(const juce::String& value)
 {
     if (!value.trimStart().startsWithChar('<'))
         return nullptr;
-    // The value is text already: read as UTF-8 whatever encoding a declaration in it names, as the
-    // framework's parser reads a string.
-    return xml::readXml(value, xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth - 2}).element;
+    auto element = xml::readXml(value, xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth - 2}).element;
+    if (element == nullptr || xml::singleLineText(*element) != value)
+        return nullptr;
+    return element;
 }
 
 int countValuesIn(const juce::XmlElement& document)
@@ -48,9 +51,8 @@ juce::StringPairArray valuesOf(const juce::XmlElement& document)
         if (name.isEmpty())
             continue;
         const auto* element = value->getFirstChildElement();
-        values.set(name, element != nullptr
-                             ? element->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                             : value->getStringAttribute(valueAttribute));
+        values.set(name, element != nullptr ? xml::singleLineText(*element)
+                                            : value->getStringAttribute(valueAttribute));
     }
     return values;
 }

@@ -366,6 +366,7 @@ TEST_F(SettingsFileTest, ReadsAndWritesTheFrameworksFormatByteForByte)
         {"futureXml", "<note kind=\"x\"><line>a &amp; b</line><empty/></note>"},
         {"futureSpacedXml", "  <a b=\"1\"/>"},
         {"empty", ""},
+        {"textBeforeAnElement", "<a>t<b/>u</a>"},
     };
 
     const auto framework = home.path().getChildFile("framework.xml");

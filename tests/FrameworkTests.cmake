@@ -5,6 +5,15 @@ target_include_directories(solk_tests PRIVATE ${SOLK_SHARED_INCLUDES} ${CMAKE_CU
 target_include_directories(solk_tests SYSTEM PRIVATE ${SOLK_FRAMEWORK_INCLUDES})
 target_compile_definitions(solk_tests PRIVATE ${SOLK_SHARED_DEFINITIONS})
 target_link_libraries(solk_tests PRIVATE SOLK solk_engine GTest::gtest juce::juce_recommended_config_flags)
+# A process of its own that uses the settings file as a plug-in module does: the unit tests run several at
+# once against one file.
+add_executable(solk_settings_peer ${CMAKE_CURRENT_SOURCE_DIR}/peer/SettingsPeer.cpp)
+target_include_directories(solk_settings_peer PRIVATE ${SOLK_SHARED_INCLUDES})
+target_include_directories(solk_settings_peer SYSTEM PRIVATE ${SOLK_FRAMEWORK_INCLUDES})
+target_compile_definitions(solk_settings_peer PRIVATE ${SOLK_SHARED_DEFINITIONS})
+target_link_libraries(solk_settings_peer PRIVATE SOLK solk_engine juce::juce_recommended_config_flags)
+add_dependencies(solk_tests solk_settings_peer)
+target_compile_definitions(solk_tests PRIVATE SOLK_SETTINGS_PEER="$<TARGET_FILE:solk_settings_peer>")
 # On a private X display, so that components can be put on screen and take the keyboard focus.
 add_test(NAME unit COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_tests>)
 set_tests_properties(unit PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

@@ -25,6 +25,11 @@ juce::String largerThanTheLimit()
     return "larger than " + juce::String(maxSettingsFileBytes) + " bytes";
 }
 
+juce::String moreValuesThanTheLimit()
+{
+    return "more than " + juce::String(maxSettingsValues) + " values";
+}
+
 // A value that spells XML is stored as the element it spells, as the framework stores it, when that element
 // reads back as the same text; any other value is stored as text. The framework's parser skips white space
 // and answers nothing for text that does not start with "<" then.
@@ -79,7 +84,7 @@ SettingsOnDisk readSettingsBytes(const void* data, size_t size)
     if (!parsed.element->hasTagName(fileTag))
         return unreadable("the root element is not <" + fileTag + ">", true);
     if (countValuesIn(*parsed.element) > maxSettingsValues)
-        return unreadable("more than " + juce::String(maxSettingsValues) + " values", true);
+        return unreadable(moreValuesThanTheLimit(), true);
 
     SettingsOnDisk onDisk;
     onDisk.state = SettingsOnDisk::State::read;
@@ -134,7 +139,7 @@ SettingsOnDisk readSettingsFile(const juce::File& file)
 SettingsFileBytes settingsFileBytes(const juce::StringPairArray& values)
 {
     if (values.size() > maxSettingsValues)
-        return {{}, "more than " + juce::String(maxSettingsValues) + " values"};
+        return {{}, moreValuesThanTheLimit()};
 
     juce::XmlElement document(fileTag);
     for (int i = 0; i < values.size(); ++i)

@@ -604,3 +604,28 @@ TEST_F(SettingsFileTest, StaleTemporaryFilesOfTheSettingsAreRemovedWhenOpened)
     for (const auto& f : files)
         EXPECT_EQ(folder.getChildFile(f.name).exists(), !f.removed) << f.name;
 }
+
+// A value that another build stored as an element reads as the same text before and after a change of
+// another key, whatever the element holds.
+TEST_F(SettingsFileTest, AValueHeldAsAnElementReadsTheSameAfterAWrite)
+{
+    const std::pair<const char*, const char*> elements[] = {
+        {"<a>1&#13;2</a>", "<a>1\r2</a>"},
+        {"<a>t<b><c/></b></a>", "<a>t<b><c/></b></a>"},
+        {"<a>\n  t <b>\n <c/> </b>\n</a>", "<a>\n  t <b><c/></b></a>"},
+        {"<a>caf&#233;</a>", "<a>caf&#233;</a>"},
+        {"<a><![CDATA[x]]>y</a>", "<a>xy</a>"},
+    };
+    const auto file = orbel::settings::settingsFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    for (const auto& [element, text] : elements)
+    {
+        ASSERT_TRUE(file.replaceWithText(juce::String("<PROPERTIES><VALUE name=\"x\">") + element +
+                                         "</VALUE></PROPERTIES>"));
+        auto* settings = orbel::settings::get();
+        EXPECT_EQ(settings->getValue("x"), text) << element;
+
+        settings->setValue("tooltips", !settings->getBoolValue("tooltips", true));
+        EXPECT_EQ(openSecondWriter()->getValue("x"), text) << element;
+    }
+}

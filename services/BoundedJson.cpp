@@ -93,7 +93,7 @@ class VarBuilder
         // The lexer gives an integer outside the 64-bit range as a double.
         if (isIntegerToken(token))
             return false;
-        // A number outside the double range: the signed text cannot tell one from null.
+        // Refused when not finite: its signed text is null, so a signature cannot tell it from null.
         const auto read = doubleLikeTheFramework(token, value);
         return std::isfinite(read) && add(read);
     }

@@ -1,6 +1,7 @@
 #include "services/Utf8Bytes.h"
 
 #include <cstring>
+#include <string>
 
 namespace orbel
 {
@@ -76,6 +77,19 @@ bool isWellFormedUtf8(std::string_view bytes)
         bytes.remove_prefix(next.length);
     }
     return true;
+}
+
+juce::String withReplacementCharacters(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty())
+    {
+        const auto next = firstUtf8Character(bytes);
+        text.append(next.character ? bytes.substr(0, next.length) : std::string_view{"\xef\xbf\xbd"});
+        bytes.remove_prefix(next.length);
+    }
+    return juce::String::fromUTF8(text.data(), (int)text.size());
 }
 
 } // namespace orbel

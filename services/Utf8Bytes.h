@@ -27,4 +27,8 @@ Utf8Character firstUtf8Character(std::string_view bytes); // bytes is not empty
 
 bool isWellFormedUtf8(std::string_view bytes);
 
+// The text of some bytes with each byte that is not part of a well-formed character shown as U+FFFD, for
+// naming something whose name is not UTF-8.
+juce::String withReplacementCharacters(std::string_view bytes);
+
 } // namespace orbel

@@ -3,6 +3,7 @@
 #include "editor/AboutData.h"
 #include "editor/ControlTooltip.h"
 #include "editor/UiScale.h"
+#include "editor/XErrorRouting.h"
 #include "processor/SolkProcessor.h"
 #include "services/Settings.h"
 #include "services/SystemInfo.h"
@@ -75,6 +76,7 @@ SolkEditor::SolkEditor(SolkProcessor& p)
       panel(p, [](const juce::String& key) { return controlTooltip(key); }),
       menuTips(tooltipLook, tooltipDelayMs)
 {
+    marqen::ui::routeOwnXErrors();
     orbel::setAccentColour(juce::Colour(0xffe8622c));
     setLookAndFeel(&menuLook);
     juce::LookAndFeel::setDefaultLookAndFeel(&menuLook);

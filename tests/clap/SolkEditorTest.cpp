@@ -58,7 +58,7 @@ struct HostWindow
     {
         if (display == nullptr)
             return;
-        XDestroyWindow(display, window);
+        close();
         XCloseDisplay(display);
     }
     HostWindow(const HostWindow&) = delete;
@@ -72,6 +72,16 @@ struct HostWindow
         return w;
     }
     int children() const { return childWindows(display, window); }
+
+    // Destroys the window, as a host does when the user closes it.
+    void close()
+    {
+        if (window == 0)
+            return;
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        window = 0;
+    }
 
     // "x+y" of the window's top left corner on the screen.
     std::string screenOrigin() const
@@ -425,4 +435,62 @@ TEST_F(SolkClapEditor, TakesEverySizeItAnswersAfterALoadedStateEnlargedTheEditor
     expectEveryAnswerTaken(editor, kHostScales[0]);
     expectOtherSizesRefused(editor, kHostScales[0]);
     gui->destroy(solk.plugin);
+}
+
+// A host closes the editor in either order: gui.destroy before its window goes, or the window destroyed
+// first (as when the user closes it) with gui.destroy at once or after the host's loop has turned. The size
+// changes between openings. Any X error that reaches the host fails the test (HostXErrorHandler.cpp).
+TEST_F(SolkClapEditor, OpensAndClosesInEitherOrderWithoutXErrors)
+{
+    enum class Close
+    {
+        editorFirst,
+        windowFirst,
+        windowFirstThenLoop
+    };
+    const Close orders[] = {Close::editorFirst, Close::windowFirst, Close::windowFirstThenLoop};
+    const Size sizes[] = {{1000, 339}, {1500, 508}, {750, 254}, {1234, 567}, {2000, 678}};
+    // The host's loop turns the module's, or the module runs a message thread of its own.
+    for (const HostOffers offers : {HostOffers{}, HostOffers{false, false, true}})
+    {
+        SolkInstance solk(offers);
+        ASSERT_TRUE(solk.ok());
+        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+        ASSERT_NE(gui, nullptr);
+        const EditorGui editor{solk.plugin, *gui};
+        for (int cycle = 0; cycle < 30; ++cycle)
+        {
+            const auto order = orders[cycle % 3];
+            const std::string what =
+                "cycle " + std::to_string(cycle) + (offers.timers ? "" : " on the module's own thread");
+            HostWindow window;
+            ASSERT_NE(window.display, nullptr);
+            const auto clapWindow = window.clapWindow();
+            ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false)) << what;
+            ASSERT_TRUE(gui->setParent(solk.plugin, &clapWindow)) << what;
+            ASSERT_TRUE(gui->show(solk.plugin)) << what;
+            solk.host.pump(40);
+            EXPECT_TRUE(editor.set(editor.adjusted(sizes[cycle % 5]))) << what;
+            solk.host.pump(40);
+
+            if (order == Close::editorFirst)
+            {
+                EXPECT_TRUE(gui->hide(solk.plugin)) << what;
+                gui->destroy(solk.plugin);
+                solk.host.pump(20);
+                window.close();
+            }
+            else
+            {
+                window.close();
+                if (order == Close::windowFirstThenLoop)
+                    solk.host.pump(40);
+                gui->hide(solk.plugin);
+                gui->destroy(solk.plugin);
+            }
+            solk.host.pump(40);
+            if (testing::Test::HasFailure())
+                FAIL() << "at " << what;
+        }
+    }
 }

@@ -46,11 +46,11 @@ int childWindows(Display* display, Window window)
 // The host's window that the editor goes into, on the test's own connection to the display.
 struct HostWindow
 {
-    HostWindow() : display(XOpenDisplay(nullptr))
+    explicit HostWindow(unsigned long background = 0) : display(XOpenDisplay(nullptr))
     {
         if (display == nullptr)
             return;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, 0);
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, background);
         XMapWindow(display, window);
         XSync(display, False);
     }
@@ -492,5 +492,120 @@ TEST_F(SolkClapEditor, OpensAndClosesInEitherOrderWithoutXErrors)
             if (testing::Test::HasFailure())
                 FAIL() << "at " << what;
         }
+    }
+}
+
+namespace
+{
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    std::array<std::uint8_t, 3> at(int x, int y) const
+    {
+        const auto* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// A screenshot of the screen area, kept in the render folder, read back as 8-bit RGB.
+Picture screenshotOf(const std::string& name, int x, int y, int width, int height)
+{
+    std::filesystem::create_directories(SOLK_RENDER_DIR);
+    const std::string file = SOLK_RENDER_DIR "/" + name + ".png";
+    const std::string area = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+                             "+" + std::to_string(y);
+    Picture picture;
+    if (std::system(("import -window root -crop " + area + " " + file).c_str()) != 0)
+        return picture;
+    FILE* output = ::popen(("convert '" + file + "' -depth 8 rgb:-").c_str(), "r");
+    if (output == nullptr)
+        return picture;
+    picture.rgb.resize(3u * width * height);
+    const auto read = std::fread(picture.rgb.data(), 1, picture.rgb.size(), output);
+    ::pclose(output);
+    if (read == picture.rgb.size())
+    {
+        picture.width = width;
+        picture.height = height;
+    }
+    return picture;
+}
+
+// Rows and columns in which no pixel is the editor's: each is black or the host window's own colour.
+std::string unpaintedLines(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
+{
+    const auto unpainted = [&](int x, int y)
+    {
+        const auto pixel = picture.at(x, y);
+        return pixel == hostColour || pixel == std::array<std::uint8_t, 3>{0, 0, 0};
+    };
+    std::string found;
+    for (int y = 0; y < picture.height; ++y)
+    {
+        bool all = true;
+        for (int x = 0; x < picture.width && all; ++x)
+            all = unpainted(x, y);
+        found += all ? "row " + std::to_string(y) + " " : "";
+    }
+    for (int x = 0; x < picture.width; ++x)
+    {
+        bool all = true;
+        for (int y = 0; y < picture.height && all; ++y)
+            all = unpainted(x, y);
+        found += all ? "column " + std::to_string(x) + " " : "";
+    }
+    return found;
+}
+
+Window onlyChildOf(Display* display, Window window)
+{
+    Window root = 0, parent = 0, child = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && count == 1)
+        child = children[0];
+    if (children != nullptr)
+        XFree(children);
+    return child;
+}
+} // namespace
+
+// A window manager clamps the host's window and the host sizes the editor's window to its own area, as an
+// embedder does, without asking the editor: a size of another aspect. Every row and column of the window is
+// then painted by the editor (the host's window is magenta underneath).
+TEST_F(SolkClapEditor, AWindowOfAnotherAspectIsPaintedThroughout)
+{
+    const std::array<std::uint8_t, 3> magenta{255, 0, 255};
+    for (const Size forced : {Size{900, 400}, Size{1100, 300}})
+    {
+        HostWindow host(0xff00ff);
+        ASSERT_NE(host.display, nullptr);
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+        const auto window = host.clapWindow();
+        ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+        ASSERT_TRUE(gui->setParent(solk.plugin, &window));
+        ASSERT_TRUE(gui->show(solk.plugin));
+        solk.host.pump(200);
+        const Window editorWindow = onlyChildOf(host.display, host.window);
+        ASSERT_NE(editorWindow, 0u);
+
+        XResizeWindow(host.display, host.window, forced[0], forced[1]);
+        XResizeWindow(host.display, editorWindow, forced[0], forced[1]);
+        XSync(host.display, False);
+        solk.host.pump(500);
+
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(host.display, host.window, DefaultRootWindow(host.display), 0, 0, &x, &y,
+                              &child);
+        const auto picture =
+            screenshotOf("hosted_clap_editor_forced_" + text(forced), x, y, int(forced[0]), int(forced[1]));
+        ASSERT_EQ(picture.width, int(forced[0]));
+        EXPECT_EQ(unpaintedLines(picture, magenta), "") << "window forced to " << text(forced);
+        gui->destroy(solk.plugin);
     }
 }

@@ -18,6 +18,11 @@ set_tests_properties(clap PROPERTIES
     ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home"
     FIXTURES_REQUIRED vst3_state)
 
+# The editor on a 1920 x 1080 screen, where a stored 2.0 does not fit.
+add_test(NAME clap_full_hd COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>
+                                   --gtest_filter=SolkClapEditor.*)
+set_tests_properties(clap_full_hd PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home;SOLK_X_SCREEN=1920x1080")
+
 # The VST3 module's state for the exchange test comes from the framework's VST3 hosting.
 target_sources(solk_host_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Vst3StateExport.cpp)
 target_compile_definitions(solk_host_tests PRIVATE SOLK_EXCHANGE_DIR="${SOLK_EXCHANGE_DIR}")

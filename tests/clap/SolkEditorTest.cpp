@@ -609,3 +609,47 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectIsPaintedThroughout)
         gui->destroy(solk.plugin);
     }
 }
+
+// A stored 2.0 does not fit a 1920-wide work area (2000 > 1880): the editor opens at 1.5, also when the
+// host restores the size it remembers from the editor's last opening before it gives its window. Runs on a
+// 1920 x 1080 screen (the clap_full_hd test).
+TEST_F(SolkClapEditor, AStoredScaleThatDoesNotFitTheScreenOpensAtTheLargestStepThatFits)
+{
+    if (DisplayWidth(parent.display, DefaultScreen(parent.display)) != 1920 ||
+        DisplayHeight(parent.display, DefaultScreen(parent.display)) != 1080)
+        GTEST_SKIP() << "needs a 1920 x 1080 screen (SOLK_X_SCREEN=1920x1080)";
+    std::vector<std::uint8_t> state;
+    {
+        SolkInstance saving;
+        ASSERT_TRUE(saving.ok());
+        const auto* gui = extensionOf<clapabi::PluginGui>(saving.plugin, clapabi::extGui);
+        ASSERT_TRUE(gui->create(saving.plugin, clapabi::windowApiX11, false));
+        ASSERT_TRUE((EditorGui{saving.plugin, *gui}.set({2000, 678})));
+        gui->destroy(saving.plugin);
+        state = savedState(saving);
+    }
+    for (const bool hostRestoresItsSize : {false, true})
+    {
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        ASSERT_TRUE(loadState(solk, state));
+        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+        const EditorGui editor{solk.plugin, *gui};
+        for (int opening = 0; opening < 2; ++opening)
+        {
+            const std::string what =
+                (hostRestoresItsSize ? "with the host's remembered size, opening " : "opening ") +
+                std::to_string(opening);
+            ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+            if (hostRestoresItsSize)
+                editor.set({2000, 678});
+            const auto window = parent.clapWindow();
+            ASSERT_TRUE(gui->setParent(solk.plugin, &window));
+            ASSERT_TRUE(gui->show(solk.plugin));
+            solk.host.pump(300);
+            EXPECT_EQ(editor.size(), (Size{1500, 508})) << what;
+            gui->destroy(solk.plugin);
+            solk.host.pump(50);
+        }
+    }
+}

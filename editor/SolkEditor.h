@@ -29,6 +29,7 @@ class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListene
 
     void parentHierarchyChanged() override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;

@@ -17,6 +17,17 @@ target_compile_definitions(solk_tests PRIVATE SOLK_SETTINGS_PEER="$<TARGET_FILE:
 # On a private X display, so that components can be put on screen and take the keyboard focus.
 add_test(NAME unit COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_tests>)
 set_tests_properties(unit PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+# The readers of outside text again under valgrind: a read past the end of a text or a write past a buffer
+# fails the run even where the bytes found there happen to give the expected result.
+set(SOLK_MEMCHECKED_TESTS "LogFiles.BytesThatAreNotUtf8AreWrittenAsHexEscapes:LogFiles.AFileNameThatIsNotUtf8IsLoggedAsTheBytesItHas:ParameterTextToValue.*:HostilePresetFile.WhoseNameIsNotUtf8IsSkippedAndLoggedOnce")
+find_program(SOLK_VALGRIND valgrind)
+if(SOLK_VALGRIND)
+    add_test(NAME unit_memcheck COMMAND ${SOLK_VALGRIND} --quiet --error-exitcode=1 $<TARGET_FILE:solk_tests>
+                                        --gtest_filter=${SOLK_MEMCHECKED_TESTS})
+else()
+    add_test(NAME unit_memcheck COMMAND sh -c "echo 'valgrind is missing (scripts/install-deps.sh)' >&2; exit 1")
+endif()
+set_tests_properties(unit_memcheck PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
 # The host test: the framework's own VST3 hosting loads the built SOLK.vst3 as a host would.
 solk_quiet_framework_translation_units()

@@ -115,6 +115,44 @@ TEST_F(HostedEditor, OpensAtDesignSizeAndResizesWithinItsLimits)
     }
 }
 
+// A host closes the plug-in's view in either order: the view removed before its window goes, or the window
+// destroyed first (the user closed it) and the view removed at once or after the host's loop has turned.
+// The size changes between openings. An X error of the plug-in's display fails the test
+// (HostXErrorHandler.cpp).
+TEST_F(HostedEditor, OpensAndClosesInEitherOrderWithoutXErrorsOfThePlugIn)
+{
+    enum class Close
+    {
+        viewFirst,
+        windowFirst,
+        windowFirstThenLoop
+    };
+    const Close orders[] = {Close::viewFirst, Close::windowFirst, Close::windowFirstThenLoop};
+    const juce::Point<int> sizes[] = {{1000, 339}, {1500, 508}, {750, 254}, {2000, 678}};
+    for (int cycle = 0; cycle < 18; ++cycle)
+    {
+        const auto order = orders[cycle % 3];
+        auto* editor = plugin->createEditorIfNeeded();
+        ASSERT_NE(editor, nullptr) << "cycle " << cycle;
+        auto window = std::make_unique<HostWindow>(editor);
+        HostedPlugin::pumpMessages(100);
+        editor->setSize(sizes[cycle % 4].x, sizes[cycle % 4].y);
+        HostedPlugin::pumpMessages(300);
+
+        if (order != Close::viewFirst)
+        {
+            window->removeFromDesktop();
+            if (order == Close::windowFirstThenLoop)
+                HostedPlugin::pumpMessages(100);
+            window->editor.reset();
+        }
+        window.reset();
+        HostedPlugin::pumpMessages(100);
+        if (testing::Test::HasFailure())
+            FAIL() << "at cycle " << cycle;
+    }
+}
+
 TEST_F(HostedEditor, ClosingTheEditorSwitchesDeltaOff)
 {
     auto* delta = HostedPlugin::parameterNamed(*plugin, "Delta");

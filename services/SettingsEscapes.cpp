@@ -1,6 +1,7 @@
 #include "services/SettingsEscapes.h"
 
-#include <cstring>
+#include "services/Utf8Bytes.h"
+
 #include <string>
 
 namespace orbel::settings
@@ -9,47 +10,17 @@ namespace
 {
 const char* const hexDigits = "0123456789abcdef";
 
-// The length of the character that starts at text[0] when it is well-formed UTF-8 of a character XML 1.0
-// allows, else 0. text ends at end.
-size_t xmlCharacterAt(const unsigned char* text, const unsigned char* end)
+// The length of the character that starts the bytes when it is well-formed UTF-8 of a character XML 1.0
+// allows, else 0.
+size_t xmlCharacterAt(std::string_view bytes)
 {
-    const auto available = static_cast<size_t>(end - text);
-    const unsigned char lead = text[0];
-    const auto continuation = [&](size_t i, unsigned char low = 0x80, unsigned char high = 0xbf)
-    { return i < available && text[i] >= low && text[i] <= high; };
-
-    if (lead < 0x80)
-        return (lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r') ? 1 : 0;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        return continuation(1) ? 2 : 0;
-    if (lead >= 0xe0 && lead <= 0xef)
-    {
-        const unsigned char low = lead == 0xe0 ? 0xa0 : 0x80;
-        const unsigned char high = lead == 0xed ? 0x9f : 0xbf; // no surrogates
-        if (!continuation(1, low, high) || !continuation(2))
-            return 0;
-        const bool nonCharacter = lead == 0xef && text[1] == 0xbf && text[2] >= 0xbe; // U+FFFE, U+FFFF
-        return nonCharacter ? 0 : 3;
-    }
-    if (lead >= 0xf0 && lead <= 0xf4)
-    {
-        const unsigned char low = lead == 0xf0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xf4 ? 0x8f : 0xbf; // nothing past U+10FFFF
-        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
-}
-
-const unsigned char* bytesOf(const juce::String& text)
-{
-    return reinterpret_cast<const unsigned char*>(text.toRawUTF8());
-}
-
-// The string's own bytes: the framework's byte count decodes them, which for bytes that are no UTF-8 gives
-// another number.
-size_t byteCount(const juce::String& text)
-{
-    return std::strlen(text.toRawUTF8());
+    const auto next = firstUtf8Character(bytes);
+    if (!next.character)
+        return 0;
+    const auto c = *next.character;
+    const bool allowed = c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xd7ff) ||
+                         (c >= 0xe000 && c <= 0xfffd) || c >= 0x10000;
+    return allowed ? next.length : 0;
 }
 
 int hexValue(char c)
@@ -72,79 +43,68 @@ juce::String fromBytes(const std::string& bytes)
 
 bool needsEscapes(const juce::String& text)
 {
-    const auto* p = bytesOf(text);
-    const auto* end = p + byteCount(text);
-    while (p < end)
+    for (auto bytes = utf8BytesOf(text); !bytes.empty();)
     {
-        const auto length = xmlCharacterAt(p, end);
+        const auto length = xmlCharacterAt(bytes);
         if (length == 0)
             return true;
-        p += length;
+        bytes.remove_prefix(length);
     }
     return false;
 }
 
 juce::String withEscapes(const juce::String& text)
 {
-    const auto* p = bytesOf(text);
-    const auto* end = p + byteCount(text);
+    auto bytes = utf8BytesOf(text);
     std::string escaped;
-    escaped.reserve(static_cast<size_t>(end - p) + 16);
-    while (p < end)
+    escaped.reserve(bytes.size() + 16);
+    while (!bytes.empty())
     {
-        if (*p == '\\')
-        {
+        const auto byte = static_cast<unsigned char>(bytes[0]);
+        auto length = xmlCharacterAt(bytes);
+        if (byte == '\\')
             escaped += "\\\\";
-            ++p;
-        }
-        else if (const auto length = xmlCharacterAt(p, end); length > 0)
-        {
-            escaped.append(reinterpret_cast<const char*>(p), length);
-            p += length;
-        }
+        else if (length > 0)
+            escaped.append(bytes.substr(0, length));
         else
-        {
-            escaped += "\\x";
-            escaped += hexDigits[*p >> 4];
-            escaped += hexDigits[*p & 0xf];
-            ++p;
-        }
+            escaped.append({'\\', 'x', hexDigits[byte >> 4], hexDigits[byte & 0xf]});
+        bytes.remove_prefix(length > 0 ? length : 1);
     }
     return fromBytes(escaped);
 }
 
 juce::String withoutEscapes(const juce::String& text)
 {
-    const char* p = text.toRawUTF8();
-    const char* const end = p + byteCount(text);
+    auto escaped = utf8BytesOf(text);
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(end - p));
-    while (p < end)
+    bytes.reserve(escaped.size());
+    while (!escaped.empty())
     {
-        if (*p == '\\' && end - p >= 2 && p[1] == '\\')
+        if (escaped.substr(0, 2) == "\\\\")
         {
             bytes += '\\';
-            p += 2;
+            escaped.remove_prefix(2);
             continue;
         }
-        if (*p == '\\' && end - p >= 4 && p[1] == 'x')
+        if (escaped.size() >= 4 && escaped.substr(0, 2) == "\\x")
         {
-            const int high = hexValue(p[2]), low = hexValue(p[3]);
+            const int high = hexValue(escaped[2]), low = hexValue(escaped[3]);
             if (high >= 0 && low >= 0 && (high | low) != 0) // a zero byte would end the string
             {
                 bytes += static_cast<char>(high * 16 + low);
-                p += 4;
+                escaped.remove_prefix(4);
                 continue;
             }
         }
-        bytes += *p++;
+        bytes += escaped[0];
+        escaped.remove_prefix(1);
     }
     return fromBytes(bytes);
 }
 
 bool sameBytes(const juce::String& a, const juce::String& b)
 {
-    return std::strcmp(a.toRawUTF8(), b.toRawUTF8()) == 0;
+    return utf8BytesOf(a) == utf8BytesOf(b);
 }
 
 } // namespace orbel::settings

@@ -1,6 +1,7 @@
 #include "services/SettingsFormat.h"
 
 #include "services/SettingsEscapes.h"
+#include "services/Utf8Bytes.h"
 #include "services/XmlReader.h"
 #include "services/XmlSingleLine.h"
 
@@ -30,12 +31,21 @@ juce::String moreValuesThanTheLimit()
     return "more than " + juce::String(maxSettingsValues) + " values";
 }
 
+// Whether the value starts with "<" after white space, as the framework's parser wants an element to. Read
+// byte by byte: the framework's trimming steps over bytes that are no UTF-8 past the end of the text, and
+// white space other than XML's would not parse anyway.
+bool startsLikeAnElement(const juce::String& value)
+{
+    const auto bytes = utf8BytesOf(value);
+    const auto first = bytes.find_first_not_of(" \t\n\r");
+    return first != std::string_view::npos && bytes[first] == '<';
+}
+
 // A value that spells XML is stored as the element it spells, as the framework stores it, when that element
-// reads back as the same text; any other value is stored as text. The framework's parser skips white space
-// and answers nothing for text that does not start with "<" then.
+// reads back as the same text; any other value is stored as text.
 std::unique_ptr<juce::XmlElement> valueAsElement(const juce::String& value)
 {
-    if (!value.trimStart().startsWithChar('<'))
+    if (!startsLikeAnElement(value))
         return nullptr;
     auto element = xml::readXml(value, xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth - 2}).element;
     if (element == nullptr || !sameBytes(xml::singleLineText(*element), value))

@@ -1,10 +1,11 @@
 #include "services/XmlReader.h"
 
+#include "services/Utf8Bytes.h"
+
 #include <expat.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -268,9 +269,8 @@ ReadResult readXml(const void* data, size_t numBytes, const ReadLimits& limits)
 
 ReadResult readXml(const juce::String& text, const ReadLimits& limits)
 {
-    // The string's own bytes: the framework's count of them decodes bytes that are no UTF-8.
-    const auto* bytes = text.toRawUTF8();
-    return parse(bytes, std::strlen(bytes), limits).result;
+    const auto bytes = utf8BytesOf(text);
+    return parse(bytes.data(), bytes.size(), limits).result;
 }
 
 } // namespace orbel::xml

@@ -9,6 +9,7 @@
 // and prints "done" once the framework has shut down, so that a crash shows as its absence.
 #include "processor/PresetStoreLists.h"
 #include "services/Settings.h"
+#include "services/Utf8Bytes.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,8 +27,8 @@ juce::String fromHex(const juce::String& hex)
 
 juce::String hexOf(const juce::String& text)
 {
-    const auto* bytes = text.toRawUTF8();
-    return juce::String::toHexString(bytes, static_cast<int>(std::strlen(bytes)), 0);
+    const auto bytes = orbel::utf8BytesOf(text);
+    return juce::String::toHexString(bytes.data(), static_cast<int>(bytes.size()), 0);
 }
 
 bool run(const juce::StringArray& step)

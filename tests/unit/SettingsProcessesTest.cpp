@@ -3,6 +3,7 @@
 // module-like user of orbel::settings::get, and runs in the test's temporary home.
 #include "services/Log.h"
 #include "services/Settings.h"
+#include "services/Utf8Bytes.h"
 #include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ template <size_t N> juce::String bytes(const char (&text)[N])
 
 juce::String hexOf(const juce::String& text)
 {
-    const auto* raw = text.toRawUTF8();
-    return juce::String::toHexString(raw, static_cast<int>(std::strlen(raw)), 0);
+    const auto bytes = orbel::utf8BytesOf(text);
+    return juce::String::toHexString(bytes.data(), static_cast<int>(bytes.size()), 0);
 }
 
 struct PeerRun

@@ -493,3 +493,27 @@ TEST_F(HostedEditor, OpensOverAHostileSettingsFile)
     }
     ASSERT_TRUE(writeQuietEditorSettings());
 }
+
+// A value held as an element with text before an element that holds another, as this module writes a value
+// such as "<a>t<b><c/></b></a>": the module reads the file again as the editor opens, and the host lives.
+TEST_F(HostedEditor, OpensOverASettingsValueOfElementsAfterText)
+{
+    const auto settingsFile = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                  .getChildFile(".config/Orbel DSP/SOLK/settings.xml");
+    const juce::String quiet = "<VALUE name=\"checkForUpdates\" val=\"0\"/>"
+                               "<VALUE name=\"quickStartAtStartup\" val=\"0\"/>";
+    const juce::String values =
+        "<PROPERTIES>" + quiet + "<VALUE name=\"x\"><a>t<b><c/></b></a></VALUE></PROPERTIES>";
+    for (const auto& text : {values, "<?xml version=\"1.0\"?>\n" + values})
+    {
+        ASSERT_TRUE(settingsFile.replaceWithText(text, false, false, "\n"));
+
+        auto* editor = plugin->createEditorIfNeeded();
+        ASSERT_NE(editor, nullptr) << text;
+        HostWindow window(editor);
+        HostedPlugin::pumpMessages(100);
+        EXPECT_EQ(editor->getWidth(), 1000) << text;
+        EXPECT_EQ(settingsFile.loadFileAsString(), text) << "nothing to write over it";
+    }
+    ASSERT_TRUE(writeQuietEditorSettings());
+}

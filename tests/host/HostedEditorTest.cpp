@@ -1,6 +1,7 @@
 // The product editor as a VST3 host shows it: in a window of the host's, on a private X display
 // (with-x-display.sh). Sizes, the host's resize limits, the listen modes on close, real pointer and key
 // events, and screenshots.
+#include "host/HostNativeWindow.h"
 #include "host/HostedPlugin.h"
 #include "services/SettingsFormat.h"
 #include "support/HostileXml.h"
@@ -141,7 +142,7 @@ TEST_F(HostedEditor, OpensAndClosesInEitherOrderWithoutXErrorsOfThePlugIn)
 
         if (order != Close::viewFirst)
         {
-            window->removeFromDesktop();
+            destroyNativeWindow(*window);
             if (order == Close::windowFirstThenLoop)
                 HostedPlugin::pumpMessages(100);
             window->editor.reset();

@@ -1,5 +1,6 @@
 #include "services/SettingsFormat.h"
 
+#include "services/FolderFiles.h"
 #include "services/SettingsEscapes.h"
 #include "services/Utf8Bytes.h"
 #include "services/XmlReader.h"
@@ -192,8 +193,7 @@ void removeStaleTemporaryFiles(const juce::File& file)
     const auto prefix = file.getFileNameWithoutExtension() + "_temp";
     const auto extension = file.getFileExtension();
     const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::minutes(1);
-    for (const auto& candidate :
-         file.getParentDirectory().findChildFiles(juce::File::findFiles, false, prefix + "*" + extension))
+    for (const auto& candidate : filesInFolder(file.getParentDirectory()).files)
     {
         const auto name = candidate.getFileName();
         const auto number = name.substring(prefix.length(), name.length() - extension.length());

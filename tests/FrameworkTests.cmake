@@ -19,7 +19,7 @@ add_test(NAME unit COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<
 set_tests_properties(unit PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 # The readers of outside text again under valgrind: a read past the end of a text or a write past a buffer
 # fails the run even where the bytes found there happen to give the expected result.
-set(SOLK_MEMCHECKED_TESTS "LogFiles.BytesThatAreNotUtf8AreWrittenAsHexEscapes:LogFiles.AFileNameThatIsNotUtf8IsLoggedAsTheBytesItHas:ParameterTextToValue.*:HostilePresetFile.WhoseNameIsNotUtf8IsSkippedAndLoggedOnce:SettingsFileTest.EveryByteOfAKeyOrValueReadsBack:XmlSingleLine.*")
+set(SOLK_MEMCHECKED_TESTS "LogFiles.BytesThatAreNotUtf8AreWrittenAsHexEscapes:LogFiles.AFileNameThatIsNotUtf8IsLoggedAsTheBytesItHas:ParameterTextToValue.*:HostilePresetFile.WhoseNameIsNotUtf8IsSkippedAndLoggedOnce:SettingsFileTest.EveryByteOfAKeyOrValueReadsBack:SettingsFileTest.StaleTemporaryFilesOfTheSettingsAreRemovedWhenOpened:XmlSingleLine.*")
 find_program(SOLK_VALGRIND valgrind)
 if(SOLK_VALGRIND)
     add_test(NAME unit_memcheck COMMAND ${SOLK_VALGRIND} --quiet --error-exitcode=1 $<TARGET_FILE:solk_tests>

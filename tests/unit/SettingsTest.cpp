@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace
@@ -599,10 +602,16 @@ TEST_F(SettingsFileTest, StaleTemporaryFilesOfTheSettingsAreRemovedWhenOpened)
         }
     }
 
+    // Anyone can put a name that is not UTF-8 there; the framework's folder reading writes past a buffer
+    // for it. Removed by hand below: the temporary home is deleted with the framework's folder reading.
+    const auto notUtf8 = folder.getFullPathName().toStdString() + "/\x80" + std::string(60, 'x') + ".xml";
+    std::ofstream(notUtf8) << "<PROPERTIES/>";
+
     juce::DeletedAtShutdown::deleteAll(); // as when the last module of a host shut down
     orbel::settings::get();
     for (const auto& f : files)
         EXPECT_EQ(folder.getChildFile(f.name).exists(), !f.removed) << f.name;
+    EXPECT_EQ(std::remove(notUtf8.c_str()), 0);
 }
 
 // A value that another build stored as an element reads as the same text before and after a change of

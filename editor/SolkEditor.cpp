@@ -3,6 +3,7 @@
 #include "editor/AboutData.h"
 #include "editor/ControlTooltip.h"
 #include "editor/UiScale.h"
+#include "editor/XErrorRouting.h"
 #include "processor/SolkProcessor.h"
 #include "services/Settings.h"
 #include "services/SystemInfo.h"
@@ -76,6 +77,7 @@ SolkEditor::SolkEditor(SolkProcessor& p)
       panel(p, [](const juce::String& key) { return controlTooltip(key); }),
       menuTips(tooltipLook, tooltipDelayMs)
 {
+    marqen::ui::routeOwnXErrors();
     orbel::setAccentColour(juce::Colour(0xffe8622c));
     setLookAndFeel(&menuLook);
     juce::LookAndFeel::setDefaultLookAndFeel(&menuLook);
@@ -194,6 +196,22 @@ void SolkEditor::paint(juce::Graphics& g)
     g.fillAll(menuLook.findColour(juce::ResizableWindow::backgroundColourId));
 }
 
+// In a window of another aspect the scaled design ends inside a row or a column of pixels; the editor's
+// background takes that row or column whole.
+void SolkEditor::paintOverChildren(juce::Graphics& g)
+{
+    const auto shown = view.getLocalBounds().toFloat().transformedBy(view.getTransform());
+    const auto right = (int)std::floor(shown.getRight());
+    const auto bottom = (int)std::floor(shown.getBottom());
+    if (resizableCorner != nullptr && resizableCorner->isVisible())
+        g.excludeClipRegion(resizableCorner->getBounds());
+    g.setColour(menuLook.findColour(juce::ResizableWindow::backgroundColourId));
+    if (bottom < getHeight())
+        g.fillRect(0, bottom, getWidth(), getHeight() - bottom);
+    if (right < getWidth())
+        g.fillRect(right, 0, getWidth() - right, getHeight());
+}
+
 void SolkEditor::layoutEditor()
 {
     view.setBounds(0, 0, designWidth, designHeight);
@@ -219,12 +237,18 @@ void SolkEditor::applyUiScale(float scale, bool fitToScreen)
     view.repaint();
 }
 
+// A host or a window manager may give the editor a size of another aspect (a window clamped to the
+// screen, a host that sizes its window without asking the editor). The design then takes the largest scale
+// at which it fits, and the editor's background fills the rest, so that every pixel of the window is the
+// editor's.
 void SolkEditor::resized()
 {
     const int w = getWidth();
     if (w <= 0)
         return;
-    const float s = (float)w / (float)designWidth;
+    auto s = (float)w / (float)designWidth;
+    if (juce::roundToInt(s * (float)designHeight) > getHeight() + 1)
+        s = (float)getHeight() / (float)designHeight;
     view.setTransform(juce::AffineTransform::scale(s));
     if (inLayout || std::abs(s - uiScale) <= 0.0001f)
         return;

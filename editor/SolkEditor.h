@@ -32,6 +32,7 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
 
     void parentHierarchyChanged() override;
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;

@@ -28,6 +28,7 @@ Refusal refusalFor(orbel::xml::Problem problem)
     case Problem::entity:
     case Problem::tooManyAttributes:
     case Problem::unclosed:
+    case Problem::encoding:
     case Problem::malformed:
         break;
     }

@@ -2,9 +2,11 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/ParameterText.h"
+#include "services/Utf8Bytes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace marqen
 {
@@ -25,7 +27,10 @@ constexpr long long largestPower = 999;
 // cancel against the digits' own power without overflowing.
 constexpr long long largestExponent = 1'000'000'000'000'000LL;
 
-bool isAsciiDigit(juce::juce_wchar c)
+// The text's bytes, read by index and never past their end.
+using Bytes = std::string_view;
+
+bool isAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -40,7 +45,7 @@ struct Decimal
     long long digitCount = 0;
     long long power = 0;
 
-    void readDigit(juce::juce_wchar c, bool afterPoint)
+    void readDigit(char c, bool afterPoint)
     {
         ++digitCount;
         const bool leadingZero = c == '0' && keptCount == 0;
@@ -65,14 +70,21 @@ struct Decimal
     }
 };
 
-void readMantissa(juce::String::CharPointerType& p, Decimal& decimal)
+// The byte at an index, or a zero byte past the end.
+char byteAt(Bytes text, std::size_t index)
+{
+    return index < text.size() ? text[index] : '\0';
+}
+
+void readMantissa(Bytes text, std::size_t& at, Decimal& decimal)
 {
     bool afterPoint = false;
-    for (;; ++p)
+    for (;; ++at)
     {
-        if (isAsciiDigit(*p))
-            decimal.readDigit(*p, afterPoint);
-        else if ((*p == '.' || *p == ',') && !afterPoint)
+        const char c = byteAt(text, at);
+        if (isAsciiDigit(c))
+            decimal.readDigit(c, afterPoint);
+        else if ((c == '.' || c == ',') && !afterPoint)
             afterPoint = true;
         else
             return;
@@ -80,43 +92,81 @@ void readMantissa(juce::String::CharPointerType& p, Decimal& decimal)
 }
 
 // The exponent after an 'e', when digits follow it (with an optional sign).
-void readExponent(juce::String::CharPointerType& p, Decimal& decimal)
+void readExponent(Bytes text, std::size_t& at, Decimal& decimal)
 {
-    if (*p != 'e' && *p != 'E')
+    if (byteAt(text, at) != 'e' && byteAt(text, at) != 'E')
         return;
-    auto q = p + 1;
-    const bool negative = *q == '-';
-    if (*q == '+' || *q == '-')
-        ++q;
-    if (!isAsciiDigit(*q))
+    auto next = at + 1;
+    const bool negative = byteAt(text, next) == '-';
+    if (byteAt(text, next) == '+' || byteAt(text, next) == '-')
+        ++next;
+    if (!isAsciiDigit(byteAt(text, next)))
         return;
     long long exponent = 0;
-    for (; isAsciiDigit(*q); ++q)
-        exponent = std::min(largestExponent, exponent * 10 + static_cast<long long>(*q - '0'));
+    for (; isAsciiDigit(byteAt(text, next)); ++next)
+        exponent =
+            std::min(largestExponent, exponent * 10 + static_cast<long long>(byteAt(text, next) - '0'));
     decimal.power += negative ? -exponent : exponent;
-    p = q;
+    at = next;
+}
+
+bool isWhitespace(const orbel::Utf8Character& c)
+{
+    return c.character && juce::CharacterFunctions::isWhitespace(*c.character);
+}
+
+// Where the white space that starts at an index ends.
+std::size_t afterWhitespace(Bytes text, std::size_t at)
+{
+    while (at < text.size())
+    {
+        const auto next = orbel::firstUtf8Character(text.substr(at));
+        if (!isWhitespace(next))
+            break;
+        at += next.length;
+    }
+    return at;
+}
+
+// The text without white space at either end.
+Bytes trimmed(Bytes text)
+{
+    const auto start = afterWhitespace(text, 0);
+    auto end = start;
+    for (auto at = start; at < text.size();)
+    {
+        const auto next = orbel::firstUtf8Character(text.substr(at));
+        at += next.length;
+        if (!isWhitespace(next))
+            end = at;
+    }
+    return text.substr(start, end - start);
+}
+
+juce::String stringOf(Bytes text)
+{
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 
 // The number a text starts with, in the grammar a user types (a decimal comma reads as a point), and what
 // follows it after optional space. Nothing when the text does not start with such a number.
-std::optional<TypedNumber> splitNumberAndUnit(const juce::String& text)
+std::optional<TypedNumber> splitNumberAndUnit(Bytes text)
 {
-    auto p = text.getCharPointer();
+    std::size_t at = 0;
     Decimal decimal;
-    decimal.negative = *p == '-';
-    if (*p == '+' || *p == '-')
-        ++p;
-    readMantissa(p, decimal);
+    decimal.negative = byteAt(text, at) == '-';
+    if (byteAt(text, at) == '+' || byteAt(text, at) == '-')
+        ++at;
+    readMantissa(text, at, decimal);
     if (decimal.digitCount == 0)
         return std::nullopt;
-    readExponent(p, decimal);
-    while (p.isWhitespace())
-        ++p;
+    readExponent(text, at, decimal);
+    at = afterWhitespace(text, at);
 
     const double value = decimal.value();
     if (!std::isfinite(value))
         return std::nullopt;
-    return TypedNumber{value, juce::String(p)};
+    return TypedNumber{value, stringOf(text.substr(at))};
 }
 
 // The release knob's values are positions, but it shows milliseconds: a bare number, "ms" and "s" are
@@ -143,8 +193,7 @@ std::optional<double> plainInLabelUnit(const juce::RangedAudioParameter& paramet
     return std::nullopt;
 }
 
-std::optional<float> plainValueForNumber(const juce::RangedAudioParameter& parameter,
-                                         const juce::String& text)
+std::optional<float> plainValueForNumber(const juce::RangedAudioParameter& parameter, Bytes text)
 {
     const auto typed = splitNumberAndUnit(text);
     if (!typed)
@@ -170,11 +219,15 @@ juce::StringArray valueNames(const juce::RangedAudioParameter& parameter)
 
 std::optional<float> plainValueForText(const juce::RangedAudioParameter& parameter, const juce::String& text)
 {
-    const auto trimmed = text.trim();
+    // No value is spelled with bytes that are not UTF-8, whatever a lenient decoder would make of them.
+    const auto bytes = orbel::utf8BytesOf(text);
+    if (!orbel::isWellFormedUtf8(bytes))
+        return std::nullopt;
+    const auto typed = trimmed(bytes);
     const auto names = valueNames(parameter);
     if (names.isEmpty())
-        return plainValueForNumber(parameter, trimmed);
-    const int index = names.indexOf(trimmed, true);
+        return plainValueForNumber(parameter, typed);
+    const int index = names.indexOf(stringOf(typed), true);
     if (index < 0)
         return std::nullopt;
     return static_cast<float>(index);

@@ -12,7 +12,8 @@ namespace marqen
 // parameter takes a text that is wholly a number (optional sign, digits with one decimal point or
 // decimal comma, optional exponent) followed by nothing or one of the parameter's units, with or without
 // a space between: "1,5", "-3 dB", "1.2 s" where the parameter shows ms. Anything else is not a value and
-// gives nothing. A value is kept within the parameter's range.
+// gives nothing, a text holding bytes that are not well-formed UTF-8 among it. A value is kept within the
+// parameter's range. The text is read as the bytes it holds, never past its end.
 std::optional<float> plainValueForText(const juce::RangedAudioParameter& parameter, const juce::String& text);
 std::optional<float> normalisedValueForText(const juce::RangedAudioParameter& parameter,
                                             const juce::String& text);

@@ -1,7 +1,9 @@
 #include "processor/PresetStore.h"
 
 #include "processor/RefusedPresetLog.h"
+#include "services/FolderFiles.h"
 #include "services/Trash.h"
+#include "services/Utf8Bytes.h"
 
 #include <algorithm>
 
@@ -17,6 +19,8 @@ namespace
 {
 const juce::String favouritesKey{"favourites"};
 const juce::String recentKey{"recentPresets"};
+// As the framework's "*.solk" finds them on a file system that tells case.
+const char* const presetFileSuffix = ".solk";
 
 // Moves source to a destination that must not exist: an existing file is never replaced, even when it
 // appeared after the caller looked.
@@ -40,6 +44,19 @@ void renameKeyInLists(const juce::String& oldName, const juce::String& newName)
         replaceInSettingsList(list, presetKey(true, oldName), presetKey(true, newName));
 }
 
+// Such a file is no preset: the store could never write its name.
+void logPresetNamesNotUtf8(const juce::File& folder, const std::vector<std::string>& names)
+{
+    for (const auto& name : names)
+    {
+        const auto shown = orbel::withReplacementCharacters(name);
+        if (shown.endsWith(presetFileSuffix))
+            logRefusedPresetOnce(
+                juce::File::createFileWithoutCheckingPath(folder.getFullPathName() + "/" + shown),
+                "its name is not UTF-8");
+    }
+}
+
 void forgetKeyInLists(const juce::String& name)
 {
     for (const auto& list : {favouritesKey, recentKey})
@@ -57,7 +74,10 @@ juce::Array<juce::File> listUserPresetFiles()
     const auto folder = presetsFolder();
     if (!folder.isDirectory())
         return {};
-    auto files = folder.findChildFiles(juce::File::findFiles, false, "*.solk");
+    auto listing = orbel::filesInFolder(folder);
+    logPresetNamesNotUtf8(folder, listing.namesNotUtf8);
+    auto& files = listing.files;
+    files.removeIf([](const juce::File& file) { return !file.getFileName().endsWith(presetFileSuffix); });
     files.removeIf(
         [](const juce::File& file)
         {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -38,8 +39,8 @@ std::string withPlainDecimalPoint(std::string token)
     return token;
 }
 
-// Exponents of six digits or more give zero or a number too large for a double (the lexer refuses those),
-// and they overflow the framework's exponent arithmetic.
+// Exponents of six digits or more give zero or a number too large for a double (the lexer refuses those
+// unless the digits are all zero), and they overflow the framework's exponent arithmetic.
 bool hasHugeExponent(const std::string& token)
 {
     const auto e = token.find_first_of("eE");
@@ -49,12 +50,19 @@ bool hasHugeExponent(const std::string& token)
     return digits != std::string::npos && token.size() - digits >= 6;
 }
 
+bool hasNegativeExponent(const std::string& token)
+{
+    const auto e = token.find_first_of("eE");
+    return e != std::string::npos && e + 1 < token.size() && token[e + 1] == '-';
+}
+
 // The double the framework's parser reads from the token (it reads the digits after the sign, then
-// negates), so that the number's text in a signed description stays the same.
+// negates), so that the number's text in a signed description stays the same. The framework reads any
+// number written with a power of ten past the double range as infinite, zero digits too ("0e400").
 double doubleLikeTheFramework(const std::string& token, double lexerValue)
 {
     if (hasHugeExponent(token))
-        return lexerValue;
+        return hasNegativeExponent(token) ? lexerValue : std::numeric_limits<double>::infinity();
 
     const bool negative = !token.empty() && token[0] == '-';
     const auto digits = withPlainDecimalPoint(token.substr(negative ? 1 : 0));
@@ -85,7 +93,9 @@ class VarBuilder
         // The lexer gives an integer outside the 64-bit range as a double.
         if (isIntegerToken(token))
             return false;
-        return add(doubleLikeTheFramework(token, value));
+        // Refused when not finite: its signed text is null, so a signature cannot tell it from null.
+        const auto read = doubleLikeTheFramework(token, value);
+        return std::isfinite(read) && add(read);
     }
 
     bool string(Json::string_t& value)

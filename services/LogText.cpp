@@ -1,16 +1,20 @@
 #include "services/LogText.h"
 
+#include "services/Utf8Bytes.h"
+
+#include <string>
+
 namespace orbel
 {
 namespace
 {
-juce::String hexDigits(juce::juce_wchar c, int digits)
+std::string hexDigits(juce::uint32 value, int digits)
 {
-    return juce::String::toHexString((int)c).paddedLeft('0', digits);
+    return juce::String::toHexString((juce::int64)value).paddedLeft('0', digits).toStdString();
 }
 
 // Empty for a character that is written as it is.
-juce::String escapeFor(juce::juce_wchar c)
+std::string escapeFor(juce::juce_wchar c)
 {
     switch (c)
     {
@@ -26,27 +30,30 @@ juce::String escapeFor(juce::juce_wchar c)
         break;
     }
     if (c < 0x20 || c == 0x7f)
-        return "\\x" + hexDigits(c, 2);
+        return "\\x" + hexDigits((juce::uint32)c, 2);
     if ((c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029)
-        return "\\u" + hexDigits(c, 4);
+        return "\\u" + hexDigits((juce::uint32)c, 4);
     return {};
 }
 } // namespace
 
 juce::String logText(const juce::String& message)
 {
-    juce::String text;
-    text.preallocateBytes(message.getNumBytesAsUTF8());
-    for (auto p = message.getCharPointer(); !p.isEmpty(); ++p)
+    auto bytes = utf8BytesOf(message);
+    std::string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty())
     {
-        const auto c = *p;
-        const auto escape = escapeFor(c);
-        if (escape.isEmpty())
-            text += c;
-        else
+        const auto next = firstUtf8Character(bytes);
+        if (!next.character)
+            text += "\\x" + hexDigits(static_cast<unsigned char>(bytes[0]), 2);
+        else if (const auto escape = escapeFor(*next.character); !escape.empty())
             text += escape;
+        else
+            text.append(bytes.substr(0, next.length));
+        bytes.remove_prefix(next.length);
     }
-    return text;
+    return juce::String::fromUTF8(text.data(), (int)text.size());
 }
 
 } // namespace orbel

@@ -11,7 +11,7 @@ juce::File damagedCopy(const juce::File& settingsFile, int number)
     return settingsFile.getSiblingFile(number <= 1 ? name : name + "." + juce::String(number));
 }
 
-bool moveDamagedSettingsAside(const juce::File& settingsFile, const juce::String& refusal)
+bool moveDamagedSettingsAside(const juce::File& settingsFile, const juce::String& refusal, bool logFailure)
 {
     int number = 1;
     while (number < maxDamagedCopies && damagedCopy(settingsFile, number).exists())
@@ -20,8 +20,9 @@ bool moveDamagedSettingsAside(const juce::File& settingsFile, const juce::String
 
     if (!settingsFile.moveFileTo(copy))
     {
-        appendLogLine("Settings file unreadable: " + settingsFile.getFullPathName() + " (" + refusal +
-                      "), not moved to " + copy.getFileName() + ", not written");
+        if (logFailure)
+            appendLogLine("Settings file unreadable: " + settingsFile.getFullPathName() + " (" + refusal +
+                          "), not moved to " + copy.getFileName() + ", not written");
         return false;
     }
     appendLogLine("Settings file unreadable: " + settingsFile.getFullPathName() + " (" + refusal +

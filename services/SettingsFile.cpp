@@ -2,8 +2,11 @@
 
 #include "services/Log.h"
 #include "services/SettingsDamagedCopy.h"
+#include "services/SettingsEscapes.h"
 #include "services/SettingsFormat.h"
 #include "services/SettingsLock.h"
+
+#include <algorithm>
 
 #if !JUCE_WINDOWS
 #include <sys/stat.h>
@@ -20,20 +23,23 @@ juce::PropertiesFile::Options withoutSavingByTheFramework(juce::PropertiesFile::
     return options;
 }
 
-// Appends the changes that turn before into after, one per key.
-void addChangesBetween(const juce::StringPairArray& before, const juce::StringPairArray& after,
-                       std::vector<SharedSettingsFile::Change>& changes)
+// The changes that turn before into after, one per key: each key with the change that sets or removes it.
+std::vector<std::pair<juce::String, SharedSettingsFile::Change>>
+keyChangesBetween(const juce::StringPairArray& before, const juce::StringPairArray& after)
 {
+    std::vector<std::pair<juce::String, SharedSettingsFile::Change>> changes;
     for (int i = 0; i < after.size(); ++i)
     {
         const auto key = after.getAllKeys()[i];
         const auto value = after.getAllValues()[i];
-        if (!before.containsKey(key) || before[key] != value)
-            changes.push_back([key, value](juce::PropertiesFile& file) { file.setValue(key, value); });
+        if (!before.containsKey(key) || !sameBytes(before[key], value))
+            changes.emplace_back(key,
+                                 [key, value](juce::PropertiesFile& file) { file.setValue(key, value); });
     }
     for (const auto& key : before.getAllKeys())
         if (!after.containsKey(key))
-            changes.push_back([key](juce::PropertiesFile& file) { file.removeValue(key); });
+            changes.emplace_back(key, [key](juce::PropertiesFile& file) { file.removeValue(key); });
+    return changes;
 }
 } // namespace
 
@@ -53,6 +59,7 @@ SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Opt
       settingsPath(settingsFile), retryTimer(std::make_unique<RetryTimer>(*this))
 {
     const juce::ScopedLock objectLock(getLock());
+    removeStaleTemporaryFiles(settingsPath);
     lastStamp = stampOnDisk();
     confirmed = readSettingsFile(settingsPath).values;
     showUnwrittenChangesOn(confirmed);
@@ -61,11 +68,11 @@ SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Opt
 SharedSettingsFile::~SharedSettingsFile()
 {
     retryTimer.reset();
-    const juce::ScopedLock objectLock(getLock());
     if (unwritten.empty())
         return;
     const FileLock writersLock(lockFile(), lockWaitMs);
-    if (!writersLock.isLocked() || !writeChanges())
+    const juce::ScopedLock objectLock(getLock());
+    if (!writersLock.isLocked() || !writeChanges(0))
         appendLogLine("Settings changes not saved at shutdown: " + settingsPath.getFullPathName());
 }
 
@@ -92,21 +99,30 @@ void SharedSettingsFile::refresh()
 
 void SharedSettingsFile::update(Change change)
 {
+    bool waitForTheLock = false;
+    {
+        const juce::ScopedLock objectLock(getLock());
+        waitForTheLock = unwritten.empty();
+    }
+    // Waited for without the object's lock: readers on other threads go on meanwhile.
+    const FileLock writersLock(lockFile(), waitForTheLock ? lockWaitMs : 0);
+
     const juce::ScopedLock objectLock(getLock());
-    const FileLock writersLock(lockFile(), unwritten.empty() ? lockWaitMs : 0);
-    unwritten.push_back(std::move(change));
+    const int number = ++changesMade;
     if (writersLock.isLocked())
     {
-        writeChanges();
+        addPending({std::move(change), {}, number});
+        writeChanges(number);
         return;
     }
 
     replaying = true;
-    unwritten.back()(*this);
+    change(*this);
     replaying = false;
+    addPending({std::move(change), {}, number});
     shown = getAllProperties();
     sendChangeMessage();
-    scheduleRetry();
+    leaveToTheRetryTimer(number);
 }
 
 void SharedSettingsFile::propertyChanged()
@@ -116,38 +132,107 @@ void SharedSettingsFile::propertyChanged()
         return;
     // Once one change waits for the lock, later ones only try it: they are written together.
     const bool lockWasBusy = !unwritten.empty();
-    recordLocalChange();
+    const int number = recordLocalChange();
     sendChangeMessage();
-    writeUnderLock(lockWasBusy ? 0 : lockWaitMs);
+    writeWhenLocked(lockWasBusy ? 0 : lockWaitMs, number);
 }
 
-void SharedSettingsFile::recordLocalChange()
+int SharedSettingsFile::recordLocalChange()
 {
-    addChangesBetween(shown, getAllProperties(), unwritten);
+    const int number = ++changesMade;
+    for (auto& [key, change] : keyChangesBetween(shown, getAllProperties()))
+        addPending({std::move(change), key, number});
     shown = getAllProperties();
+    return number;
+}
+
+// A key's change replaces the key's earlier one unless a read-modify-write change lies between them, which
+// may read it.
+void SharedSettingsFile::addPending(Pending pending)
+{
+    if (pending.key.isNotEmpty())
+        for (auto i = unwritten.size(); i-- > 0 && unwritten[i].key.isNotEmpty();)
+            if (unwritten[i].key == pending.key)
+            {
+                unwritten.erase(unwritten.begin() + (std::ptrdiff_t)i);
+                break;
+            }
+    keepBacklogBounded();
+    unwritten.push_back(std::move(pending));
+}
+
+// However long the lock stays busy or the file unwritable, the backlog holds about one change per key. A few
+// more are let wait as they are, so that read-modify-write changes made while another writer keeps the lock
+// for a moment still run on that writer's content.
+void SharedSettingsFile::keepBacklogBounded()
+{
+    constexpr int readModifyWriteChangesKept = 16;
+    if ((int)unwritten.size() >= confirmed.size() + getAllProperties().size() + readModifyWriteChangesKept)
+        collapseBacklog();
+}
+
+// The waiting changes become one change per key that they change, on the file's content as last read. What
+// another writer changes in those keys before they are written is then replaced rather than merged.
+void SharedSettingsFile::collapseBacklog()
+{
+    const auto view = getAllProperties();
+    const auto lastShown = shown;
+    showUnwrittenChangesOn(confirmed);
+    std::vector<Pending> collapsed;
+    for (auto& [key, change] : keyChangesBetween(confirmed, getAllProperties()))
+        collapsed.push_back({std::move(change), key, 0});
+    unwritten = std::move(collapsed);
+    getAllProperties() = view;
+    shown = lastShown;
 }
 
 void SharedSettingsFile::showUnwrittenChangesOn(const juce::StringPairArray& base)
 {
     replaying = true;
     getAllProperties() = base;
-    for (const auto& change : unwritten)
-        change(*this);
+    for (const auto& pending : unwritten)
+        pending.change(*this);
     replaying = false;
     shown = getAllProperties();
 }
 
-void SharedSettingsFile::writeUnderLock(int waitMs)
+void SharedSettingsFile::writeWhenLocked(int waitMs, int newest)
 {
-    const FileLock writersLock(lockFile(), waitMs);
-    if (writersLock.isLocked())
-        writeChanges();
+    std::unique_ptr<FileLock> writersLock;
+    if (waitMs > 0)
+    {
+        // The caller's setValue holds the object's lock: it is let go while waiting, so that a change from
+        // the update job never keeps the message thread's readers waiting. The change is recorded already;
+        // whoever writes first writes it.
+        const juce::ScopedUnlock objectUnlocked(getLock());
+        writersLock = std::make_unique<FileLock>(lockFile(), waitMs);
+    }
     else
-        scheduleRetry();
+    {
+        writersLock = std::make_unique<FileLock>(lockFile(), 0);
+    }
+
+    if (writersLock->isLocked())
+    {
+        if (!unwritten.empty())
+            writeChanges(newest);
+        return;
+    }
+    leaveToTheRetryTimer(newest);
 }
 
-// Caller holds the object's lock and the writers' lock. A failed write keeps the changes for the next one.
-bool SharedSettingsFile::writeChanges()
+// The lock is busy: the timer writes the waiting changes once it is free. A change that would make a file the
+// reader refuses is not kept meanwhile.
+void SharedSettingsFile::leaveToTheRetryTimer(int newest)
+{
+    if (const auto why = settingsFileBytes(getAllProperties()).refusal; why.isNotEmpty())
+        refuse(newest, why);
+    scheduleRetry();
+}
+
+// Caller holds the object's lock and the writers' lock. False when the write failed: the changes wait for the
+// next one.
+bool SharedSettingsFile::writeChanges(int newest)
 {
     const auto onDisk = readSettingsFile(settingsPath);
     const bool readable = onDisk.state != SettingsOnDisk::State::unreadable;
@@ -157,21 +242,74 @@ bool SharedSettingsFile::writeChanges()
         confirmed = onDisk.values;
     showUnwrittenChangesOn(confirmed);
 
-    const auto& result = getAllProperties();
-    bool written = readable && result == onDisk.values;
-    if (!written)
+    const auto settled = [&]
     {
-        const bool keepAside = !readable && onDisk.worthKeeping;
-        written = (!keepAside || moveDamagedSettingsAside(settingsPath, onDisk.refusal)) &&
-                  writeSettingsFile(settingsPath, result);
-    }
+        unwritten.clear();
+        lastStamp = stampOnDisk();
+        return true;
+    };
+    if (readable && sameSettings(getAllProperties(), onDisk.values))
+        return settled();
+    const auto bytes = fileOrRefusal(newest);
+    if (unwritten.empty() || (readable && sameSettings(getAllProperties(), onDisk.values)))
+        return settled(); // what was refused leaves the file as it was
+
+    const bool keepAside = !readable && onDisk.worthKeeping;
+    const bool movedAside =
+        !keepAside || moveDamagedSettingsAside(settingsPath, onDisk.refusal, !failureLogged);
+    const bool written = movedAside && replaceSettingsFile(settingsPath, bytes);
     if (written)
     {
-        confirmed = result;
+        confirmed = getAllProperties();
         unwritten.clear();
+        failureLogged = false;
+    }
+    else
+    {
+        if (movedAside)
+            noteWriteFailure();
+        failureLogged = true;
+        collapseBacklog();
     }
     lastStamp = stampOnDisk();
     return written;
+}
+
+// The file for the values shown. Changes that would make a file the reader refuses are dropped first: the
+// newest change when the others make a good file, else every waiting change.
+juce::MemoryBlock SharedSettingsFile::fileOrRefusal(int newest)
+{
+    auto prepared = settingsFileBytes(getAllProperties());
+    if (prepared.refusal.isEmpty())
+        return prepared.bytes;
+    refuse(newest, prepared.refusal);
+    if (unwritten.empty())
+        return {};
+    prepared = settingsFileBytes(getAllProperties());
+    if (prepared.refusal.isEmpty())
+        return prepared.bytes;
+    refuse(0, prepared.refusal);
+    return {};
+}
+
+void SharedSettingsFile::refuse(int newest, const juce::String& why)
+{
+    const auto waiting = unwritten.size();
+    unwritten.erase(std::remove_if(unwritten.begin(), unwritten.end(),
+                                   [newest](const Pending& p) { return p.number == newest; }),
+                    unwritten.end());
+    if (newest == 0 || unwritten.size() == waiting)
+        unwritten.clear();
+    showUnwrittenChangesOn(confirmed);
+    sendChangeMessage();
+    appendLogLine("Settings change not saved: " + why + " (" + settingsPath.getFullPathName() + ")");
+}
+
+void SharedSettingsFile::noteWriteFailure()
+{
+    if (!failureLogged)
+        appendLogLine("Settings file not written: " + settingsPath.getFullPathName() +
+                      " (it or its folder cannot be written); changes wait for the next write");
 }
 
 void SharedSettingsFile::retryUnwrittenChanges()
@@ -182,7 +320,7 @@ void SharedSettingsFile::retryUnwrittenChanges()
         const FileLock writersLock(lockFile(), 0);
         if (!writersLock.isLocked())
             return;
-        writeChanges(); // a failed write waits for the next change, as it always has
+        writeChanges(0); // a failed write waits for the next change, as it always has
     }
     retryTimer->stopTimer();
 }

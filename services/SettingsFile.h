@@ -13,7 +13,12 @@ namespace orbel::settings
 // change is replayed on the file's latest content under a lock that all writers take, so no writer puts back
 // stale values of keys that another has changed since, and nothing is written without that lock. A change
 // made while another writer keeps the lock is kept in order and written from a timer on the message thread
-// once the lock is free; until then this object shows it.
+// once the lock is free; until then this object shows it. No thread waits for that lock while it holds the
+// object's own lock, so readers on the message thread never wait behind a writer on another thread.
+//
+// What it writes reads back to the same values: a change that would make a file the reader refuses (more
+// values or bytes than it takes) is not kept, and the log says why. Changes that cannot be written (the
+// folder or the disk refuses) wait as one change per key, and the first such failure is logged.
 //
 // The file is read and written by this class alone (the framework's own reading of a properties file
 // recurses once per nested element): getFile() of the framework's base class is empty, path() is the file.
@@ -55,11 +60,27 @@ class SharedSettingsFile : public juce::PropertiesFile
         bool operator!=(const DiskStamp& other) const { return !(*this == other); }
     };
 
+    // A change not yet on disk: a key's new value or its removal (key set), or a read-modify-write change
+    // that runs again on the file's content (key empty). number tells the changes of one call apart.
+    struct Pending
+    {
+        Change change;
+        juce::String key;
+        int number = 0;
+    };
+
     DiskStamp stampOnDisk() const;
-    void recordLocalChange();
+    int recordLocalChange();
+    void addPending(Pending pending);
+    void keepBacklogBounded();
+    void collapseBacklog();
     void showUnwrittenChangesOn(const juce::StringPairArray& base);
-    void writeUnderLock(int waitMs);
-    bool writeChanges();
+    void writeWhenLocked(int waitMs, int newest);
+    void leaveToTheRetryTimer(int newest);
+    bool writeChanges(int newest);
+    juce::MemoryBlock fileOrRefusal(int newest);
+    void refuse(int newest, const juce::String& why);
+    void noteWriteFailure();
     void retryUnwrittenChanges();
     void scheduleRetry();
 
@@ -68,9 +89,11 @@ class SharedSettingsFile : public juce::PropertiesFile
     juce::StringPairArray confirmed{false};
     // What this object showed after its last change: a new change is told apart from it.
     juce::StringPairArray shown{false};
-    std::vector<Change> unwritten;
+    std::vector<Pending> unwritten;
+    int changesMade = 0;
     DiskStamp lastStamp;
     bool replaying = false;
+    bool failureLogged = false;
     std::unique_ptr<RetryTimer> retryTimer;
 };
 

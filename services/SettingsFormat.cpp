@@ -1,12 +1,17 @@
 #include "services/SettingsFormat.h"
 
+#include "services/FolderFiles.h"
+#include "services/SettingsEscapes.h"
+#include "services/Utf8Bytes.h"
 #include "services/XmlReader.h"
+#include "services/XmlSingleLine.h"
 
 namespace orbel::settings
 {
 namespace
 {
-const juce::String fileTag{"PROPERTIES"}, valueTag{"VALUE"}, nameAttribute{"name"}, valueAttribute{"val"};
+const juce::String fileTag{"PROPERTIES"}, valueTag{"VALUE"}, nameAttribute{"name"}, valueAttribute{"val"},
+    escapedAttribute{"escaped"};
 
 SettingsOnDisk unreadable(const juce::String& refusal, bool worthKeeping)
 {
@@ -17,15 +22,36 @@ SettingsOnDisk unreadable(const juce::String& refusal, bool worthKeeping)
     return onDisk;
 }
 
-// The framework stores a value that parses as XML as that element (its own parser skips white space and
-// answers nothing for text that does not start with "<" then).
+juce::String largerThanTheLimit()
+{
+    return "larger than " + juce::String(maxSettingsFileBytes) + " bytes";
+}
+
+juce::String moreValuesThanTheLimit()
+{
+    return "more than " + juce::String(maxSettingsValues) + " values";
+}
+
+// Whether the value starts with "<" after white space, as the framework's parser wants an element to. Read
+// byte by byte: the framework's trimming steps over bytes that are no UTF-8 past the end of the text, and
+// white space other than XML's would not parse anyway.
+bool startsLikeAnElement(const juce::String& value)
+{
+    const auto bytes = utf8BytesOf(value);
+    const auto first = bytes.find_first_not_of(" \t\n\r");
+    return first != std::string_view::npos && bytes[first] == '<';
+}
+
+// A value that spells XML is stored as the element it spells, as the framework stores it, when that element
+// reads back as the same text; any other value is stored as text.
 std::unique_ptr<juce::XmlElement> valueAsElement(const juce::String& value)
 {
-    if (!value.trimStart().startsWithChar('<'))
+    if (!startsLikeAnElement(value))
         return nullptr;
-    // The value is text already: read as UTF-8 whatever encoding a declaration in it names, as the
-    // framework's parser reads a string.
-    return xml::readXml(value, xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth - 2}).element;
+    auto element = xml::readXml(value, xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth - 2}).element;
+    if (element == nullptr || !sameBytes(xml::singleLineText(*element), value))
+        return nullptr;
+    return element;
 }
 
 int countValuesIn(const juce::XmlElement& document)
@@ -39,20 +65,64 @@ int countValuesIn(const juce::XmlElement& document)
     return count;
 }
 
+juce::String attributeText(const juce::XmlElement& value, const juce::String& attribute)
+{
+    const auto text = value.getStringAttribute(attribute);
+    const auto escaped = juce::StringArray::fromTokens(value.getStringAttribute(escapedAttribute), false);
+    return escaped.contains(attribute) ? withoutEscapes(text) : text;
+}
+
 juce::StringPairArray valuesOf(const juce::XmlElement& document)
 {
     juce::StringPairArray values(false);
     for (auto* value : document.getChildWithTagNameIterator(valueTag))
     {
-        const auto name = value->getStringAttribute(nameAttribute);
+        const auto name = attributeText(*value, nameAttribute);
         if (name.isEmpty())
             continue;
         const auto* element = value->getFirstChildElement();
-        values.set(name, element != nullptr
-                             ? element->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                             : value->getStringAttribute(valueAttribute));
+        values.set(name, element != nullptr ? xml::singleLineText(*element)
+                                            : attributeText(*value, valueAttribute));
     }
     return values;
+}
+
+SettingsOnDisk readSettingsBytes(const void* data, size_t size)
+{
+    const auto parsed = xml::readXml(data, size, xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth});
+    if (parsed.element == nullptr)
+        return unreadable(parsed.refusal, true);
+    if (!parsed.element->hasTagName(fileTag))
+        return unreadable("the root element is not <" + fileTag + ">", true);
+    if (countValuesIn(*parsed.element) > maxSettingsValues)
+        return unreadable(moreValuesThanTheLimit(), true);
+
+    SettingsOnDisk onDisk;
+    onDisk.state = SettingsOnDisk::State::read;
+    onDisk.values = valuesOf(*parsed.element);
+    return onDisk;
+}
+
+// Sets the attribute, with escapes when it cannot carry the text as it is; answers whether it took escapes.
+bool setAttributeText(juce::XmlElement& element, const juce::String& attribute, const juce::String& text)
+{
+    const bool escaped = needsEscapes(text);
+    element.setAttribute(attribute, escaped ? withEscapes(text) : text);
+    return escaped;
+}
+
+void addValue(juce::XmlElement& document, const juce::String& key, const juce::String& value)
+{
+    auto* entry = document.createNewChildElement(valueTag);
+    juce::StringArray escaped;
+    if (setAttributeText(*entry, nameAttribute, key))
+        escaped.add(nameAttribute);
+    if (auto element = valueAsElement(value))
+        entry->addChildElement(element.release());
+    else if (setAttributeText(*entry, valueAttribute, value))
+        escaped.add(valueAttribute);
+    if (!escaped.isEmpty())
+        entry->setAttribute(escapedAttribute, escaped.joinIntoString(" "));
 }
 } // namespace
 
@@ -66,46 +136,83 @@ SettingsOnDisk readSettingsFile(const juce::File& file)
     if (size == 0)
         return unreadable("empty", false);
     if (size > (juce::int64)maxSettingsFileBytes)
-        return unreadable("larger than " + juce::String(maxSettingsFileBytes) + " bytes", true);
+        return unreadable(largerThanTheLimit(), true);
 
     juce::FileInputStream stream(file);
     juce::MemoryBlock bytes;
     if (!stream.openedOk() || stream.readIntoMemoryBlock(bytes, (juce::int64)maxSettingsFileBytes + 1) == 0)
         return unreadable("cannot be read", true);
     if (bytes.getSize() > maxSettingsFileBytes)
-        return unreadable("larger than " + juce::String(maxSettingsFileBytes) + " bytes", true);
-
-    const auto parsed = xml::readXml(bytes.getData(), bytes.getSize(),
-                                     xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth});
-    if (parsed.element == nullptr)
-        return unreadable(parsed.refusal, true);
-    if (!parsed.element->hasTagName(fileTag))
-        return unreadable("the root element is not <" + fileTag + ">", true);
-    if (countValuesIn(*parsed.element) > maxSettingsValues)
-        return unreadable("more than " + juce::String(maxSettingsValues) + " values", true);
-
-    SettingsOnDisk onDisk;
-    onDisk.state = SettingsOnDisk::State::read;
-    onDisk.values = valuesOf(*parsed.element);
-    return onDisk;
+        return unreadable(largerThanTheLimit(), true);
+    return readSettingsBytes(bytes.getData(), bytes.getSize());
 }
 
-bool writeSettingsFile(const juce::File& file, const juce::StringPairArray& values)
+SettingsFileBytes settingsFileBytes(const juce::StringPairArray& values)
+{
+    if (values.size() > maxSettingsValues)
+        return {{}, moreValuesThanTheLimit()};
+
+    juce::XmlElement document(fileTag);
+    for (int i = 0; i < values.size(); ++i)
+        addValue(document, values.getAllKeys()[i], values.getAllValues()[i]);
+    juce::MemoryOutputStream out;
+    document.writeTo(out, {});
+    if (out.getDataSize() > maxSettingsFileBytes)
+        return {{}, largerThanTheLimit()};
+
+    const auto readBack = readSettingsBytes(out.getData(), out.getDataSize());
+    if (readBack.state != SettingsOnDisk::State::read)
+        return {{}, "the file would not read back (" + readBack.refusal + ")"};
+    if (!sameSettings(readBack.values, values))
+        return {{}, "the file would not read back to the same values"};
+    return {out.getMemoryBlock(), {}};
+}
+
+bool replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& bytes)
 {
     if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
         return false;
 
-    juce::XmlElement document(fileTag);
-    for (int i = 0; i < values.size(); ++i)
+    // As the framework writes an XML file: a temporary file beside it, flushed to disk, renamed over it.
+    juce::TemporaryFile temporary(file);
     {
-        auto* entry = document.createNewChildElement(valueTag);
-        entry->setAttribute(nameAttribute, values.getAllKeys()[i]);
-        if (auto element = valueAsElement(values.getAllValues()[i]))
-            entry->addChildElement(element.release());
-        else
-            entry->setAttribute(valueAttribute, values.getAllValues()[i]);
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk())
+            return false;
+        out.write(bytes.getData(), bytes.getSize());
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
     }
-    return document.writeTo(file, {});
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+void removeStaleTemporaryFiles(const juce::File& file)
+{
+    // The framework's temporary file for a target: its name, "_temp", a random number in hex, its extension.
+    const auto prefix = file.getFileNameWithoutExtension() + "_temp";
+    const auto extension = file.getFileExtension();
+    const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::minutes(1);
+    for (const auto& candidate : filesInFolder(file.getParentDirectory()).files)
+    {
+        const auto name = candidate.getFileName();
+        const auto number = name.substring(prefix.length(), name.length() - extension.length());
+        const bool ours = name.startsWith(prefix) && name.endsWith(extension) && number.isNotEmpty() &&
+                          number.containsOnly("0123456789abcdef");
+        if (ours && !candidate.isSymbolicLink() && candidate.getLastModificationTime() < staleBefore)
+            candidate.deleteFile();
+    }
+}
+
+bool sameSettings(const juce::StringPairArray& a, const juce::StringPairArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (!sameBytes(a.getAllKeys()[i], b.getAllKeys()[i]) ||
+            !sameBytes(a.getAllValues()[i], b.getAllValues()[i]))
+            return false;
+    return true;
 }
 
 } // namespace orbel::settings

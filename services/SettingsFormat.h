@@ -6,7 +6,9 @@ namespace orbel::settings
 {
 
 // The settings file in the framework's XML form of a properties file: <PROPERTIES> with one
-// <VALUE name=".." val=".."/> per key, or a <VALUE> holding the element that a value made of XML is.
+// <VALUE name=".." val=".."/> per key, or a <VALUE> holding the element that a value made of XML is. A key or
+// value that an attribute cannot carry is written with escapes, and its <VALUE> names the attributes that
+// hold them (SettingsEscapes.h): escaped="val", escaped="name" or escaped="name val".
 
 // Far above what the keys of this program fill (a few kilobytes even with thousands of favourites); a
 // larger file is not read.
@@ -37,8 +39,28 @@ struct SettingsOnDisk
 
 SettingsOnDisk readSettingsFile(const juce::File& file);
 
-// Writes the values in the framework's form, byte for byte as the framework's properties file saves them;
-// false when the file could not be written.
-bool writeSettingsFile(const juce::File& file, const juce::StringPairArray& values);
+// A settings file's bytes for a set of values, checked by reading them back before anything is written.
+struct SettingsFileBytes
+{
+    juce::MemoryBlock bytes;
+    // Why these values make no file: more values or bytes than the reader takes, or a file that would not
+    // read back to them. The bytes are empty then.
+    juce::String refusal;
+};
+
+// The bytes are the framework's properties file's, byte for byte, for every value it writes so that it reads
+// back unchanged; the others are written so that they do.
+SettingsFileBytes settingsFileBytes(const juce::StringPairArray& values);
+
+// Puts the bytes in place of the file in one rename; false when that failed (the file is as it was).
+bool replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& bytes);
+
+// Deletes what a write cut short left beside the file: temporary files named as replaceSettingsFile names
+// them (settings_temp, hex digits, .xml) and last changed more than a minute ago, long after any write that
+// is still running would have renamed its own. Other files stay.
+void removeStaleTemporaryFiles(const juce::File& file);
+
+// Byte for byte, keys and values in the same order.
+bool sameSettings(const juce::StringPairArray& a, const juce::StringPairArray& b);
 
 } // namespace orbel::settings

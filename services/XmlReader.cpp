@@ -1,5 +1,7 @@
 #include "services/XmlReader.h"
 
+#include "services/Utf8Bytes.h"
+
 #include <expat.h>
 
 #include <algorithm>
@@ -98,7 +100,17 @@ class TreeBuilder
         XML_StopParser(parser, XML_FALSE);
     }
 
+    // The document declares an encoding other than UTF-8.
+    void declared(const XML_Char* encoding)
+    {
+        if (stopped() || encoding == nullptr || juce::String::fromUTF8(encoding).equalsIgnoreCase("UTF-8"))
+            return;
+        otherEncoding = juce::String::fromUTF8(encoding);
+        stop(Problem::encoding);
+    }
+
     Problem stoppedFor() const { return problem; }
+    const juce::String& declaredEncoding() const { return otherEncoding; }
     bool hasStartedAnElement() const { return startedAnElement; }
     std::unique_ptr<juce::XmlElement> takeRoot() { return std::move(root); }
 
@@ -129,6 +141,7 @@ class TreeBuilder
     std::vector<OpenElement> open;
     std::unique_ptr<juce::XmlElement> root;
     std::string pendingText, cdata;
+    juce::String otherEncoding;
     bool insideCdata = false;
     bool startedAnElement = false;
     Problem problem = Problem::none;
@@ -156,6 +169,15 @@ void setHandlers(XML_Parser parser)
                                         const XML_Char*, const XML_Char*, const XML_Char*)
                              { builderOf(b).stop(Problem::entity); });
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_SetXmlDeclHandler(parser, [](void* b, const XML_Char*, const XML_Char* encoding, int)
+                          { builderOf(b).declared(encoding); });
+}
+
+bool startsWithUtf16ByteOrderMark(const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    return numBytes >= 2 &&
+           ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
 }
 
 Problem problemOf(XML_Error error, bool startedAnElement)
@@ -173,7 +195,8 @@ Problem problemOf(XML_Error error, bool startedAnElement)
     return Problem::malformed;
 }
 
-juce::String describe(Problem problem, const ReadLimits& limits, XML_Parser parser)
+juce::String describe(Problem problem, const ReadLimits& limits, XML_Parser parser,
+                      const juce::String& declaredEncoding = {})
 {
     switch (problem)
     {
@@ -191,6 +214,9 @@ juce::String describe(Problem problem, const ReadLimits& limits, XML_Parser pars
         return "more than " + juce::String(maxAttributesPerElement) + " attributes on one element";
     case Problem::unclosed:
         return "an unclosed element, tag or comment";
+    case Problem::encoding:
+        return declaredEncoding.isNotEmpty() ? "not UTF-8: it declares " + declaredEncoding
+                                             : juce::String("not UTF-8: a UTF-16 byte order mark");
     case Problem::malformed:
         break;
     }
@@ -204,12 +230,16 @@ struct ParserDeleter
     void operator()(XML_ParserStruct* parser) const { XML_ParserFree(parser); }
 };
 
-Reading parse(const void* data, size_t numBytes, const ReadLimits& limits, const XML_Char* encoding)
+// Every text is read as UTF-8, the one encoding this program writes: a document that says it is in another
+// would read to a tree that, written again as UTF-8, may not read back.
+Reading parse(const void* data, size_t numBytes, const ReadLimits& limits)
 {
     if (numBytes > limits.maxBytes || numBytes > static_cast<size_t>(INT_MAX))
         return {{nullptr, describe(Problem::tooLarge, limits, nullptr)}, Problem::tooLarge};
+    if (startsWithUtf16ByteOrderMark(data, numBytes))
+        return {{nullptr, describe(Problem::encoding, limits, nullptr)}, Problem::encoding};
 
-    const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(encoding));
+    const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
     if (parser == nullptr)
         return {{nullptr, "no memory to read it"}, Problem::malformed};
     TreeBuilder builder(parser.get(), limits);
@@ -223,13 +253,13 @@ Reading parse(const void* data, size_t numBytes, const ReadLimits& limits, const
     auto problem = builder.stoppedFor();
     if (problem == Problem::none)
         problem = problemOf(XML_GetErrorCode(parser.get()), builder.hasStartedAnElement());
-    return {{nullptr, describe(problem, limits, parser.get())}, problem};
+    return {{nullptr, describe(problem, limits, parser.get(), builder.declaredEncoding())}, problem};
 }
 } // namespace
 
 Reading readXmlWithProblem(const void* data, size_t numBytes, const ReadLimits& limits)
 {
-    return parse(data, numBytes, limits, nullptr);
+    return parse(data, numBytes, limits);
 }
 
 ReadResult readXml(const void* data, size_t numBytes, const ReadLimits& limits)
@@ -239,7 +269,8 @@ ReadResult readXml(const void* data, size_t numBytes, const ReadLimits& limits)
 
 ReadResult readXml(const juce::String& text, const ReadLimits& limits)
 {
-    return parse(text.toRawUTF8(), text.getNumBytesAsUTF8(), limits, "UTF-8").result;
+    const auto bytes = utf8BytesOf(text);
+    return parse(bytes.data(), bytes.size(), limits).result;
 }
 
 } // namespace orbel::xml

@@ -24,13 +24,13 @@ struct ReadResult
 };
 
 // Refused: more than maxBytes, a document type declaration, an entity other than the five predefined ones,
-// nesting deeper than maxDepth, an element with more than maxAttributesPerElement attributes, and anything
-// else that is not well-formed XML (an unclosed element, bytes that are not valid in the text's encoding).
+// nesting deeper than maxDepth, an element with more than maxAttributesPerElement attributes, a text that is
+// not UTF-8 (a declared encoding other than UTF-8, a UTF-16 byte order mark, bytes that are no UTF-8), and
+// anything else that is not well-formed XML (an unclosed element).
 // The tree is the one the framework's own XML parser gives for the same document: attributes in document
 // order, text as text elements (each CDATA section one of its own), text of white space alone dropped,
 // comments and processing instructions skipped.
 ReadResult readXml(const void* data, size_t numBytes, const ReadLimits& limits);
-// The text is read as UTF-8, whatever encoding its declaration names.
 ReadResult readXml(const juce::String& text, const ReadLimits& limits);
 
 // No file this program writes comes near this; the framework's element adds each attribute in linear time.
@@ -46,6 +46,7 @@ enum class Problem
     tooDeep,
     tooManyAttributes,
     unclosed, // the text ends inside a tag, a comment or an element
+    encoding, // it says it is in an encoding other than UTF-8
     malformed
 };
 

@@ -5,9 +5,29 @@ target_include_directories(solk_tests PRIVATE ${SOLK_SHARED_INCLUDES} ${CMAKE_CU
 target_include_directories(solk_tests SYSTEM PRIVATE ${SOLK_FRAMEWORK_INCLUDES})
 target_compile_definitions(solk_tests PRIVATE ${SOLK_SHARED_DEFINITIONS})
 target_link_libraries(solk_tests PRIVATE SOLK solk_engine GTest::gtest juce::juce_recommended_config_flags)
+# A process of its own that uses the settings file as a plug-in module does: the unit tests run several at
+# once against one file.
+add_executable(solk_settings_peer ${CMAKE_CURRENT_SOURCE_DIR}/peer/SettingsPeer.cpp)
+target_include_directories(solk_settings_peer PRIVATE ${SOLK_SHARED_INCLUDES})
+target_include_directories(solk_settings_peer SYSTEM PRIVATE ${SOLK_FRAMEWORK_INCLUDES})
+target_compile_definitions(solk_settings_peer PRIVATE ${SOLK_SHARED_DEFINITIONS})
+target_link_libraries(solk_settings_peer PRIVATE SOLK solk_engine juce::juce_recommended_config_flags)
+add_dependencies(solk_tests solk_settings_peer)
+target_compile_definitions(solk_tests PRIVATE SOLK_SETTINGS_PEER="$<TARGET_FILE:solk_settings_peer>")
 # On a private X display, so that components can be put on screen and take the keyboard focus.
 add_test(NAME unit COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_tests>)
 set_tests_properties(unit PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+# The readers of outside text again under valgrind: a read past the end of a text or a write past a buffer
+# fails the run even where the bytes found there happen to give the expected result.
+set(SOLK_MEMCHECKED_TESTS "LogFiles.BytesThatAreNotUtf8AreWrittenAsHexEscapes:LogFiles.AFileNameThatIsNotUtf8IsLoggedAsTheBytesItHas:ParameterTextToValue.*:HostilePresetFile.WhoseNameIsNotUtf8IsSkippedAndLoggedOnce:SettingsFileTest.EveryByteOfAKeyOrValueReadsBack:SettingsFileTest.StaleTemporaryFilesOfTheSettingsAreRemovedWhenOpened:XmlSingleLine.*")
+find_program(SOLK_VALGRIND valgrind)
+if(SOLK_VALGRIND)
+    add_test(NAME unit_memcheck COMMAND ${SOLK_VALGRIND} --quiet --error-exitcode=1 $<TARGET_FILE:solk_tests>
+                                        --gtest_filter=${SOLK_MEMCHECKED_TESTS})
+else()
+    add_test(NAME unit_memcheck COMMAND sh -c "echo 'valgrind is missing (scripts/install-deps.sh)' >&2; exit 1")
+endif()
+set_tests_properties(unit_memcheck PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
 # The host test: the framework's own VST3 hosting loads the built SOLK.vst3 as a host would.
 solk_quiet_framework_translation_units()

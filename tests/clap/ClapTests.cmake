@@ -4,7 +4,8 @@ set(SOLK_EXCHANGE_DIR ${CMAKE_BINARY_DIR}/state-exchange)
 
 file(GLOB SOLK_CLAP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 list(FILTER SOLK_CLAP_TEST_SOURCES EXCLUDE REGEX "Vst3StateExport")
-add_executable(solk_clap_tests ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp ${SOLK_CLAP_TEST_SOURCES})
+add_executable(solk_clap_tests ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostXErrorHandler.cpp ${SOLK_CLAP_TEST_SOURCES})
 target_include_directories(solk_clap_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(solk_clap_tests PRIVATE
     SOLK_CLAP_PATH="$<TARGET_FILE:SOLK_CLAP>"
@@ -16,6 +17,11 @@ add_test(NAME clap COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_
 set_tests_properties(clap PROPERTIES
     ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home"
     FIXTURES_REQUIRED vst3_state)
+
+# The editor on a 1920 x 1080 screen, where a stored 2.0 does not fit.
+add_test(NAME clap_full_hd COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>
+                                   --gtest_filter=SolkClapEditor.*)
+set_tests_properties(clap_full_hd PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home;SOLK_X_SCREEN=1920x1080")
 
 # The VST3 module's state for the exchange test comes from the framework's VST3 hosting.
 target_sources(solk_host_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Vst3StateExport.cpp)

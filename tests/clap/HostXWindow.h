@@ -28,11 +28,11 @@ inline int childWindows(Display* display, Window window)
 
 struct HostWindow
 {
-    HostWindow() : display(XOpenDisplay(nullptr))
+    explicit HostWindow(unsigned long background = 0) : display(XOpenDisplay(nullptr))
     {
         if (display == nullptr)
             return;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, 0);
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, background);
         XMapWindow(display, window);
         XSync(display, False);
     }
@@ -40,7 +40,7 @@ struct HostWindow
     {
         if (display == nullptr)
             return;
-        XDestroyWindow(display, window);
+        close();
         XCloseDisplay(display);
     }
     HostWindow(const HostWindow&) = delete;
@@ -54,6 +54,16 @@ struct HostWindow
         return w;
     }
     int children() const { return childWindows(display, window); }
+
+    // Destroys the window, as a host does when the user closes it.
+    void close()
+    {
+        if (window == 0)
+            return;
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        window = 0;
+    }
 
     // The window's top left corner on the screen.
     std::pair<int, int> screenPosition() const

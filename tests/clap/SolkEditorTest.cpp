@@ -369,3 +369,220 @@ TEST_F(SolkClapEditor, TakesEverySizeItAnswersAfterALoadedStateEnlargedTheEditor
     expectOtherSizesRefused(editor, kHostScales[0]);
     gui->destroy(solk.plugin);
 }
+
+// A host closes the editor in either order: gui.destroy before its window goes, or the window destroyed
+// first (as when the user closes it) with gui.destroy at once or after the host's loop has turned. The size
+// changes between openings. Any X error that reaches the host fails the test (HostXErrorHandler.cpp).
+TEST_F(SolkClapEditor, OpensAndClosesInEitherOrderWithoutXErrors)
+{
+    enum class Close
+    {
+        editorFirst,
+        windowFirst,
+        windowFirstThenLoop
+    };
+    const Close orders[] = {Close::editorFirst, Close::windowFirst, Close::windowFirstThenLoop};
+    const Size sizes[] = {{1000, 339}, {1500, 508}, {750, 254}, {1234, 567}, {2000, 678}};
+    // The host's loop turns the module's, or the module runs a message thread of its own.
+    for (const HostOffers offers : {HostOffers{}, HostOffers{false, false, true}})
+    {
+        SolkInstance solk(offers);
+        ASSERT_TRUE(solk.ok());
+        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+        ASSERT_NE(gui, nullptr);
+        const EditorGui editor{solk.plugin, *gui};
+        for (int cycle = 0; cycle < 30; ++cycle)
+        {
+            const auto order = orders[cycle % 3];
+            const std::string what =
+                "cycle " + std::to_string(cycle) + (offers.timers ? "" : " on the module's own thread");
+            HostWindow window;
+            ASSERT_NE(window.display, nullptr);
+            const auto clapWindow = window.clapWindow();
+            ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false)) << what;
+            ASSERT_TRUE(gui->setParent(solk.plugin, &clapWindow)) << what;
+            ASSERT_TRUE(gui->show(solk.plugin)) << what;
+            solk.host.pump(40);
+            EXPECT_TRUE(editor.set(editor.adjusted(sizes[cycle % 5]))) << what;
+            solk.host.pump(40);
+
+            if (order == Close::editorFirst)
+            {
+                EXPECT_TRUE(gui->hide(solk.plugin)) << what;
+                gui->destroy(solk.plugin);
+                solk.host.pump(20);
+                window.close();
+            }
+            else
+            {
+                window.close();
+                if (order == Close::windowFirstThenLoop)
+                    solk.host.pump(40);
+                gui->hide(solk.plugin);
+                gui->destroy(solk.plugin);
+            }
+            solk.host.pump(40);
+            if (testing::Test::HasFailure())
+                FAIL() << "at " << what;
+        }
+    }
+}
+
+namespace
+{
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    std::array<std::uint8_t, 3> at(int x, int y) const
+    {
+        const auto* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+// A screenshot of the screen area, kept in the render folder, read back as 8-bit RGB.
+Picture screenshotOf(const std::string& name, int x, int y, int width, int height)
+{
+    std::filesystem::create_directories(SOLK_RENDER_DIR);
+    const std::string file = SOLK_RENDER_DIR "/" + name + ".png";
+    const std::string area = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+                             "+" + std::to_string(y);
+    Picture picture;
+    if (std::system(("import -window root -crop " + area + " " + file).c_str()) != 0)
+        return picture;
+    FILE* output = ::popen(("convert '" + file + "' -depth 8 rgb:-").c_str(), "r");
+    if (output == nullptr)
+        return picture;
+    picture.rgb.resize(3u * width * height);
+    const auto read = std::fread(picture.rgb.data(), 1, picture.rgb.size(), output);
+    ::pclose(output);
+    if (read == picture.rgb.size())
+    {
+        picture.width = width;
+        picture.height = height;
+    }
+    return picture;
+}
+
+// Rows and columns in which no pixel is the editor's: each is black or the host window's own colour.
+std::string unpaintedLines(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
+{
+    const auto unpainted = [&](int x, int y)
+    {
+        const auto pixel = picture.at(x, y);
+        return pixel == hostColour || pixel == std::array<std::uint8_t, 3>{0, 0, 0};
+    };
+    std::string found;
+    for (int y = 0; y < picture.height; ++y)
+    {
+        bool all = true;
+        for (int x = 0; x < picture.width && all; ++x)
+            all = unpainted(x, y);
+        found += all ? "row " + std::to_string(y) + " " : "";
+    }
+    for (int x = 0; x < picture.width; ++x)
+    {
+        bool all = true;
+        for (int y = 0; y < picture.height && all; ++y)
+            all = unpainted(x, y);
+        found += all ? "column " + std::to_string(x) + " " : "";
+    }
+    return found;
+}
+
+Window onlyChildOf(Display* display, Window window)
+{
+    Window root = 0, parent = 0, child = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && count == 1)
+        child = children[0];
+    if (children != nullptr)
+        XFree(children);
+    return child;
+}
+} // namespace
+
+// A window manager clamps the host's window and the host sizes the editor's window to its own area, as an
+// embedder does, without asking the editor: a size of another aspect. Every row and column of the window is
+// then painted by the editor (the host's window is magenta underneath).
+TEST_F(SolkClapEditor, AWindowOfAnotherAspectIsPaintedThroughout)
+{
+    const std::array<std::uint8_t, 3> magenta{255, 0, 255};
+    for (const Size forced : {Size{900, 400}, Size{1100, 300}})
+    {
+        HostWindow host(0xff00ff);
+        ASSERT_NE(host.display, nullptr);
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+        const auto window = host.clapWindow();
+        ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+        ASSERT_TRUE(gui->setParent(solk.plugin, &window));
+        ASSERT_TRUE(gui->show(solk.plugin));
+        solk.host.pump(200);
+        const Window editorWindow = onlyChildOf(host.display, host.window);
+        ASSERT_NE(editorWindow, 0u);
+
+        XResizeWindow(host.display, host.window, forced[0], forced[1]);
+        XResizeWindow(host.display, editorWindow, forced[0], forced[1]);
+        XSync(host.display, False);
+        solk.host.pump(500);
+
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(host.display, host.window, DefaultRootWindow(host.display), 0, 0, &x, &y,
+                              &child);
+        const auto picture =
+            screenshotOf("hosted_clap_editor_forced_" + text(forced), x, y, int(forced[0]), int(forced[1]));
+        ASSERT_EQ(picture.width, int(forced[0]));
+        EXPECT_EQ(unpaintedLines(picture, magenta), "") << "window forced to " << text(forced);
+        gui->destroy(solk.plugin);
+    }
+}
+
+// A stored 2.0 does not fit a 1920-wide work area (2000 > 1880): the editor opens at 1.5, also when the
+// host restores the size it remembers from the editor's last opening before it gives its window. Runs on a
+// 1920 x 1080 screen (the clap_full_hd test).
+TEST_F(SolkClapEditor, AStoredScaleThatDoesNotFitTheScreenOpensAtTheLargestStepThatFits)
+{
+    if (DisplayWidth(parent.display, DefaultScreen(parent.display)) != 1920 ||
+        DisplayHeight(parent.display, DefaultScreen(parent.display)) != 1080)
+        GTEST_SKIP() << "needs a 1920 x 1080 screen (SOLK_X_SCREEN=1920x1080)";
+    std::vector<std::uint8_t> state;
+    {
+        SolkInstance saving;
+        ASSERT_TRUE(saving.ok());
+        const auto* gui = extensionOf<clapabi::PluginGui>(saving.plugin, clapabi::extGui);
+        ASSERT_TRUE(gui->create(saving.plugin, clapabi::windowApiX11, false));
+        ASSERT_TRUE((EditorGui{saving.plugin, *gui}.set({2000, 678})));
+        gui->destroy(saving.plugin);
+        state = savedState(saving);
+    }
+    for (const bool hostRestoresItsSize : {false, true})
+    {
+        SolkInstance solk;
+        ASSERT_TRUE(solk.ok());
+        ASSERT_TRUE(loadState(solk, state));
+        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+        const EditorGui editor{solk.plugin, *gui};
+        for (int opening = 0; opening < 2; ++opening)
+        {
+            const std::string what =
+                (hostRestoresItsSize ? "with the host's remembered size, opening " : "opening ") +
+                std::to_string(opening);
+            ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
+            if (hostRestoresItsSize)
+                editor.set({2000, 678});
+            const auto window = parent.clapWindow();
+            ASSERT_TRUE(gui->setParent(solk.plugin, &window));
+            ASSERT_TRUE(gui->show(solk.plugin));
+            solk.host.pump(300);
+            EXPECT_EQ(editor.size(), (Size{1500, 508})) << what;
+            gui->destroy(solk.plugin);
+            solk.host.pump(50);
+        }
+    }
+}

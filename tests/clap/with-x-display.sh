@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on a private X display (Xvfb) with a window manager (openbox): the framework's windows
 # fail on a display without one. The window manager's settings stay in a temporary folder, not in $HOME.
+# SOLK_X_SCREEN picks the screen's size (default 1280x1024).
 set -uo pipefail
+
+screen_size="${SOLK_X_SCREEN:-1280x1024}"
 
 scratch=$(mktemp -d)
 cleanup() {
@@ -17,7 +20,7 @@ trap cleanup EXIT
 display=""
 for n in $(seq 90 160); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         kill -0 "$xvfb_pid" 2>/dev/null || break

@@ -1,6 +1,7 @@
 // The product editor as a VST3 host shows it: in a window of the host's, on a private X display
 // (with-x-display.sh). Sizes, the host's resize limits, the listen modes on close, real pointer and key
 // events, and screenshots.
+#include "host/HostNativeWindow.h"
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
 #include "services/SettingsFormat.h"
@@ -89,6 +90,44 @@ TEST_F(HostedEditor, OpensAtDesignSizeAndResizesWithinItsLimits)
         // The framework's VST3 glue rounds through the aspect ratio: a pixel either way.
         EXPECT_NEAR(editor->getWidth(), c.width, 1) << "asked " << c.askWidth;
         EXPECT_NEAR(editor->getHeight(), c.height, 1) << "asked " << c.askWidth;
+    }
+}
+
+// A host closes the plug-in's view in either order: the view removed before its window goes, or the window
+// destroyed first (the user closed it) and the view removed at once or after the host's loop has turned.
+// The size changes between openings. An X error of the plug-in's display fails the test
+// (HostXErrorHandler.cpp).
+TEST_F(HostedEditor, OpensAndClosesInEitherOrderWithoutXErrorsOfThePlugIn)
+{
+    enum class Close
+    {
+        viewFirst,
+        windowFirst,
+        windowFirstThenLoop
+    };
+    const Close orders[] = {Close::viewFirst, Close::windowFirst, Close::windowFirstThenLoop};
+    const juce::Point<int> sizes[] = {{1000, 339}, {1500, 508}, {750, 254}, {2000, 678}};
+    for (int cycle = 0; cycle < 18; ++cycle)
+    {
+        const auto order = orders[cycle % 3];
+        auto* editor = plugin->createEditorIfNeeded();
+        ASSERT_NE(editor, nullptr) << "cycle " << cycle;
+        auto window = std::make_unique<HostWindow>(editor);
+        HostedPlugin::pumpMessages(100);
+        editor->setSize(sizes[cycle % 4].x, sizes[cycle % 4].y);
+        HostedPlugin::pumpMessages(300);
+
+        if (order != Close::viewFirst)
+        {
+            destroyNativeWindow(*window);
+            if (order == Close::windowFirstThenLoop)
+                HostedPlugin::pumpMessages(100);
+            window->editor.reset();
+        }
+        window.reset();
+        HostedPlugin::pumpMessages(100);
+        if (testing::Test::HasFailure())
+            FAIL() << "at cycle " << cycle;
     }
 }
 
@@ -513,6 +552,30 @@ TEST_F(HostedEditor, OpensOverAHostileSettingsFile)
 
         juce::MemoryBlock after;
         EXPECT_TRUE(settingsFile.loadFileAsData(after) && after == hostile) << "written over: " << row.what;
+    }
+    ASSERT_TRUE(writeQuietEditorSettings());
+}
+
+// A value held as an element with text before an element that holds another, as this module writes a value
+// such as "<a>t<b><c/></b></a>": the module reads the file again as the editor opens, and the host lives.
+TEST_F(HostedEditor, OpensOverASettingsValueOfElementsAfterText)
+{
+    const auto settingsFile = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                  .getChildFile(".config/Orbel DSP/SOLK/settings.xml");
+    const juce::String quiet = "<VALUE name=\"checkForUpdates\" val=\"0\"/>"
+                               "<VALUE name=\"quickStartAtStartup\" val=\"0\"/>";
+    const juce::String values =
+        "<PROPERTIES>" + quiet + "<VALUE name=\"x\"><a>t<b><c/></b></a></VALUE></PROPERTIES>";
+    for (const auto& text : {values, "<?xml version=\"1.0\"?>\n" + values})
+    {
+        ASSERT_TRUE(settingsFile.replaceWithText(text, false, false, "\n"));
+
+        auto* editor = plugin->createEditorIfNeeded();
+        ASSERT_NE(editor, nullptr) << text;
+        HostWindow window(editor);
+        HostedPlugin::pumpMessages(100);
+        EXPECT_EQ(editor->getWidth(), 1000) << text;
+        EXPECT_EQ(settingsFile.loadFileAsString(), text) << "nothing to write over it";
     }
     ASSERT_TRUE(writeQuietEditorSettings());
 }

@@ -6,3 +6,4 @@
 bool runStateThreads(double seconds);
 bool runProcessorThreads(double seconds);
 bool runClapThreads(double seconds);
+bool runSettingsThreads(double seconds);

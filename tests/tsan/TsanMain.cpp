@@ -13,7 +13,10 @@ int main()
     {
         const char* name;
         bool (*run)(double);
-    } runs[] = {{"state", runStateThreads}, {"processor", runProcessorThreads}, {"clap", runClapThreads}};
+    } runs[] = {{"state", runStateThreads},
+                {"processor", runProcessorThreads},
+                {"clap", runClapThreads},
+                {"settings", runSettingsThreads}};
 
     int failed = 0;
     for (const auto& run : runs)

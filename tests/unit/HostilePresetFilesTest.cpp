@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace
 {
 // Good presets on either side of one hostile file in the presets folder of a fresh home.
@@ -79,4 +85,52 @@ TEST_F(HostilePresetFile, IsSkippedByNextPreviousAndTheBrowserAndLoggedOnce)
         EXPECT_EQ(timesLogged(hostile), 1) << row.what;
         ASSERT_TRUE(hostile.deleteFile());
     }
+}
+
+// Anyone can put a file whose name is not UTF-8 into the folder, and the framework's own folder reading
+// writes past a buffer for some of them: such a file is no preset, is skipped wherever the folder is read,
+// and its refusal is logged once, with each byte that is not UTF-8 shown as U+FFFD.
+TEST_F(HostilePresetFile, WhoseNameIsNotUtf8IsSkippedAndLoggedOnce)
+{
+    const std::string replacement = "\xef\xbf\xbd";
+    struct Name
+    {
+        std::string bytes, shown; // shown is empty where nothing is logged
+    };
+    const Name names[] = {
+        {"\x80" + std::string(200, 'x') + ".solk", replacement + std::string(200, 'x') + ".solk"},
+        {"\xc0\x80 overlong nul.solk", replacement + replacement + " overlong nul.solk"},
+        {"cut \xe2\x82.solk", "cut " + replacement + replacement + ".solk"},
+        {"surrogate \xed\xa0\x80.solk", "surrogate " + replacement + replacement + replacement + ".solk"},
+        {"not a preset \xff.txt", ""},
+    };
+    const auto folder = marqen::presetsFolder();
+    const auto good = marqen::userPresetFile("Alpha").loadFileAsString().toStdString();
+    std::vector<std::string> paths;
+    for (const auto& name : names)
+        std::ofstream(paths.emplace_back(folder.getFullPathName().toStdString() + "/" + name.bytes)) << good;
+    // Gone before the temporary home is deleted, which reads the folder with the framework.
+    const std::unique_ptr<std::vector<std::string>, void (*)(std::vector<std::string>*)> removal(
+        &paths,
+        [](std::vector<std::string>* files)
+        {
+            for (const auto& path : *files)
+                std::remove(path.c_str());
+        });
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(platform.loadUserPreset("Alpha"));
+        platform.step(+1);
+        EXPECT_EQ(platform.getPresetInfo(), (marqen::PresetInfo{"Zed", 1, 0}));
+        EXPECT_EQ(browserUserRows(), juce::StringArray("Alpha", "Zed"));
+    }
+    for (const auto& name : names)
+    {
+        if (name.shown.empty())
+            continue;
+        EXPECT_EQ(timesLogged(folder.getChildFile(juce::String::fromUTF8(name.shown.c_str()))), 1)
+            << name.shown;
+    }
+    EXPECT_FALSE(orbel::logFile().loadFileAsString().contains("not a preset"));
 }

@@ -30,6 +30,29 @@ std::vector<Case> allCases()
         {typedtext::input, "1" + typedtext::repeated("0", 3000) + "e-3000", 1.0},
         {typedtext::input, "2\t", 2.0},
         {typedtext::input, "2 \n", 2.0},
+        // Bytes that are not UTF-8, as a text the framework was given with its length keeps them: none is
+        // a value, whatever a lenient decoder would make of it, and none is read past.
+        {typedtext::input, "1\xc0\x80" + typedtext::repeated("x", 40), {}},
+        {typedtext::input, "1\xc0\x80", {}},
+        {typedtext::input, "5\xc2", {}},
+        {typedtext::input, "5\xff", {}},
+        {typedtext::input, "5 \xe2\x82", {}},
+        {typedtext::input, "5\xf0\x9f\x8e", {}},
+        {typedtext::input, "\xff", {}},
+        {typedtext::input, "\x80\x80 ", {}},
+        {typedtext::input, " \x80", {}},
+        {typedtext::input, std::string("0\xc0\xae") + "5", {}}, // an overlong '.'
+        {typedtext::input, "\xc0\xb5", {}},                     // an overlong '5'
+        {typedtext::output, "5 d\xc1\x82", {}},                 // an overlong 'B'
+        {typedtext::output, "5\xed\xa0\x80", {}},
+        {typedtext::output, "5\xf4\x90\x80\x80", {}},
+        {typedtext::ratio, "SL\xc1\x81M", {}}, // an overlong 'A'
+        {typedtext::ratio, "SLAM\xc2", {}},
+        {typedtext::ratio, "\xc0\xa0SLAM", {}}, // an overlong space
+        {typedtext::bypass, "on\xed\xbf\xbf", {}},
+        // Well-formed text around a number is read as before.
+        {typedtext::mix, std::string("\xc2\xa0") + "5", {}}, // a no-break space is no white space
+        {typedtext::ratio, "8:1\r\n", 2.0},
     };
     table.insert(table.end(), std::begin(more), std::end(more));
     return table;
@@ -72,11 +95,11 @@ TEST(ParameterTextToValue, TheParametersOwnFunctionFollowsTheRuleAndKeepsTheValu
         auto& parameter = parameterAtStart(processor, c.parameter);
         const float before = parameter.getValue();
         const auto text = juce::String::fromUTF8(c.typed.data(), static_cast<int>(c.typed.size()));
-        const float read = parameter.getValueForText(text);
+        // A host sets what the function reads, refused or not.
+        parameter.setValueNotifyingHost(parameter.getValueForText(text));
         if (c.plain)
-            EXPECT_NEAR(parameter.convertFrom0to1(read), *c.plain, c.tolerance);
+            EXPECT_NEAR(parameter.convertFrom0to1(parameter.getValue()), *c.plain, c.tolerance);
         else
-            EXPECT_NEAR(read, before, 1e-6f);
-        EXPECT_EQ(parameter.getValue(), before) << "reading a text changes nothing";
+            EXPECT_NEAR(parameter.getValue(), before, 1e-6f) << "a refused text leaves the value";
     }
 }

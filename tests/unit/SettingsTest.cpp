@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace
@@ -366,6 +369,9 @@ TEST_F(SettingsFileTest, ReadsAndWritesTheFrameworksFormatByteForByte)
         {"futureXml", "<note kind=\"x\"><line>a &amp; b</line><empty/></note>"},
         {"futureSpacedXml", "  <a b=\"1\"/>"},
         {"empty", ""},
+        {"windowsPath", "C:\\Presets\\x1b\\\\"},
+        {"textBeforeAnElement", "<a>t<b/>u</a>"},
+        {"escaped", "<VALUE escaped=\"val\"/>"},
     };
 
     const auto framework = home.path().getChildFile("framework.xml");
@@ -444,4 +450,191 @@ TEST_F(SettingsFileTest, AValueSpellingDeeplyNestedXmlIsWrittenAsText)
     EXPECT_EQ(valueOnDisk("futureKey"), value);
     auto second = openSecondWriter();
     EXPECT_EQ(second->getValue("futureKey"), value);
+}
+
+// Every byte but zero, alone and inside text, in a key and in a value: the file holds each as it is or with
+// an escape, and reads back to the same bytes.
+TEST_F(SettingsFileTest, EveryByteOfAKeyOrValueReadsBack)
+{
+    juce::StringPairArray values(false);
+    for (int byte = 1; byte < 256; ++byte)
+    {
+        const char alone[] = {(char)byte, 0}, inside[] = {'a', (char)byte, '\\', 'x', '4', '1', 0};
+        values.set("alone" + juce::String(byte), juce::String::fromUTF8(alone, 1));
+        values.set("inside" + juce::String(byte), juce::String::fromUTF8(inside, 6));
+        values.set(juce::String::fromUTF8(inside, 6), juce::String(byte));
+    }
+    for (const char* sequence :
+         {"\xef\xbf\xbe", "\xef\xbf\xbf", "\xed\xa0\x80", "\xed\xbf\xbf", "\xf4\x90\x80\x80",
+          "\xf8\x88\x80\x80\x80", "\xc0\xaf", "\xe0\x80\xaf", "\xc2", "\xe2\x82", "\xf0\x9f\x8e"})
+        values.set("sequence" + juce::String::toHexString(sequence, (int)std::strlen(sequence), 0),
+                   juce::String::fromUTF8(sequence, (int)std::strlen(sequence)));
+
+    const auto written = orbel::settings::settingsFileBytes(values);
+    ASSERT_TRUE(written.refusal.isEmpty()) << written.refusal;
+    const auto file = orbel::settings::settingsFile();
+    ASSERT_TRUE(orbel::settings::replaceSettingsFile(file, written.bytes));
+    const auto read = orbel::settings::readSettingsFile(file);
+    ASSERT_EQ(read.state, orbel::settings::SettingsOnDisk::State::read) << read.refusal;
+    ASSERT_EQ(read.values.size(), values.size());
+    for (int i = 0; i < values.size(); ++i)
+    {
+        const auto key = values.getAllKeys()[i];
+        EXPECT_STREQ(read.values.getAllKeys()[i].toRawUTF8(), key.toRawUTF8()) << i;
+        EXPECT_STREQ(read.values.getAllValues()[i].toRawUTF8(), values.getAllValues()[i].toRawUTF8()) << key;
+    }
+}
+
+namespace
+{
+// How many descriptors of this process are open on the file: a thread that waits for the lock has it open.
+int descriptorsOpenOn(const juce::File& file)
+{
+    int count = 0;
+    for (const auto& descriptor :
+         juce::File("/proc/self/fd").findChildFiles(juce::File::findFilesAndDirectories, false))
+        count += descriptor.getLinkedTarget() == file ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// The update job changes a setting while another module holds the lock: its change waits for the lock, and
+// the message thread's readers do not wait behind it. The change is shown at once and written by the job
+// itself once the lock is free.
+TEST_F(SettingsFileTest, AChangeWaitingForTheLockKeepsNoReaderWaiting)
+{
+    orbel::settings::get()->setValue("tooltips", false);
+    auto otherModule = std::make_unique<orbel::settings::FileLock>(lockFile());
+    ASSERT_TRUE(otherModule->isLocked());
+
+    std::thread updateJob([] { orbel::settings::get()->setValue("lastUpdateCheck", "1700000000000"); });
+    bool jobWaits = false;
+    for (int turn = 0; turn < 100000 && !jobWaits; ++turn)
+    {
+        jobWaits = descriptorsOpenOn(lockFile()) == 2;
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(jobWaits) << "the job's change waits for the lock";
+
+    EXPECT_FALSE(orbel::settings::get()->getBoolValue("tooltips", true));
+    EXPECT_EQ(orbel::settings::get()->getValue("lastUpdateCheck"), "1700000000000") << "shown at once";
+    EXPECT_EQ(descriptorsOpenOn(lockFile()), 2) << "read while the job still waits for the lock";
+
+    otherModule.reset();
+    updateJob.join();
+    EXPECT_EQ(valueOnDisk("lastUpdateCheck"), "1700000000000") << "written by the job";
+}
+
+// A file that cannot be written (here a folder in its place; a read-only folder or a full disk alike): the
+// changes are shown and wait as one change per key, so the work of a change is not done again by every later
+// one; the failure is logged once; and the next write after the cause is gone writes them all.
+TEST_F(SettingsFileTest, ChangesThatCannotBeWrittenWaitAsOneChangePerKey)
+{
+    auto* settings = orbel::settings::get();
+    settings->setValue("tooltips", false);
+    const auto file = orbel::settings::settingsFile();
+    const auto lastWritten = file.loadFileAsString();
+    ASSERT_TRUE(file.deleteFile());
+    ASSERT_TRUE(file.createDirectory());
+
+    auto runs = std::make_shared<int>(0);
+    marqen::setFavourite("U:Bass", true);
+    orbel::settings::update(
+        [runs](juce::PropertiesFile& values)
+        {
+            ++*runs;
+            values.setValue("hiddenPresets", "Kick Glow");
+        });
+    const auto changeLots = [&](int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            settings->setValue("lastUpdateCheck" + juce::String(i % 3), i);
+    };
+    changeLots(0, 100);
+    const int runsAfterAHundredChanges = *runs;
+    changeLots(100, 1000);
+    EXPECT_EQ(*runs, runsAfterAHundredChanges) << "later changes did not run it again";
+    EXPECT_EQ(settings->getValue("lastUpdateCheck0"), "999");
+    EXPECT_EQ(settings->getValue("hiddenPresets"), "Kick Glow");
+
+    const auto logged = loggedLines("Settings file not written: ");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("Settings file not written: " + file.getFullPathName())) << logged[0];
+
+    ASSERT_TRUE(file.deleteRecursively());
+    ASSERT_TRUE(file.replaceWithText(lastWritten)); // the disk takes writes again
+    settings->setValue("checkForUpdates", false);
+    EXPECT_EQ(valueOnDisk("tooltips"), "0");
+    EXPECT_EQ(valueOnDisk("favourites"), "U:Bass");
+    EXPECT_EQ(valueOnDisk("hiddenPresets"), "Kick Glow");
+    EXPECT_EQ(valueOnDisk("lastUpdateCheck0"), "999");
+    EXPECT_EQ(valueOnDisk("lastUpdateCheck1"), "997");
+    EXPECT_EQ(valueOnDisk("lastUpdateCheck2"), "998");
+    EXPECT_EQ(valueOnDisk("checkForUpdates"), "0");
+    EXPECT_EQ(loggedLines("Settings file not written: ").size(), 1);
+}
+
+// A write cut short leaves the framework's temporary file beside the settings; the next module to open the
+// settings removes those older than a minute, and nothing else.
+TEST_F(SettingsFileTest, StaleTemporaryFilesOfTheSettingsAreRemovedWhenOpened)
+{
+    const auto folder = orbel::settings::defaultFolder();
+    ASSERT_TRUE(folder.createDirectory());
+    const auto twoMinutesAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes(2);
+    const struct
+    {
+        const char* name;
+        bool old, removed;
+    } files[] = {
+        {"settings_temp1a2b3c4d.xml", true, true},  {"settings_tempffffffff2.xml", true, true},
+        {"settings_temp7f.xml", false, false},      {"settings_tempnothex.xml", true, false},
+        {"settings_temp1a2b.xml.bak", true, false}, {"settings_temp.xml", true, false},
+        {"other_temp1a2b3c4d.xml", true, false},    {"Settings_temp1a2b3c4d.xml", true, false},
+        {"settings.xml.damaged", true, false},
+    };
+    for (const auto& f : files)
+    {
+        const auto file = folder.getChildFile(f.name);
+        ASSERT_TRUE(file.replaceWithText("<PROPERTIES/>"));
+        if (f.old)
+        {
+            ASSERT_TRUE(file.setLastModificationTime(twoMinutesAgo));
+        }
+    }
+
+    // Anyone can put a name that is not UTF-8 there; the framework's folder reading writes past a buffer
+    // for it. Removed by hand below: the temporary home is deleted with the framework's folder reading.
+    const auto notUtf8 = folder.getFullPathName().toStdString() + "/\x80" + std::string(60, 'x') + ".xml";
+    std::ofstream(notUtf8) << "<PROPERTIES/>";
+
+    juce::DeletedAtShutdown::deleteAll(); // as when the last module of a host shut down
+    orbel::settings::get();
+    for (const auto& f : files)
+        EXPECT_EQ(folder.getChildFile(f.name).exists(), !f.removed) << f.name;
+    EXPECT_EQ(std::remove(notUtf8.c_str()), 0);
+}
+
+// A value that another build stored as an element reads as the same text before and after a change of
+// another key, whatever the element holds.
+TEST_F(SettingsFileTest, AValueHeldAsAnElementReadsTheSameAfterAWrite)
+{
+    const std::pair<const char*, const char*> elements[] = {
+        {"<a>1&#13;2</a>", "<a>1\r2</a>"},
+        {"<a>t<b><c/></b></a>", "<a>t<b><c/></b></a>"},
+        {"<a>\n  t <b>\n <c/> </b>\n</a>", "<a>\n  t <b><c/></b></a>"},
+        {"<a>caf&#233;</a>", "<a>caf&#233;</a>"},
+        {"<a><![CDATA[x]]>y</a>", "<a>xy</a>"},
+    };
+    const auto file = orbel::settings::settingsFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    for (const auto& [element, text] : elements)
+    {
+        ASSERT_TRUE(file.replaceWithText(juce::String("<PROPERTIES><VALUE name=\"x\">") + element +
+                                         "</VALUE></PROPERTIES>"));
+        auto* settings = orbel::settings::get();
+        EXPECT_EQ(settings->getValue("x"), text) << element;
+
+        settings->setValue("tooltips", !settings->getBoolValue("tooltips", true));
+        EXPECT_EQ(openSecondWriter()->getValue("x"), text) << element;
+    }
 }

@@ -396,6 +396,12 @@ TEST_F(UpdateCheckerRun, HostileAnswersFailTheCheckAndKeepThePreviousResult)
     ASSERT_TRUE(checker.run(true));
 
     const auto good = description("1.3.0").toStdString();
+    // A signed null, which the signature cannot tell from a number the reader would take as not finite.
+    const auto withNull =
+        TestSigningKey::shared()
+            .signedText(R"({"product":"SOLK","latest":"1.3.0","released":"2026-12-01","critical":null,)"
+                        R"("download":{"linux":"https://example.invalid/solk.tar.gz"},"notes":["Fixes"]})")
+            .toStdString();
     const juce::String notRead = "the answer is not a JSON object, or nests too deeply";
     struct Case
     {
@@ -419,6 +425,12 @@ TEST_F(UpdateCheckerRun, HostileAnswersFailTheCheckAndKeepThePreviousResult)
         {"a broken UTF-8 sequence in a note", replaced(good, "Fixes", "Fi\xc3\x28xes"), notRead},
         {"an encoded surrogate in a note", replaced(good, "Fixes", "Fi\xed\xa0\x80xes"), notRead},
         {"a byte that never starts a character", replaced(good, "Fixes", "Fi\xffxes"), notRead},
+        {"a signed null as zero with an exponent past the double range", replaced(withNull, "null", "0e400"),
+         notRead},
+        {"a signed null as negative zero past the range", replaced(withNull, "null", "-0e400"), notRead},
+        {"a signed null as a number past the largest double", replaced(withNull, "null", "1e309"), notRead},
+        {"a signed null as a number past the most negative double", replaced(withNull, "null", "-1e309"),
+         notRead},
         {"an oversize body", std::string(70000, ' ') + good, "answer over 65536 bytes"},
     };
 

@@ -149,25 +149,48 @@ TEST(XmlReader, LimitsAreInclusive)
     EXPECT_EQ(many.element->getAttributeValue(last), juce::String(last));
 }
 
-// Bytes are read in the encoding they declare or mark; a string is UTF-8 already, whatever its header says.
-TEST(XmlReader, EncodingsOfBytesAndOfStrings)
+// The program writes UTF-8 only, and reads UTF-8 only: a tree read from another encoding may hold names and
+// characters that, written again as UTF-8, would not read back. Another encoding is refused with its name.
+TEST(XmlReader, ReadsUtf8Only)
 {
-    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R a=\"\xe9\"/>";
-    const auto fromBytes = readXml(latin1.data(), latin1.size(), stateLimits);
-    ASSERT_NE(fromBytes.element, nullptr) << fromBytes.refusal;
-    EXPECT_EQ(fromBytes.element->getStringAttribute("a"), juce::String::fromUTF8("\xc3\xa9"));
+    const std::string wide16("\xff\xfe<\0R\0/\0>\0", 10), wide16BigEndian("\xfe\xff\0<\0R\0/\0>", 10);
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* refusal; // none: read
+    } cases[] = {
+        {"Latin-1 bytes", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R a=\"\xe9\"/>",
+         "not UTF-8: it declares ISO-8859-1"},
+        {"Latin-1 in ASCII", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R a=\"e\"/>",
+         "not UTF-8: it declares ISO-8859-1"},
+        {"declared UTF-16", "<?xml version='1.0' encoding='UTF-16'?><R/>", "not UTF-8: it declares UTF-16"},
+        {"UTF-16 with its mark", wide16, "not UTF-8: a UTF-16 byte order mark"},
+        {"big-endian UTF-16 with its mark", wide16BigEndian, "not UTF-8: a UTF-16 byte order mark"},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><R a=\"\xc3\xa9\"/>", nullptr},
+        {"declared utf-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><R a=\"\xc3\xa9\"/>", nullptr},
+        {"no declaration", "<R a=\"\xc3\xa9\"/>", nullptr},
+        {"no encoding declared", "<?xml version=\"1.0\"?><R a=\"\xc3\xa9\"/>", nullptr},
+        {"UTF-8 with its mark", "\xef\xbb\xbf<R a=\"\xc3\xa9\"/>", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const auto read = readXml(c.text.data(), c.text.size(), stateLimits);
+        if (c.refusal == nullptr)
+        {
+            ASSERT_NE(read.element, nullptr) << c.what << ": " << read.refusal;
+            EXPECT_EQ(read.element->getStringAttribute("a"), juce::String::fromUTF8("\xc3\xa9")) << c.what;
+            continue;
+        }
+        EXPECT_EQ(read.element, nullptr) << c.what;
+        EXPECT_EQ(read.refusal, c.refusal) << c.what;
+        EXPECT_EQ(problemOf(c.text), Problem::encoding) << c.what;
+    }
 
+    // A string is UTF-8 already; one that says otherwise is refused all the same.
     const auto fromString =
         readXml(juce::String::fromUTF8("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R a=\"\xc3\xa9\"/>"),
                 stateLimits);
-    ASSERT_NE(fromString.element, nullptr) << fromString.refusal;
-    EXPECT_EQ(fromString.element->getStringAttribute("a"), juce::String::fromUTF8("\xc3\xa9"));
-
-    const std::string marked = "\xef\xbb\xbf<R/>";
-    EXPECT_NE(readXml(marked.data(), marked.size(), stateLimits).element, nullptr);
-
-    const char utf16[] = "\xff\xfe<\0R\0/\0>\0";
-    const auto wide = readXml(utf16, sizeof(utf16) - 1, stateLimits);
-    ASSERT_NE(wide.element, nullptr) << wide.refusal;
-    EXPECT_EQ(wide.element->getTagName(), "R");
+    EXPECT_EQ(fromString.element, nullptr);
+    EXPECT_EQ(fromString.refusal, "not UTF-8: it declares ISO-8859-1");
 }

@@ -39,6 +39,17 @@ class EditorHost::Frame : public juce::Component
 
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
 
+    // The host or the window manager sized the window itself (an embedder sizes its child to its own
+    // area): the editor takes the whole window.
+    void resized() override
+    {
+        if (fitting)
+            return;
+        const juce::ScopedValueSetter<bool> guard(hostResizing, true);
+        const juce::ScopedValueSetter<bool> keepSize(fitting, true);
+        editor->setBounds(editor->getLocalArea(this, getLocalBounds()));
+    }
+
     // Sizes that follow the host's own calls are not sent back to it as resize requests.
     template <typename Change> void changeForHost(Change&& change)
     {

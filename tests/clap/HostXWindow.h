@@ -3,10 +3,9 @@
 // The host's window that a plug-in's editor goes into: a plain X11 window on the test's own connection to the
 // display (with-x-display.sh), as a host without a toolkit makes it.
 
+// Before Xlib, whose macros (None, Status) would break the test framework's headers.
+#include "SolkInstance.h"
 #include "wrappers/clap/ClapAbi.h"
-
-// Before Xlib, whose macros (None, Status) would break it.
-#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
@@ -105,3 +104,15 @@ struct HostWindow
     Display* display = nullptr;
     Window window = 0;
 };
+
+// SOLK's editor created in the host's window and shown; null when a step fails.
+inline const clapabi::PluginGui* openEditorIn(const HostWindow& host, SolkInstance& solk)
+{
+    const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+    const auto window = host.clapWindow();
+    if (gui == nullptr || !gui->create(solk.plugin, clapabi::windowApiX11, false) ||
+        !gui->setParent(solk.plugin, &window) || !gui->show(solk.plugin))
+        return nullptr;
+    solk.host.pump(100);
+    return gui;
+}

@@ -1,9 +1,7 @@
 // The editor in the test host's own X11 window on a private display (with-x-display.sh), typed into through
 // the X server: every field that opens for typing takes the keys, whatever was open before.
 #include "HostXWindow.h"
-#include "SolkInstance.h"
 #include "tests/support/EditorKeyboardFlows.h"
-#include "tests/support/QuietEditorSettings.h"
 
 namespace
 {
@@ -14,9 +12,8 @@ class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_TRUE(writeQuietEditorSettings());
         ASSERT_NE(parent.display, nullptr);
-        editorflows::forgetPresets();
+        ASSERT_TRUE(editorflows::startFrom(GetParam()));
     }
 
     void TearDown() override { writeQuietEditorSettings(); }
@@ -29,17 +26,11 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
 {
     const auto& flow = GetParam();
     SCOPED_TRACE(flow.what);
-    if (flow.firstStart)
-        editorflows::forgetSettings();
-
     SolkInstance solk;
     ASSERT_TRUE(solk.ok());
-    const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
-    const auto window = parent.clapWindow();
-    ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
-    ASSERT_TRUE(gui->setParent(solk.plugin, &window));
-    ASSERT_TRUE(gui->show(solk.plugin));
-    solk.host.pump(300);
+    const auto* gui = openEditorIn(parent, solk);
+    ASSERT_NE(gui, nullptr);
+    solk.host.pump(200);
     ASSERT_TRUE(parent.giveKeyboardToPlugIn());
     solk.host.pump(200);
 

@@ -41,16 +41,7 @@ class SolkClapEditor : public testing::Test
     }
 
     // The editor created in the host's window and shown; null when a step fails.
-    const clapabi::PluginGui* openEditor(SolkInstance& solk)
-    {
-        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
-        const auto window = parent.clapWindow();
-        if (gui == nullptr || !gui->create(solk.plugin, clapabi::windowApiX11, false) ||
-            !gui->setParent(solk.plugin, &window) || !gui->show(solk.plugin))
-            return nullptr;
-        solk.host.pump(100);
-        return gui;
-    }
+    const clapabi::PluginGui* openEditor(SolkInstance& solk) { return openEditorIn(parent, solk); }
 
     HostWindow parent;
 };

@@ -3,7 +3,6 @@
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
 #include "support/EditorKeyboardFlows.h"
-#include "support/QuietEditorSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +15,7 @@ class HostedEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_TRUE(writeQuietEditorSettings());
-        editorflows::forgetPresets();
+        ASSERT_TRUE(editorflows::startFrom(GetParam()));
         plugin = HostedPlugin::load();
         ASSERT_NE(plugin, nullptr);
     }
@@ -32,8 +30,6 @@ TEST_P(HostedEditorKeyboard, EndsWithThePresetsItTyped)
 {
     const auto& flow = GetParam();
     SCOPED_TRACE(flow.what);
-    if (flow.firstStart)
-        editorflows::forgetSettings();
     HostWindow window(plugin->createEditorIfNeeded());
     HostedPlugin::pumpMessages(500);
 

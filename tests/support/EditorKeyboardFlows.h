@@ -7,6 +7,8 @@
 // each host gives the editor's place on the screen and a way to run its message loop. Plain C++: the CLAP
 // tests have no framework.
 
+#include "QuietEditorSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -321,6 +323,18 @@ inline bool sameValue(const std::string& actual, const std::string& expected)
     if (end == expected.c_str() || *end != '\0' || actual.empty())
         return actual == expected;
     return std::abs(std::strtod(actual.c_str(), nullptr) - number) < 0.01;
+}
+
+// What a flow starts from: no user presets, and the quiet settings of the tests or, for a first start, no
+// settings file at all.
+inline testing::AssertionResult startFrom(const Flow& flow)
+{
+    if (!writeQuietEditorSettings())
+        return testing::AssertionFailure() << "the settings file was not written";
+    forgetPresets();
+    if (flow.firstStart)
+        forgetSettings();
+    return testing::AssertionSuccess();
 }
 
 inline void expectSaved(const Flow& flow)

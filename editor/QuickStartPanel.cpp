@@ -51,6 +51,8 @@ QuickStartPanel::QuickStartPanel(std::vector<Tile> tilesToShow, int initialIndex
     showAtStartupToggle.setColour(juce::ToggleButton::textColourId, orbel::palette::warmText);
     const bool showAtStartup = callbacks.getShowAtStartup ? callbacks.getShowAtStartup() : true;
     showAtStartupToggle.setToggleState(showAtStartup, juce::dontSendNotification);
+    // The panel keeps the keys (arrows, Return, Escape) after a click on the switch.
+    showAtStartupToggle.setWantsKeyboardFocus(false);
 
     browseAllButton.onClick = [this]
     {

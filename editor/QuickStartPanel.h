@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/GlassButton.h"
+#include "uikit/KeepsFocus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +13,7 @@ namespace marqen::ui
 {
 // A grid of large tiles, each a factory preset to start from, shown inside the editor's glass overlay.
 // It knows nothing of presets or settings: the editor hands it the tiles and the callbacks.
-class QuickStartPanel : public juce::Component
+class QuickStartPanel : public orbel::KeepsFocus<juce::Component>
 {
   public:
     struct Tile

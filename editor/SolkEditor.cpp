@@ -10,6 +10,7 @@
 #include "services/UpdateTexts.h"
 #include "uikit/AccentColour.h"
 #include "uikit/AlertDialogs.h"
+#include "uikit/ControlTipWindow.h"
 #include "uikit/Juce7Compat.h"
 
 namespace
@@ -72,7 +73,7 @@ void SolkEditor::View::paint(juce::Graphics& g)
 }
 
 SolkEditor::SolkEditor(SolkProcessor& p)
-    : juce::AudioProcessorEditor(p), processor(p),
+    : orbel::KeepsFocus<juce::AudioProcessorEditor>(p), processor(p),
       panel(p, [](const juce::String& key) { return controlTooltip(key); }),
       menuTips(tooltipLook, tooltipDelayMs)
 {
@@ -355,7 +356,7 @@ void SolkEditor::setTooltipsVisible(bool on)
 {
     if (on && tooltipWindow == nullptr)
     {
-        tooltipWindow = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
+        tooltipWindow = std::make_unique<orbel::ControlTipWindow>(this, tooltipDelayMs);
         tooltipWindow->setLookAndFeel(&tooltipLook);
         tooltipWindow->setAlwaysOnTop(true);
     }

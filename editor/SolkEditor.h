@@ -6,6 +6,7 @@
 #include "services/EditorLink.h"
 #include "uikit/AboutCard.h"
 #include "uikit/GlassOverlay.h"
+#include "uikit/KeepsFocus.h"
 #include "uikit/MenuLook.h"
 #include "uikit/MenuTips.h"
 #include "uikit/PresetMetaPlate.h"
@@ -21,7 +22,9 @@ class SolkProcessor;
 
 // The plug-in's editor window: the top bar and the main panel drawn in a 1000 x 339 design, scaled as a
 // whole between 0.75 and 2.0, with the menus, the preset dialogs and one modal overlay at a time.
-class SolkEditor : public juce::AudioProcessorEditor, public juce::ChangeListener, public juce::Timer
+class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
+                   public juce::ChangeListener,
+                   public juce::Timer
 {
   public:
     explicit SolkEditor(SolkProcessor& processor);

@@ -50,7 +50,8 @@ void SolkEditor::openOverlay(std::unique_ptr<juce::Component> content, juce::Poi
     overlay->setBounds(0, 0, juce::roundToInt((float)designWidth / scale),
                        juce::roundToInt((float)designHeight / scale));
     overlay->setTransform(juce::AffineTransform::scale(scale));
-    overlay->toFront(overlay->isShowing());
+    overlay->toFront(false);
+    orbel::keptfocus::request(*overlay);
 }
 
 void SolkEditor::closeOverlay()
@@ -71,8 +72,7 @@ void SolkEditor::closeOverlayIfOpen(const orbel::GlassOverlay* shown)
     if (shown == nullptr || overlay.get() != shown)
         return;
     closeOverlay();
-    if (isShowing())
-        grabKeyboardFocus();
+    orbel::keptfocus::request(*this);
 }
 
 void SolkEditor::showPresetBrowser(bool show)
@@ -120,8 +120,7 @@ void SolkEditor::showPresetBrowser(bool show)
     *self = shown;
     openOverlay(std::move(browser), browserSize, 16.0f, 0.8f);
     presetBrowser = shown;
-    if (shown->isShowing())
-        shown->grabKeyboardFocus();
+    orbel::keptfocus::request(*shown);
 }
 
 void SolkEditor::showAbout()
@@ -195,6 +194,5 @@ void SolkEditor::showQuickStart(bool show)
     *self = shown;
     openOverlay(std::move(panelContent), quickStartSize, 16.0f, 0.8f);
     quickStart = shown;
-    if (shown->isShowing())
-        shown->grabKeyboardFocus();
+    orbel::keptfocus::request(*shown);
 }

@@ -115,7 +115,7 @@ void ValueBubble::typeIn(juce::Component& anchor, juce::Rectangle<float> area,
     setVisible(true);
     toFront(true);
     resized();
-    editor->grabKeyboardFocus();
+    orbel::keptfocus::request(*editor);
     editor->selectAll();
     startTimer(fadeIntervalMs);
     repaint();
@@ -123,7 +123,7 @@ void ValueBubble::typeIn(juce::Component& anchor, juce::Rectangle<float> area,
 
 void ValueBubble::createEditor(const juce::RangedAudioParameter& parameter)
 {
-    editor = std::make_unique<juce::TextEditor>();
+    editor = std::make_unique<orbel::KeepsFocus<juce::TextEditor>>();
     editor->setFont(valueFont());
     editor->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xff1b2126));
     editor->setColour(juce::TextEditor::textColourId, juce::Colour(0xffffd9a0));
@@ -137,7 +137,13 @@ void ValueBubble::createEditor(const juce::RangedAudioParameter& parameter)
     editor->applyFontToAllText(valueFont());
     editor->onReturnKey = [this] { finishTyping(true); };
     editor->onEscapeKey = [this] { finishTyping(false); };
-    editor->onFocusLost = [this] { finishTyping(true); };
+    // The field hears of a lost focus later: a click into it makes the window lose the X focus for a moment
+    // and gives the field the focus back, which keeps it open.
+    editor->onFocusLost = [this]
+    {
+        if (editor != nullptr && !editor->hasKeyboardFocus(true))
+            finishTyping(true);
+    };
 }
 
 void ValueBubble::finishTyping(bool apply)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/KeepsFocus.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,7 +44,7 @@ class ValueBubble : public juce::Component, private juce::Timer
     juce::String title, valueText;
     float alpha = 0.0f, targetAlpha = 0.0f;
     double hideAt = 0.0;
-    std::unique_ptr<juce::TextEditor> editor;
+    std::unique_ptr<orbel::KeepsFocus<juce::TextEditor>> editor;
     juce::String prefilledText;
     juce::RangedAudioParameter* typingParameter = nullptr;
 

@@ -7,7 +7,7 @@ packages=(
     juce-modules-source libcurl4-openssl-dev libexpat1-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     zam-plugins qtractor
-    xvfb xauth openbox x11-utils libx11-dev imagemagick xdotool fonts-dejavu-core
+    xvfb xauth openbox x11-utils libx11-dev imagemagick xdotool xclip fonts-dejavu-core
 )
 
 missing=()

@@ -47,11 +47,11 @@ target_link_libraries(solk_host_tests PRIVATE
     juce::juce_audio_processors juce::juce_gui_extra GTest::gtest
     juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
 add_dependencies(solk_host_tests SOLK_VST3)
-add_test(NAME host COMMAND solk_host_tests --gtest_filter=-HostedEditor.*)
+add_test(NAME host COMMAND solk_host_tests --gtest_filter=-HostedEditor*)
 set_tests_properties(host PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 # The editor needs a display: a private Xvfb with a window manager.
 add_test(NAME host_editor COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_host_tests>
-                                  --gtest_filter=HostedEditor.*)
+                                  --gtest_filter=HostedEditor*)
 set_tests_properties(host_editor PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
 # ThreadSanitizer run of the state manager, the processor and the CLAP wrapper, in a build directory of its

@@ -23,7 +23,7 @@ class AboutCard : public juce::Component
     class Key : public juce::Button
     {
       public:
-        explicit Key(const juce::String& label) : juce::Button(label) {}
+        explicit Key(const juce::String& label) : juce::Button(label) { setWantsKeyboardFocus(false); }
 
         const juce::Colour* accent = nullptr;
 

@@ -8,8 +8,9 @@ namespace orbel
 class GlassButton : public juce::Button
 {
   public:
-    // The name is also the label.
-    explicit GlassButton(const juce::String& name) : juce::Button(name) {}
+    // The name is also the label. Worked with the pointer only: the key never takes the keyboard focus, so
+    // Return or space never press it behind a field.
+    explicit GlassButton(const juce::String& name) : juce::Button(name) { setWantsKeyboardFocus(false); }
 
     bool accent = false;
     bool strong = false;

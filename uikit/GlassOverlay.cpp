@@ -84,7 +84,10 @@ void GlassOverlay::mouseDown(const juce::MouseEvent& e)
         onClose();
 }
 
-GlassOverlay::CloseButton::CloseButton() : juce::Button("close") {}
+GlassOverlay::CloseButton::CloseButton() : juce::Button("close")
+{
+    setWantsKeyboardFocus(false);
+}
 
 void GlassOverlay::CloseButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/KeepsFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -11,7 +13,7 @@ namespace orbel
 // middle, backed by a blurred snapshot taken at construction, holding one content component and a
 // round close button. Escape, a click outside the panel or the close button call onClose; the owner
 // adds, sizes, focuses, removes and deletes the overlay.
-class GlassOverlay : public juce::Component
+class GlassOverlay : public KeepsFocus<juce::Component>
 {
   public:
     GlassOverlay(juce::Component& covered, std::unique_ptr<juce::Component> content,

@@ -85,7 +85,8 @@ void PresetBrowserBase::showRowMenu(const Item& row)
 
 void PresetBrowserBase::remove(const Item& row)
 {
-    auto window = makeQuestion(*this, "Delete preset", "Move \"" + row.name + "\" to the recycle bin?");
+    auto window =
+        makeQuestion(*this, "Delete preset", "Move \"" + row.name + "\" to the " + trashName() + "?");
     window->addButton("Delete", 1);
     window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     ask(std::move(window),

@@ -33,6 +33,15 @@ PresetBrowserBase::PresetBrowserBase(Callbacks browserCallbacks, const PresetBro
     reload();
 }
 
+juce::String PresetBrowserBase::trashName()
+{
+#if JUCE_WINDOWS
+    return "recycle bin";
+#else
+    return "trash";
+#endif
+}
+
 PresetBrowserBase::~PresetBrowserBase()
 {
     search.removeListener(this);
@@ -76,8 +85,8 @@ void PresetBrowserBase::setUpKeys()
 
     factoryKey.setTooltip(juce::String::fromUTF8("FACTORY · Show the factory presets."));
     userKey.setTooltip(juce::String::fromUTF8("USER · Show your own presets."));
-    deleteKey.setTooltip(
-        juce::String::fromUTF8("DELETE · Move the selected user preset to the recycle bin."));
+    deleteKey.setTooltip(juce::String::fromUTF8("DELETE · Move the selected user preset to the ") +
+                         trashName() + ".");
     saveAsKey.setTooltip(juce::String::fromUTF8("SAVE AS · Save the current settings as a new user preset."));
     loadKey.setTooltip(juce::String::fromUTF8(layout.loadTooltip));
     for (auto* key : {&factoryKey, &userKey, &deleteKey, &saveAsKey, &loadKey})

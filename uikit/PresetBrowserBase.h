@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/GlassButton.h"
+#include "uikit/KeepsFocus.h"
 #include "uikit/PresetBrowserLayout.h"
 #include "uikit/PresetBrowserRecords.h"
 
@@ -12,7 +13,7 @@ namespace orbel
 // and keys to load, save and delete. It knows nothing of the preset store: everything goes through the
 // callback record it owns. The product's browser and the kit's browser are this component with their own
 // layout and loading gesture.
-class PresetBrowserBase : public juce::Component,
+class PresetBrowserBase : public KeepsFocus<juce::Component>,
                           public juce::TooltipClient,
                           public juce::TextEditor::Listener
 {
@@ -72,7 +73,7 @@ class PresetBrowserBase : public juce::Component,
     juce::StringArray favourites;
     juce::String category{"All"};
     juce::String selectedKey;
-    juce::TextEditor search;
+    KeepsFocus<juce::TextEditor> search;
     GlassButton factoryKey{"FACTORY"}, userKey{"USER"}, deleteKey{"DELETE"}, saveAsKey{"SAVE AS..."},
         loadKey{"LOAD"};
     bool showFactory = true;
@@ -81,6 +82,9 @@ class PresetBrowserBase : public juce::Component,
     int scroll = 0;
     int hoveredChip = -1;
     int hoveredRow = -1;
+
+    // Where the desktop puts deleted files, as the texts about deleting name it: the trash on Linux.
+    static juce::String trashName();
 
     float listWidth() const;
     float rowTop(int rowInView) const;

@@ -52,6 +52,8 @@ juce::Image blurredPictureOf(juce::Component& parent)
 }
 } // namespace
 
+const juce::String PresetMetaPlate::nameMissingNote{"Please give the preset a name."};
+
 juce::StringArray splitTagText(const juce::String& text)
 {
     juce::StringArray pieces;
@@ -68,13 +70,13 @@ juce::StringArray splitTagText(const juce::String& text)
 
 void PresetMetaPlate::Box::focusGained(FocusChangeType cause)
 {
-    juce::TextEditor::focusGained(cause);
+    KeepsFocus<juce::TextEditor>::focusGained(cause);
     repaintPlate();
 }
 
 void PresetMetaPlate::Box::focusLost(FocusChangeType cause)
 {
-    juce::TextEditor::focusLost(cause);
+    KeepsFocus<juce::TextEditor>::focusLost(cause);
     repaintPlate();
 }
 
@@ -105,8 +107,7 @@ PresetMetaPlate* PresetMetaPlate::show(juce::Component& parent, const juce::Stri
 
     if (requireName)
         plate->nameBox.selectAll();
-    if (plate->isShowing())
-        (requireName ? plate->nameBox : plate->descriptionBox).grabKeyboardFocus();
+    keptfocus::request(requireName ? plate->nameBox : plate->descriptionBox);
     return plate;
 }
 
@@ -269,7 +270,7 @@ void PresetMetaPlate::startTagEntry()
     tagEditing = true;
     resized();
     tagBox.setVisible(true);
-    tagBox.grabKeyboardFocus();
+    keptfocus::request(tagBox);
     repaint();
 }
 
@@ -321,7 +322,9 @@ void PresetMetaPlate::commit()
     const auto v = values();
     if (requireName && v.name.isEmpty())
     {
-        nameBox.grabKeyboardFocus();
+        nameMissing = true;
+        repaint();
+        keptfocus::request(nameBox);
         return;
     }
     // The owner's callback may take the parent away, and the plate with it.
@@ -386,8 +389,15 @@ bool PresetMetaPlate::keyPressed(const juce::KeyPress& key)
     return true;
 }
 
+juce::String PresetMetaPlate::nameNote() const
+{
+    return nameMissing ? nameMissingNote : juce::String();
+}
+
 void PresetMetaPlate::textEditorTextChanged(juce::TextEditor& box)
 {
+    if (&box == &nameBox)
+        nameMissing = false;
     if (&box == &tagBox && tagBox.getText().containsChar(','))
         addTypedTags();
     repaint();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/KeepsFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -15,7 +17,7 @@ juce::StringArray splitTagText(const juce::String& text);
 // on SAVE; it never writes presets itself. onSave answers whether the values were taken: the plate closes,
 // or stays open with what was typed so that it can be corrected. It owns its life: show() creates it, and it
 // deletes itself after closing, or at once when the parent goes.
-class PresetMetaPlate : public juce::Component,
+class PresetMetaPlate : public KeepsFocus<juce::Component>,
                         public juce::TextEditor::Listener,
                         public juce::ComponentListener
 {
@@ -36,7 +38,7 @@ class PresetMetaPlate : public juce::Component,
     };
 
     // A text box of the plate: the plate draws each box's frame, so it repaints when a box's focus changes.
-    class Box : public juce::TextEditor
+    class Box : public KeepsFocus<juce::TextEditor>
     {
       public:
         void focusGained(FocusChangeType cause) override;
@@ -85,6 +87,11 @@ class PresetMetaPlate : public juce::Component,
 
     // The first known tag that continues the typed text and is not a chip yet; empty when none.
     juce::String tagSuggestion() const;
+
+    // Why SAVE did not save: shown beside the name's heading after SAVE with a blank name, until the name
+    // changes; empty otherwise.
+    juce::String nameNote() const;
+    static const juce::String nameMissingNote;
 
   private:
     // What the mouse is over; chip i is hoverChip + i.
@@ -143,6 +150,7 @@ class PresetMetaPlate : public juce::Component,
     bool tagEditing = false;
     int hover = 0;
     bool closing = false;
+    bool nameMissing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetMetaPlate)
 };

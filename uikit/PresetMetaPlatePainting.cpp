@@ -101,6 +101,10 @@ void PresetMetaPlate::paintHeadings(juce::Graphics& g) const
     at("CATEGORY", 298.0f, 64.0f);
     at("TAGS", 34.0f, 122.0f);
     at("DESCRIPTION", 34.0f, 180.0f);
+
+    // Ends at the name field's right edge, on the heading's line.
+    drawTextAt(g, nameNote(), card().getX() + 284.0f, card().getY() + 64.0f, 12.0f, anchorRight,
+               themeFont(1, 11.0f, 0.02f), palette::amber);
 }
 
 void PresetMetaPlate::paintFields(juce::Graphics& g) const

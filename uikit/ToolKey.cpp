@@ -49,6 +49,8 @@ ToolKey::ToolKey(const juce::String& name, bool toggleStyleToUse)
     : juce::Button(name), toggleStyle(toggleStyleToUse)
 {
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    // A key of the bar never holds the keyboard focus: Return or space would press it behind a dialog.
+    setWantsKeyboardFocus(false);
 }
 
 bool ToolKey::showsToggledPill() const

@@ -1,9 +1,8 @@
 // The editor embedded in an X11 window of the test's own; the test runs on a private display with a
 // window manager (with-x-display.sh).
+#include "HostXWindow.h"
 #include "SolkInstance.h"
 #include "tests/support/QuietEditorSettings.h"
-
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <array>
@@ -30,72 +29,6 @@ double pictureDeviation(const std::string& path)
     return read ? std::atof(text) : -1.0;
 }
 
-int childWindows(Display* display, Window window)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    XSync(display, False);
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-        return -1;
-    if (children != nullptr)
-        XFree(children);
-    return static_cast<int>(count);
-}
-
-// The host's window that the editor goes into, on the test's own connection to the display.
-struct HostWindow
-{
-    explicit HostWindow(unsigned long background = 0) : display(XOpenDisplay(nullptr))
-    {
-        if (display == nullptr)
-            return;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, background);
-        XMapWindow(display, window);
-        XSync(display, False);
-    }
-    ~HostWindow()
-    {
-        if (display == nullptr)
-            return;
-        close();
-        XCloseDisplay(display);
-    }
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-
-    clapabi::Window clapWindow() const
-    {
-        clapabi::Window w{};
-        w.api = clapabi::windowApiX11;
-        w.x11 = window;
-        return w;
-    }
-    int children() const { return childWindows(display, window); }
-
-    // Destroys the window, as a host does when the user closes it.
-    void close()
-    {
-        if (window == 0)
-            return;
-        XDestroyWindow(display, window);
-        XSync(display, False);
-        window = 0;
-    }
-
-    // "x+y" of the window's top left corner on the screen.
-    std::string screenOrigin() const
-    {
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-        return std::to_string(x) + "+" + std::to_string(y);
-    }
-
-    Display* display = nullptr;
-    Window window = 0;
-};
-
 class SolkClapEditor : public testing::Test
 {
   protected:
@@ -108,16 +41,7 @@ class SolkClapEditor : public testing::Test
     }
 
     // The editor created in the host's window and shown; null when a step fails.
-    const clapabi::PluginGui* openEditor(SolkInstance& solk)
-    {
-        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
-        const auto window = parent.clapWindow();
-        if (gui == nullptr || !gui->create(solk.plugin, clapabi::windowApiX11, false) ||
-            !gui->setParent(solk.plugin, &window) || !gui->show(solk.plugin))
-            return nullptr;
-        solk.host.pump(100);
-        return gui;
-    }
+    const clapabi::PluginGui* openEditor(SolkInstance& solk) { return openEditorIn(parent, solk); }
 
     HostWindow parent;
 };

@@ -2,8 +2,10 @@
 // (with-x-display.sh). Sizes, the host's resize limits, the listen modes on close, real pointer and key
 // events, and screenshots.
 #include "host/HostNativeWindow.h"
+#include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
 #include "services/SettingsFormat.h"
+#include "support/EditorKeyboardFlows.h"
 #include "support/HostileXml.h"
 #include "support/QuietEditorSettings.h"
 
@@ -47,31 +49,6 @@ void screenshot(const char* name, const char* area)
               0);
     EXPECT_TRUE(file.existsAsFile());
 }
-
-// The host's window around the plug-in's view: a plain top-level window that follows the view's size.
-struct HostWindow : juce::Component
-{
-    explicit HostWindow(juce::AudioProcessorEditor* hosted) : editor(hosted)
-    {
-        addAndMakeVisible(*editor);
-        setBounds(editor->getBounds().withPosition(0, 0));
-        addToDesktop(0);
-        setVisible(true);
-        // As a host does, give the keyboard to the plug-in's view: its window then has the X focus, so the
-        // plug-in counts as the active application (keys and tooltips).
-        toFront(true);
-        for (auto* child : editor->getChildren())
-            child->grabKeyboardFocus();
-    }
-    // The framework's X embedding posts a call that holds a raw pointer for each configure event of the
-    // plug-in's window; let those run before the embedding goes, or a later message loop calls into freed
-    // memory.
-    ~HostWindow() override { HostedPlugin::pumpMessages(300); }
-
-    void childBoundsChanged(juce::Component*) override { setSize(editor->getWidth(), editor->getHeight()); }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
 
 class HostedEditor : public testing::Test
 {
@@ -277,6 +254,16 @@ juce::Image screenArea(const char* name, juce::Rectangle<int> area)
     return juce::ImageFileFormat::loadFrom(renderFolder().getChildFile(juce::String(name) + ".png"));
 }
 
+// How many pixels of the picture pass the test.
+template <typename Test> int pixelsWhere(const juce::Image& picture, Test test)
+{
+    int count = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            count += test(picture.getPixelAt(x, y)) ? 1 : 0;
+    return count;
+}
+
 bool near(juce::Colour a, juce::uint32 argb, int tolerance)
 {
     const juce::Colour b(argb);
@@ -331,6 +318,80 @@ TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
     HostedPlugin::pumpMessages(300);
     EXPECT_TRUE(xWindowsNamed("menu", true).empty());
     EXPECT_TRUE(xWindowsNamed("tooltip", false).empty()) << "nothing of the tip stays once the menu closed";
+}
+
+// The tip of a key goes when the save plate or an overlay opens over it, and does not come back while the
+// pointer rests where the key was; each is closed with the pointer afterwards.
+TEST_F(HostedEditor, AKeysTipGoesWhenThePlateOrAnOverlayOpensOverIt)
+{
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(300);
+    const auto origin = window.getScreenPosition();
+    // Tips show while the plug-in is the active application: a click on the bare panel makes sure of it.
+    clickAt(origin + juce::Point<int>(600, 320));
+    const auto tipPaper = [&](const juce::String& name)
+    {
+        return pixelsWhere(screenArea(name.toRawUTF8(), {origin.x, origin.y, 1000, 339}),
+                           [](juce::Colour c) { return near(c, 0xfff3ead3, 3); });
+    };
+
+    const struct
+    {
+        const char* key;
+        juce::Point<int> at;
+        const char* opening; // after a click on the key
+        juce::Point<int> close;
+    } cases[] = {
+        {"save_as", {555, 19}, "", {627, 296}},          // the plate, closed with CANCEL
+        {"preset_name", {280, 19}, "", {967, 31}},       // the browser, closed with its x
+        {"menu", {973, 19}, "key Up Return", {838, 33}}, // "About" from the menu's last row
+    };
+    for (const auto& c : cases)
+    {
+        const auto key = origin + c.at;
+        ASSERT_EQ(run("xdotool mousemove " + juce::String(key.x) + " " + juce::String(key.y)), 0);
+        HostedPlugin::pumpMessages(1500);
+        EXPECT_GT(tipPaper(juce::String("hosted_vst3_tip_") + c.key), 1000) << c.key << ": its tip shows";
+
+        ASSERT_EQ(run("xdotool click 1"), 0);
+        HostedPlugin::pumpMessages(300);
+        if (*c.opening != 0)
+        {
+            ASSERT_EQ(run(juce::String("xdotool ") + c.opening), 0);
+        }
+        HostedPlugin::pumpMessages(2000);
+        EXPECT_LT(tipPaper(juce::String("hosted_vst3_tip_gone_") + c.key), 200)
+            << c.key << ": no tip over it";
+        clickAt(origin + c.close);
+    }
+}
+
+// SAVE AS with the name wiped out and Return saves nothing: the plate says why beside the name's heading,
+// until a name is typed, which then saves.
+TEST_F(HostedEditor, ABlankNameSaysWhyItIsNotSaved)
+{
+    editorflows::forgetPresets();
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(300);
+    const auto origin = window.getScreenPosition();
+    const auto amberInk = [&](const char* name)
+    {
+        return pixelsWhere(screenArea(name, {origin.x + 370, origin.y + 72, 185, 22}), [](juce::Colour c)
+                           { return c.getRed() > 150 && c.getGreen() > 100 && c.getBlue() < 90; });
+    };
+
+    clickAt(origin + juce::Point<int>(555, 19));
+    EXPECT_EQ(amberInk("hosted_vst3_name_note_none"), 0) << "nothing to say yet";
+    typeKeys("ctrl+a BackSpace Return");
+    EXPECT_GT(amberInk("hosted_vst3_name_note"), 40) << "the plate says why";
+    const auto folder = editorflows::presetsFolder();
+    EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder)) << "nothing saved";
+
+    ASSERT_EQ(run("xdotool type --delay 40 Named"), 0);
+    HostedPlugin::pumpMessages(300);
+    EXPECT_EQ(amberInk("hosted_vst3_name_note_gone"), 0) << "a name is typed";
+    typeKeys("Return");
+    EXPECT_TRUE(std::filesystem::exists(editorflows::presetsFolder() / "Named.solk"));
 }
 
 namespace

@@ -271,7 +271,7 @@ TEST_F(ProductBrowser, KeysCarryTheirTooltipsAndLooks)
     } cases[] = {
         {"FACTORY", "FACTORY · Show the factory presets."},
         {"USER", "USER · Show your own presets."},
-        {"DELETE", "DELETE · Move the selected user preset to the recycle bin."},
+        {"DELETE", "DELETE · Move the selected user preset to the trash."},
         {"SAVE AS...", "SAVE AS · Save the current settings as a new user preset."},
         {"LOAD", "LOAD · Load the selected preset and close the list."},
     };
@@ -713,6 +713,7 @@ TEST_F(BrowserQuestions, DeleteAsksFirstAndAnswersForAGoneBrowserAreIgnored)
     EXPECT_TRUE(recorder.actions.isEmpty());
 
     ask("Delete...", 13);
+    EXPECT_EQ(question()->getDescription(), "Delete preset. Move \"Lead\" to the trash?");
     answer({}, "Delete");
     EXPECT_EQ(recorder.actions, juce::StringArray("remove Lead"));
 

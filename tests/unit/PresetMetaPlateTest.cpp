@@ -259,6 +259,37 @@ TEST(PresetMetaPlate, ANameMustBeGivenOnlyWhenSaving)
     }
 }
 
+// SAVE with a blank name says why nothing was saved, in amber beside the name's heading, until the name
+// changes.
+TEST(PresetMetaPlate, ABlankNameSaysWhyUntilTheNameChanges)
+{
+    PlateFixture f(true, {"   ", "", {}, ""});
+    const auto amberInk = [&f]
+    {
+        const auto note = f.card() + juce::Point<float>(124, 64);
+        const auto area =
+            f.parent.getLocalArea(f.plate.getComponent(), juce::Rectangle<float>(note.x, note.y, 162, 12));
+        const auto image = f.parent.createComponentSnapshot(f.parent.getLocalBounds(), true, 1.0f);
+        return pixels::boundsWhere(image, area.getSmallestIntegerContainer(),
+                                   [&image](int x, int y)
+                                   {
+                                       const auto c = image.getPixelAt(x, y);
+                                       return c.getRed() > 150 && c.getGreen() > 100 && c.getBlue() < 90;
+                                   });
+    };
+    EXPECT_EQ(f.plate->nameNote(), "");
+    EXPECT_TRUE(amberInk().isEmpty()) << "nothing to say yet";
+
+    f.click(f.saveButton());
+    EXPECT_EQ(f.saves, 0);
+    EXPECT_EQ(f.plate->nameNote(), "Please give the preset a name.");
+    EXPECT_GT(amberInk().getWidth(), 80) << "the note is drawn";
+
+    f.type("name", "G");
+    EXPECT_EQ(f.plate->nameNote(), "") << "the name changed";
+    EXPECT_TRUE(amberInk().isEmpty());
+}
+
 TEST(PresetMetaPlate, TypedTagsBecomeChipsAtACommaOrReturn)
 {
     struct Step

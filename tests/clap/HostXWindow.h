@@ -1,0 +1,118 @@
+#pragma once
+
+// The host's window that a plug-in's editor goes into: a plain X11 window on the test's own connection to the
+// display (with-x-display.sh), as a host without a toolkit makes it.
+
+// Before Xlib, whose macros (None, Status) would break the test framework's headers.
+#include "SolkInstance.h"
+#include "wrappers/clap/ClapAbi.h"
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <utility>
+
+inline int childWindows(Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(display, False);
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return -1;
+    if (children != nullptr)
+        XFree(children);
+    return static_cast<int>(count);
+}
+
+struct HostWindow
+{
+    explicit HostWindow(unsigned long background = 0) : display(XOpenDisplay(nullptr))
+    {
+        if (display == nullptr)
+            return;
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, background);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    ~HostWindow()
+    {
+        if (display == nullptr)
+            return;
+        close();
+        XCloseDisplay(display);
+    }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    clapabi::Window clapWindow() const
+    {
+        clapabi::Window w{};
+        w.api = clapabi::windowApiX11;
+        w.x11 = window;
+        return w;
+    }
+    int children() const { return childWindows(display, window); }
+
+    // Destroys the window, as a host does when the user closes it.
+    void close()
+    {
+        if (window == 0)
+            return;
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        window = 0;
+    }
+
+    // The window's top left corner on the screen.
+    std::pair<int, int> screenPosition() const
+    {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        return {x, y};
+    }
+
+    // "x+y" of the window's top left corner on the screen.
+    std::string screenOrigin() const
+    {
+        const auto [x, y] = screenPosition();
+        return std::to_string(x) + "+" + std::to_string(y);
+    }
+
+    // As a host does once the editor is shown: the X input focus goes to the plug-in's window, so the keys
+    // reach it. False when there is no window on screen to give it to.
+    bool giveKeyboardToPlugIn() const
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XSync(display, False);
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0 || count == 0)
+            return false;
+        const Window plugInWindow = children[0];
+        XFree(children);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, plugInWindow, &attributes) == 0 ||
+            attributes.map_state != IsViewable)
+            return false;
+        XSetInputFocus(display, plugInWindow, RevertToParent, CurrentTime);
+        XSync(display, False);
+        return true;
+    }
+
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+// SOLK's editor created in the host's window and shown; null when a step fails.
+inline const clapabi::PluginGui* openEditorIn(const HostWindow& host, SolkInstance& solk)
+{
+    const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
+    const auto window = host.clapWindow();
+    if (gui == nullptr || !gui->create(solk.plugin, clapabi::windowApiX11, false) ||
+        !gui->setParent(solk.plugin, &window) || !gui->show(solk.plugin))
+        return nullptr;
+    solk.host.pump(100);
+    return gui;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "host/HostedPlugin.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The host's window around the plug-in's view: a plain top-level window that follows the view's size.
+struct HostWindow : juce::Component
+{
+    explicit HostWindow(juce::AudioProcessorEditor* hosted) : editor(hosted)
+    {
+        addAndMakeVisible(*editor);
+        setBounds(editor->getBounds().withPosition(0, 0));
+        addToDesktop(0);
+        setVisible(true);
+        // As a host does, give the keyboard to the plug-in's view: its window then has the X focus, so the
+        // plug-in counts as the active application (keys and tooltips).
+        toFront(true);
+        for (auto* child : editor->getChildren())
+            child->grabKeyboardFocus();
+    }
+    // The framework's X embedding posts a call that holds a raw pointer for each configure event of the
+    // plug-in's window; let those run before the embedding goes, or a later message loop calls into freed
+    // memory.
+    ~HostWindow() override { HostedPlugin::pumpMessages(300); }
+
+    void childBoundsChanged(juce::Component*) override { setSize(editor->getWidth(), editor->getHeight()); }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};

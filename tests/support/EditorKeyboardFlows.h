@@ -1,0 +1,356 @@
+#pragma once
+
+// Ways through the editor as a user goes them, with the real pointer and keyboard: xdotool sends every click
+// and key through the X server (XTest) to the window that has the X input focus, and xclip fills the X
+// clipboard as another program would. Each flow ends with presets saved under typed names, read back from
+// the presets folder. The same table runs in the framework's VST3 hosting and in the project's CLAP host;
+// each host gives the editor's place on the screen and a way to run its message loop. Plain C++: the CLAP
+// tests have no framework.
+
+#include "QuietEditorSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace editorflows
+{
+struct Point
+{
+    int x, y;
+};
+
+// Places in the editor at 100 %, in its own pixels.
+namespace at
+{
+constexpr Point presetName{280, 19}, saveAsKey{555, 19}, menuKey{973, 19}, overlayClose{967, 31};
+constexpr Point logo{97, 106}, punchKnob{449, 253}, mixKnob{856, 253};
+// The value field that a Ctrl-click on the punch knob opens, right of its text.
+constexpr Point punchValueField{478, 209};
+// The save plate's name box, category field, "+ ADD TAG" key and description box.
+constexpr Point plateName{410, 112}, plateCategory{647, 112}, plateAddTag{316, 177},
+    plateDescription{500, 241};
+// The preset browser's search box and its first row.
+constexpr Point browserSearch{448, 34}, browserFirstRow{488, 97};
+} // namespace at
+
+struct Step
+{
+    enum class Kind
+    {
+        click,
+        rightClick,
+        ctrlClick,
+        keys,            // xdotool key names, such as "ctrl+z" or "Down Down Return"
+        type,            // text typed one key at a time
+        clipboard,       // the X clipboard's text, owned by another program
+        pastedElsewhere, // the text another program pastes from the X clipboard must be this
+    };
+    Kind kind;
+    Point where{};
+    std::string text{};
+};
+
+inline Step click(Point p)
+{
+    return {Step::Kind::click, p};
+}
+inline Step rightClick(Point p)
+{
+    return {Step::Kind::rightClick, p};
+}
+inline Step ctrlClick(Point p)
+{
+    return {Step::Kind::ctrlClick, p};
+}
+inline Step keys(const char* names)
+{
+    return {Step::Kind::keys, {}, names};
+}
+inline Step type(const char* text)
+{
+    return {Step::Kind::type, {}, text};
+}
+inline Step clipboard(const char* text)
+{
+    return {Step::Kind::clipboard, {}, text};
+}
+inline Step pastedElsewhere(const char* text)
+{
+    return {Step::Kind::pastedElsewhere, {}, text};
+}
+
+// A preset the flow saves, with attributes its file must hold (numbers compared as numbers).
+struct SavedPreset
+{
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes{};
+};
+
+struct Flow
+{
+    const char* what;
+    bool firstStart; // no settings file yet: the quick start opens with the editor
+    std::vector<Step> steps;
+    std::vector<SavedPreset> saved;
+};
+
+inline void PrintTo(const Flow& flow, std::ostream* out)
+{
+    *out << flow.what;
+}
+
+// The test's name for a flow of the table: its place in it.
+inline std::string flowName(const testing::TestParamInfo<Flow>& info)
+{
+    return "flow" + std::to_string(info.index);
+}
+
+// A name typed into the save plate and saved with Return.
+inline std::vector<Step> saveAs(const char* name)
+{
+    return {click(at::saveAsKey), type(name), keys("Return")};
+}
+
+inline std::vector<Step> operator+(std::vector<Step> first, const std::vector<Step>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+inline const std::vector<Flow>& flows()
+{
+    static const std::vector<Flow> table{
+        {"first start: Escape closes the quick start, then SAVE AS takes the typed name",
+         true,
+         std::vector<Step>{keys("Escape")} + saveAs("First Start"),
+         {{"First Start"}}},
+        {"first start: the quick start closed with its x, then SAVE AS",
+         true,
+         std::vector<Step>{click(at::overlayClose)} + saveAs("Closed By X"),
+         {{"Closed By X"}}},
+        {"SAVE AS after the browser was closed with Escape",
+         false,
+         std::vector<Step>{click(at::presetName), keys("Escape")} + saveAs("After Browser"),
+         {{"After Browser"}}},
+        {"a second SAVE AS after a first", false, saveAs("One") + saveAs("Two"), {{"One"}, {"Two"}}},
+        {"Escape closes the browser after another overlay",
+         false,
+         std::vector<Step>{click(at::logo), keys("Escape"), click(at::presetName), keys("Escape")} +
+             saveAs("Browser Closed"),
+         {{"Browser Closed"}}},
+        {"Type a value from a knob's menu, then a Ctrl-click on another knob",
+         false,
+         std::vector<Step>{rightClick(at::punchKnob), keys("Down Down Return"), type("60"), keys("Return"),
+                           ctrlClick(at::mixKnob), type("40"), keys("Return")} +
+             saveAs("Typed Values"),
+         {{"Typed Values", {{"punch", "60"}, {"mix", "40"}}}}},
+        {"a click into an open value field keeps it open for typing; a click elsewhere applies it",
+         false,
+         std::vector<Step>{ctrlClick(at::punchKnob), type("6"), click(at::punchValueField), type("5"),
+                           keys("Return"), ctrlClick(at::mixKnob), type("30"), click(at::presetName),
+                           keys("Escape")} +
+             saveAs("Clicked Value"),
+         {{"Clicked Value", {{"punch", "65"}, {"mix", "30"}}}}},
+        {"Ctrl+Z after a save, the main menu and the browser",
+         false,
+         std::vector<Step>{ctrlClick(at::punchKnob), type("70"), keys("Return")} + saveAs("Seventy") +
+             std::vector<Step>{click(at::menuKey), keys("Escape"), click(at::presetName), keys("Escape"),
+                               keys("ctrl+z")} +
+             saveAs("Undone"),
+         {{"Seventy", {{"punch", "70"}}}, {"Undone", {{"punch", "50"}}}}},
+        {"a click into the description and back into the name",
+         false,
+         {click(at::saveAsKey), click(at::plateDescription), type("Slow glue"), click(at::plateName),
+          keys("ctrl+a"), type("Clicked Fields"), keys("Return")},
+         {{"Clicked Fields", {{"presetDescription", "Slow glue"}}}}},
+        {"tags typed into the tag box, a category from its menu, then a click back into the name",
+         false,
+         {click(at::saveAsKey), click(at::plateAddTag), type("warm,bright"), click(at::plateCategory),
+          keys("Down Down Return"), click(at::plateName), keys("ctrl+a"), type("Tagged"), keys("Return")},
+         {{"Tagged", {{"presetTags", "warm, bright"}, {"presetCategory", "Drums"}}}}},
+        {"a click into the browser's search box, a found row loaded, then SAVE AS",
+         false,
+         std::vector<Step>{click(at::presetName), click(at::browserSearch), type("Hi-Hat Tame"),
+                           click(at::browserFirstRow)} +
+             saveAs("From Search"),
+         {{"From Search", {{"punch", "20"}, {"input", "5.5"}}}}},
+        {"a blank name is refused; the name typed after it saves",
+         false,
+         {click(at::saveAsKey), keys("ctrl+a BackSpace space Return"), type("Named Later"), keys("Return")},
+         {{"Named Later"}}},
+        {"paste from the X clipboard, copy back to it, and copy and paste inside the plate",
+         false,
+         {clipboard("Pasted"), click(at::saveAsKey), keys("ctrl+v"), type(" Name"), keys("ctrl+a ctrl+c"),
+          pastedElsewhere("Pasted Name"), click(at::plateDescription), keys("ctrl+v Return")},
+         {{"Pasted Name", {{"presetDescription", "Pasted Name"}}}}},
+        {"paste from the X clipboard into a knob's value field",
+         false,
+         std::vector<Step>{clipboard("75"), ctrlClick(at::punchKnob), keys("ctrl+v Return")} +
+             saveAs("Pasted Value"),
+         {{"Pasted Value", {{"punch", "75"}}}}},
+    };
+    return table;
+}
+
+// The editor on the screen, as a host shows it.
+struct Driver
+{
+    Point origin;                    // the editor's top left corner on the screen
+    std::function<void(int)> runFor; // runs the host's message loop for about that many milliseconds
+};
+
+inline std::string quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (const char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+inline std::string pointerAt(const Driver& driver, Point p)
+{
+    return "xdotool mousemove " + std::to_string(driver.origin.x + p.x) + " " +
+           std::to_string(driver.origin.y + p.y);
+}
+
+inline std::string commandFor(const Step& step, const Driver& driver)
+{
+    switch (step.kind)
+    {
+    case Step::Kind::click:
+        return pointerAt(driver, step.where) + " click 1";
+    case Step::Kind::rightClick:
+        return pointerAt(driver, step.where) + " click 3";
+    case Step::Kind::ctrlClick:
+        return pointerAt(driver, step.where) + " keydown ctrl click 1 keyup ctrl";
+    case Step::Kind::keys:
+        return "xdotool key --delay 60 " + step.text;
+    case Step::Kind::type:
+        return "xdotool type --delay 40 " + quoted(step.text);
+    case Step::Kind::clipboard:
+        // xclip stays behind as the clipboard's owner and answers the plug-in's request.
+        return "printf '%s' " + quoted(step.text) + " | xclip -selection clipboard >/dev/null 2>&1";
+    case Step::Kind::pastedElsewhere:
+        break;
+    }
+    return "false";
+}
+
+// What another program pastes from the X clipboard. xclip asks in the background: the plug-in answers only
+// while this thread runs its message loop.
+inline std::string pastedByAnotherProgram(const Driver& driver)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("solk-pasted-" + std::to_string(::getpid()));
+    std::filesystem::remove(file);
+    if (std::system(
+            ("xclip -o -selection clipboard > " + quoted(file.string()) + " 2>/dev/null &").c_str()) != 0)
+        return {};
+    std::string text;
+    for (int i = 0; i < 30 && text.empty(); ++i)
+    {
+        driver.runFor(100);
+        std::ifstream in(file);
+        std::getline(in, text, '\0');
+    }
+    std::filesystem::remove(file);
+    return text;
+}
+
+inline void run(const Flow& flow, const Driver& driver)
+{
+    for (const auto& step : flow.steps)
+    {
+        if (step.kind == Step::Kind::pastedElsewhere)
+        {
+            EXPECT_EQ(pastedByAnotherProgram(driver), step.text) << flow.what;
+            continue;
+        }
+        ASSERT_EQ(std::system(commandFor(step, driver).c_str()), 0) << commandFor(step, driver);
+        driver.runFor(400);
+    }
+}
+
+// Where the plug-in keeps user presets and its settings file, under $HOME.
+inline std::filesystem::path settingsFolder()
+{
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".config" / "Orbel DSP" / "SOLK";
+}
+
+inline std::filesystem::path presetsFolder()
+{
+    return settingsFolder() / "Presets";
+}
+
+// The settings file of a first start: none.
+inline void forgetSettings()
+{
+    std::error_code ignored;
+    std::filesystem::remove(settingsFolder() / "settings.xml", ignored);
+}
+
+inline void forgetPresets()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(presetsFolder(), ignored);
+}
+
+// The value of an attribute of the preset file's root element; empty when there is none.
+inline std::string attributeOf(const std::string& fileText, const std::string& name)
+{
+    std::smatch match;
+    const std::regex attribute("\\s" + name + "=\"([^\"]*)\"");
+    return std::regex_search(fileText, match, attribute) ? match[1].str() : std::string();
+}
+
+inline bool sameValue(const std::string& actual, const std::string& expected)
+{
+    char* end = nullptr;
+    const double number = std::strtod(expected.c_str(), &end);
+    if (end == expected.c_str() || *end != '\0' || actual.empty())
+        return actual == expected;
+    return std::abs(std::strtod(actual.c_str(), nullptr) - number) < 0.01;
+}
+
+// What a flow starts from: no user presets, and the quiet settings of the tests or, for a first start, no
+// settings file at all.
+inline testing::AssertionResult startFrom(const Flow& flow)
+{
+    if (!writeQuietEditorSettings())
+        return testing::AssertionFailure() << "the settings file was not written";
+    forgetPresets();
+    if (flow.firstStart)
+        forgetSettings();
+    return testing::AssertionSuccess();
+}
+
+inline void expectSaved(const Flow& flow)
+{
+    for (const auto& preset : flow.saved)
+    {
+        const auto file = presetsFolder() / (preset.name + ".solk");
+        std::ifstream in(file);
+        ASSERT_TRUE(in.good()) << flow.what << ": no preset file " << file;
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(attributeOf(text.str(), "presetName"), preset.name) << flow.what;
+        for (const auto& [name, value] : preset.attributes)
+            EXPECT_TRUE(sameValue(attributeOf(text.str(), name), value))
+                << flow.what << ": " << preset.name << " has " << name << "=\""
+                << attributeOf(text.str(), name) << "\", not " << value;
+    }
+}
+} // namespace editorflows

@@ -17,10 +17,14 @@ trap cleanup EXIT
 
 # A display number far from :0: with DISPLAY unset the framework falls back to :0, so a short-lived server
 # there would be picked up by other programs' tests.
+# Runs started side by side pick their displays one at a time: two servers started on one number could
+# otherwise both look ready for a moment, and two tests would share a display.
+exec 9>/tmp/solk-x-display.lock
+flock 9
 display=""
 for n in $(seq 90 160); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 9>&- &
     xvfb_pid=$!
     for _ in $(seq 100); do
         kill -0 "$xvfb_pid" 2>/dev/null || break
@@ -39,6 +43,8 @@ if [ -z "$display" ]; then
     cat "$scratch/xvfb.log" >&2
     exit 1
 fi
+flock -u 9
+exec 9>&-
 export DISPLAY="$display"
 
 XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" openbox --sm-disable >"$scratch/wm.log" 2>&1 &

@@ -80,27 +80,6 @@ struct HostWindow
         return std::to_string(x) + "+" + std::to_string(y);
     }
 
-    // As a host does once the editor is shown: the X input focus goes to the plug-in's window, so the keys
-    // reach it. False when there is no window on screen to give it to.
-    bool giveKeyboardToPlugIn() const
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        XSync(display, False);
-        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0 || count == 0)
-            return false;
-        const Window plugInWindow = children[0];
-        XFree(children);
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, plugInWindow, &attributes) == 0 ||
-            attributes.map_state != IsViewable)
-            return false;
-        XSetInputFocus(display, plugInWindow, RevertToParent, CurrentTime);
-        XSync(display, False);
-        return true;
-    }
-
     Display* display = nullptr;
     Window window = 0;
 };

@@ -31,11 +31,11 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
     const auto* gui = openEditorIn(parent, solk);
     ASSERT_NE(gui, nullptr);
     solk.host.pump(200);
-    ASSERT_TRUE(parent.giveKeyboardToPlugIn());
-    solk.host.pump(200);
 
+    const auto runFor = [&solk](int ms) { solk.host.pump(ms); };
+    ASSERT_TRUE(editorflows::giveKeyboardToPlugIn(parent.window, runFor));
     const auto [x, y] = parent.screenPosition();
-    editorflows::run(flow, {{x, y}, [&solk](int ms) { solk.host.pump(ms); }});
+    editorflows::run(flow, {{x, y}, runFor});
     editorflows::expectSaved(flow);
     gui->destroy(solk.plugin);
 }

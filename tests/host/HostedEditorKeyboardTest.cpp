@@ -31,10 +31,14 @@ TEST_P(HostedEditorKeyboard, EndsWithThePresetsItTyped)
     const auto& flow = GetParam();
     SCOPED_TRACE(flow.what);
     HostWindow window(plugin->createEditorIfNeeded());
+    window.leaveKeyboardToPlugIn();
     HostedPlugin::pumpMessages(500);
 
+    const auto runFor = [](int ms) { HostedPlugin::pumpMessages(ms); };
+    ASSERT_TRUE(editorflows::giveKeyboardToPlugIn(
+        (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle(), runFor));
     const auto origin = window.getScreenPosition();
-    editorflows::run(flow, {{origin.x, origin.y}, [](int ms) { HostedPlugin::pumpMessages(ms); }});
+    editorflows::run(flow, {{origin.x, origin.y}, runFor});
     editorflows::expectSaved(flow);
 }
 

@@ -21,6 +21,21 @@ struct HostWindow : juce::Component
         for (auto* child : editor->getChildren())
             child->grabKeyboardFocus();
     }
+    // For a test that gives the X focus to the plug-in's window itself, as a host without a toolkit does: the
+    // host's own components then never take the keyboard, since the framework's embedding moves the X focus
+    // to a window of the host's whenever its component gets it.
+    void leaveKeyboardToPlugIn()
+    {
+        std::function<void(juce::Component&)> refuseFocus = [&](juce::Component& c)
+        {
+            c.setWantsKeyboardFocus(false);
+            for (auto* child : c.getChildren())
+                refuseFocus(*child);
+        };
+        refuseFocus(*editor);
+        juce::Component::unfocusAllComponents();
+    }
+
     // The framework's X embedding posts a call that holds a raw pointer for each configure event of the
     // plug-in's window; let those run before the embedding goes, or a later message loop calls into freed
     // memory.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -267,6 +268,86 @@ inline std::string pastedByAnotherProgram(const Driver& driver)
     }
     std::filesystem::remove(file);
     return text;
+}
+
+inline std::string outputOf(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// The windows inside a window, at any depth, as xwininfo lists them ("0x400005 ...").
+inline std::vector<unsigned long> windowsInside(unsigned long window)
+{
+    std::vector<unsigned long> found;
+    std::istringstream tree(outputOf("xwininfo -tree -id " + std::to_string(window) + " 2>/dev/null"));
+    for (std::string line; std::getline(tree, line);)
+    {
+        const auto start = line.find_first_not_of(' ');
+        if (start != std::string::npos && start > 0 && line.compare(start, 2, "0x") == 0)
+            found.push_back(std::stoul(line.substr(start), nullptr, 16));
+    }
+    return found;
+}
+
+// Every client's windows have ids from a range of its own; the plug-in's windows are those inside the host's
+// window made by another client than the host.
+inline bool sameClient(unsigned long a, unsigned long b)
+{
+    constexpr unsigned long clientIdBits = 0x1fffff;
+    return (a & ~clientIdBits) == (b & ~clientIdBits);
+}
+
+inline unsigned long plugInWindowIn(unsigned long hostWindow)
+{
+    for (const auto window : windowsInside(hostWindow))
+        if (!sameClient(window, hostWindow))
+            return window;
+    return 0;
+}
+
+// Whether the window manager has made the host's window the active one, and the X input focus lies in a
+// window of the plug-in's inside it.
+inline bool plugInHasTheKeyboard(unsigned long hostWindow)
+{
+    if (std::strtoul(outputOf("xdotool getactivewindow 2>/dev/null").c_str(), nullptr, 10) != hostWindow)
+        return false;
+    const auto focus = std::strtoul(outputOf("xdotool getwindowfocus -f 2>/dev/null").c_str(), nullptr, 10);
+    for (const auto window : windowsInside(hostWindow))
+        if (window == focus && !sameClient(window, hostWindow))
+            return true;
+    return false;
+}
+
+// As a host does once its window is shown and active: the X input focus goes to the plug-in's window, so the
+// keys reach it. The window manager makes a new window active some time after it is shown, which moves the X
+// focus to the host's window, and the framework's own embedding moves it to a window of the host's when the
+// host's component takes the focus; keys are sent only once the plug-in has kept the focus for a while.
+inline bool giveKeyboardToPlugIn(unsigned long hostWindow, const std::function<void(int)>& runFor)
+{
+    int heldFor = 0;
+    for (int attempt = 0; attempt < 100 && heldFor < 3; ++attempt)
+    {
+        if (plugInHasTheKeyboard(hostWindow))
+        {
+            ++heldFor;
+        }
+        else
+        {
+            heldFor = 0;
+            if (const auto plugIn = plugInWindowIn(hostWindow))
+                std::system(("xdotool windowfocus " + std::to_string(plugIn) + " 2>/dev/null").c_str());
+        }
+        runFor(100);
+    }
+    return heldFor >= 3;
 }
 
 inline void run(const Flow& flow, const Driver& driver)

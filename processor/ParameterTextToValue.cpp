@@ -143,11 +143,6 @@ Bytes trimmed(Bytes text)
     return text.substr(start, end - start);
 }
 
-juce::String stringOf(Bytes text)
-{
-    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
-}
-
 // The number a text starts with, in the grammar a user types (a decimal comma reads as a point), and what
 // follows it after optional space. Nothing when the text does not start with such a number.
 std::optional<TypedNumber> splitNumberAndUnit(Bytes text)
@@ -166,7 +161,7 @@ std::optional<TypedNumber> splitNumberAndUnit(Bytes text)
     const double value = decimal.value();
     if (!std::isfinite(value))
         return std::nullopt;
-    return TypedNumber{value, stringOf(text.substr(at))};
+    return TypedNumber{value, orbel::stringOfBytes(text.substr(at))};
 }
 
 // The release knob's values are positions, but it shows milliseconds: a bare number, "ms" and "s" are
@@ -227,7 +222,7 @@ std::optional<float> plainValueForText(const juce::RangedAudioParameter& paramet
     const auto names = valueNames(parameter);
     if (names.isEmpty())
         return plainValueForNumber(parameter, typed);
-    const int index = names.indexOf(stringOf(typed), true);
+    const int index = names.indexOf(orbel::stringOfBytes(typed), true);
     if (index < 0)
         return std::nullopt;
     return static_cast<float>(index);

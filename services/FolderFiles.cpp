@@ -40,8 +40,8 @@ FolderFiles filesInFolder(const juce::File& folder)
         const std::string_view bytes{name, std::strlen(name)};
         // Joined as the framework joins them: a child's name is never read as a path of its own ("~x").
         if (isWellFormedUtf8(bytes))
-            found.files.add(juce::File::createFileWithoutCheckingPath(
-                folder.getFullPathName() + "/" + juce::String::fromUTF8(name, (int)bytes.size())));
+            found.files.add(juce::File::createFileWithoutCheckingPath(folder.getFullPathName() + "/" +
+                                                                      stringOfBytes(bytes)));
         else
             found.namesNotUtf8.emplace_back(bytes);
     }

@@ -53,7 +53,7 @@ juce::String logText(const juce::String& message)
             text.append(bytes.substr(0, next.length));
         bytes.remove_prefix(next.length);
     }
-    return juce::String::fromUTF8(text.data(), (int)text.size());
+    return stringOfBytes(text);
 }
 
 } // namespace orbel

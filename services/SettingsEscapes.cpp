@@ -33,12 +33,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-juce::String fromBytes(const std::string& bytes)
-{
-    // Copied as they are: the framework's other ways in re-encode bytes that are no UTF-8.
-    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
-}
 } // namespace
 
 bool needsEscapes(const juce::String& text)
@@ -70,7 +64,7 @@ juce::String withEscapes(const juce::String& text)
             escaped.append({'\\', 'x', hexDigits[byte >> 4], hexDigits[byte & 0xf]});
         bytes.remove_prefix(length > 0 ? length : 1);
     }
-    return fromBytes(escaped);
+    return stringOfBytes(escaped);
 }
 
 juce::String withoutEscapes(const juce::String& text)
@@ -99,7 +93,7 @@ juce::String withoutEscapes(const juce::String& text)
         bytes += escaped[0];
         escaped.remove_prefix(1);
     }
-    return fromBytes(bytes);
+    return stringOfBytes(bytes);
 }
 
 bool sameBytes(const juce::String& a, const juce::String& b)

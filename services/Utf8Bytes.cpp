@@ -44,6 +44,11 @@ std::string_view utf8BytesOf(const juce::String& text)
     return {bytes, std::strlen(bytes)};
 }
 
+juce::String stringOfBytes(std::string_view bytes)
+{
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+}
+
 Utf8Character firstUtf8Character(std::string_view bytes)
 {
     const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -89,7 +94,7 @@ juce::String withReplacementCharacters(std::string_view bytes)
         text.append(next.character ? bytes.substr(0, next.length) : std::string_view{"\xef\xbf\xbd"});
         bytes.remove_prefix(next.length);
     }
-    return juce::String::fromUTF8(text.data(), (int)text.size());
+    return stringOfBytes(text);
 }
 
 } // namespace orbel

@@ -15,6 +15,10 @@ namespace orbel
 // through these bytes instead.
 std::string_view utf8BytesOf(const juce::String& text);
 
+// A string holding exactly these bytes, whether they are UTF-8 or not: the framework's constructors that
+// take a pointer alone decode and re-encode, and write past their buffer for bytes that are not UTF-8.
+juce::String stringOfBytes(std::string_view bytes);
+
 // The first character of some bytes, by the strict rules of UTF-8 (no overlong form, no surrogate, nothing
 // past U+10FFFF), and the number of bytes it takes. A byte that does not start such a character within
 // the bytes given gives no character and a length of 1.

@@ -120,8 +120,7 @@ class TreeBuilder
     {
         if (!pendingText.empty())
         {
-            const auto text =
-                juce::String::fromUTF8(pendingText.data(), static_cast<int>(pendingText.size()));
+            const auto text = stringOfBytes(pendingText);
             if (text.containsNonWhitespaceChars())
                 addText(pendingText);
         }
@@ -132,8 +131,7 @@ class TreeBuilder
     {
         if (!open.empty())
             open.back().children.push_back(
-                std::unique_ptr<juce::XmlElement>(juce::XmlElement::createTextElement(
-                    juce::String::fromUTF8(text.data(), static_cast<int>(text.size())))));
+                std::unique_ptr<juce::XmlElement>(juce::XmlElement::createTextElement(stringOfBytes(text))));
     }
 
     XML_Parser parser;

@@ -1,5 +1,7 @@
 #include "services/XmlSingleLine.h"
 
+#include "services/Utf8Bytes.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,7 +85,7 @@ juce::String singleLineText(const juce::XmlElement& element)
         next = child->getNextElement();
         enter(*child);
     }
-    return juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
+    return stringOfBytes(out);
 }
 
 } // namespace orbel::xml

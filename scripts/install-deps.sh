@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config ccache
+    build-essential cmake pkg-config ccache patch
     juce-modules-source libcurl4-openssl-dev libexpat1-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev valgrind
     zam-plugins qtractor

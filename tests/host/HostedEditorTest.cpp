@@ -246,6 +246,19 @@ std::vector<juce::Rectangle<int>> xWindowsNamed(const juce::String& title, bool 
     return windows;
 }
 
+// The on-screen X windows with that title once there are that many of them, pumping the message loop while a
+// loaded machine is slow to map them (at most ten seconds).
+std::vector<juce::Rectangle<int>> xWindowsNamedOnceThereAre(const juce::String& title, size_t count)
+{
+    auto windows = xWindowsNamed(title, true);
+    for (int tries = 0; windows.size() != count && tries < 100; ++tries)
+    {
+        HostedPlugin::pumpMessages(100);
+        windows = xWindowsNamed(title, true);
+    }
+    return windows;
+}
+
 juce::Image screenArea(const char* name, juce::Rectangle<int> area)
 {
     screenshot(name, (juce::String(area.getWidth()) + "x" + juce::String(area.getHeight()) + "+" +
@@ -283,7 +296,7 @@ TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
     ASSERT_TRUE(xWindowsNamed("tooltip", true).empty());
 
     clickAt(origin + juce::Point<int>(973, 19)); // the menu key
-    const auto menus = xWindowsNamed("menu", true);
+    const auto menus = xWindowsNamedOnceThereAre("menu", 1);
     ASSERT_EQ(menus.size(), 1u) << "the main menu is open";
 
     // A row of the preset file commands ("Load preset file…", "Save preset file…"), which carry help texts.
@@ -291,7 +304,7 @@ TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
     ASSERT_EQ(run("xdotool mousemove " + juce::String(row.x) + " " + juce::String(row.y)), 0);
     HostedPlugin::pumpMessages(2500);
 
-    const auto tips = xWindowsNamed("tooltip", true);
+    const auto tips = xWindowsNamedOnceThereAre("tooltip", 1);
     ASSERT_EQ(tips.size(), 1u) << "the row's help text shows";
     const auto tip = tips[0];
     EXPECT_TRUE(tip.expanded(40).contains(row)) << "beside the pointer";
@@ -316,7 +329,7 @@ TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
 
     clickAt({1200, 1000}); // outside the menu, which dismisses it
     HostedPlugin::pumpMessages(300);
-    EXPECT_TRUE(xWindowsNamed("menu", true).empty());
+    EXPECT_TRUE(xWindowsNamedOnceThereAre("menu", 0).empty());
     EXPECT_TRUE(xWindowsNamed("tooltip", false).empty()) << "nothing of the tip stays once the menu closed";
 }
 

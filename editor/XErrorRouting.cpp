@@ -34,26 +34,34 @@ ExtensionCalls extensionCalls()
 }
 
 std::atomic<::Display*> ownDisplay{nullptr};
-std::atomic<XErrorHandler> previousHandler{nullptr};
-// Whether routeErrors is in the process's chain of handlers (message thread only).
-bool inChain = false;
+
+// routeErrors is installed again over a later handler that may or may not hand errors on; each installation
+// keeps the handler it replaced. An error runs down the chain from the newest installation, so the n-th call
+// of routeErrors nested on one thread stands for the n-th newest installation.
+constexpr int kMaxInstallations = 8;
+std::atomic<XErrorHandler> replacedHandlers[kMaxInstallations]{};
+std::atomic<int> installations{0};
+thread_local int nestedCalls = 0;
 
 int routeErrors(::Display* display, XErrorEvent* error)
 {
     if (display != nullptr && display == ownDisplay.load())
         return 0; // the framework's calls check their results; the error needs nobody's attention
 
-    if (auto previous = previousHandler.load())
-        return previous(display, error);
-    return 0;
+    const int installation = installations.load() - 1 - nestedCalls;
+    const auto replaced = installation >= 0 ? replacedHandlers[installation].load() : nullptr;
+    if (replaced == nullptr)
+        return 0;
+    ++nestedCalls;
+    const int result = replaced(display, error);
+    --nestedCalls;
+    return result;
 }
 
-XErrorHandler installedHandler()
+// Installs routeErrors and gives back the handler it replaced, routeErrors itself when it was on top already.
+XErrorHandler installOnTop()
 {
-    auto* x11 = juce::X11Symbols::getInstance();
-    const auto installed = x11->xSetErrorHandler(routeErrors);
-    x11->xSetErrorHandler(installed);
-    return installed;
+    return juce::X11Symbols::getInstance()->xSetErrorHandler(routeErrors);
 }
 
 // A handler installed after this one may keep calling it as its previous handler, so the module's code has
@@ -65,21 +73,30 @@ void keepModuleLoaded()
         dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
+// Takes the newest installation out of the chain when nothing was installed over it.
+bool leaveTopOfChain()
+{
+    const int count = installations.load();
+    auto* x11 = juce::X11Symbols::getInstance();
+    const auto installed = installOnTop();
+    if (installed != routeErrors || count == 0)
+    {
+        x11->xSetErrorHandler(installed);
+        return false;
+    }
+    x11->xSetErrorHandler(replacedHandlers[count - 1].load());
+    installations = count - 1;
+    return true;
+}
+
 // Runs inside XCloseDisplay once the display's last errors have been read.
 int displayClosing(::Display* display, XExtCodes*)
 {
     if (display != ownDisplay.load())
         return 0;
     ownDisplay = nullptr;
-    if (installedHandler() == routeErrors)
-    {
-        juce::X11Symbols::getInstance()->xSetErrorHandler(previousHandler.load());
-        inChain = false;
-    }
-    else
-    {
+    if (!leaveTopOfChain())
         keepModuleLoaded();
-    }
     return 0;
 }
 
@@ -100,9 +117,8 @@ struct UnloadGuard
 {
     ~UnloadGuard()
     {
-        if (inChain && juce::X11Symbols::getInstanceWithoutCreating() != nullptr &&
-            installedHandler() == routeErrors)
-            juce::X11Symbols::getInstance()->xSetErrorHandler(previousHandler.load());
+        if (installations.load() > 0 && juce::X11Symbols::getInstanceWithoutCreating() != nullptr)
+            leaveTopOfChain();
     }
 } unloadGuard;
 } // namespace
@@ -114,10 +130,19 @@ void routeOwnXErrors()
     if (display == nullptr || display == ownDisplay.load() || !watchClosing(display))
         return;
     ownDisplay = display;
-    // Still in the chain from an earlier display, below a later handler that hands errors on to it.
-    if (inChain)
+    const int count = installations.load();
+    const auto replaced = installOnTop();
+    if (replaced == routeErrors)
         return;
-    previousHandler = juce::X11Symbols::getInstance()->xSetErrorHandler(routeErrors);
-    inChain = true;
+    if (count == kMaxInstallations)
+    {
+        juce::X11Symbols::getInstance()->xSetErrorHandler(replaced);
+        return;
+    }
+    // The handler found on top may be one installed over an earlier installation and still call it.
+    if (count > 0)
+        keepModuleLoaded();
+    replacedHandlers[count] = replaced;
+    installations = count + 1;
 }
 } // namespace marqen::ui

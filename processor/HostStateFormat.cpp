@@ -45,11 +45,14 @@ Refusal checkFrame(const char* bytes, int sizeInBytes, int& length)
         return Refusal::tooLarge;
     if (juce::ByteOrder::littleEndianInt(bytes) != kMagic)
         return Refusal::notBinaryXml;
-    length = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    const int trailing = sizeInBytes - kHeaderBytes - length;
-    if (length < 1 || trailing < 0)
+    // The field may hold any 32-bit value: it is checked against the room after the header, in unsigned
+    // arithmetic, before it is taken as a size.
+    const auto lengthField = juce::ByteOrder::littleEndianInt(bytes + 4);
+    const auto room = static_cast<juce::uint32>(sizeInBytes - kHeaderBytes);
+    if (lengthField < 1 || lengthField > room)
         return Refusal::lengthMismatch;
-    return trailing > 1 ? Refusal::trailingBytes : Refusal::none;
+    length = static_cast<int>(lengthField);
+    return room - lengthField > 1 ? Refusal::trailingBytes : Refusal::none;
 }
 } // namespace
 

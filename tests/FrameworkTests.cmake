@@ -29,6 +29,18 @@ else()
 endif()
 set_tests_properties(unit_memcheck PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
+# The host-state reader built with UndefinedBehaviorSanitizer, which ends the run at its first report; the rest
+# of the plug-in's shared code and the framework come uninstrumented from the plug-in's own build.
+add_executable(solk_ubsan_tests ${CMAKE_CURRENT_SOURCE_DIR}/ubsan/HostStateLengthTest.cpp
+                                ${CMAKE_SOURCE_DIR}/processor/HostStateFormat.cpp)
+target_include_directories(solk_ubsan_tests PRIVATE ${SOLK_SHARED_INCLUDES} ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(solk_ubsan_tests SYSTEM PRIVATE ${SOLK_FRAMEWORK_INCLUDES})
+target_compile_definitions(solk_ubsan_tests PRIVATE ${SOLK_SHARED_DEFINITIONS})
+target_compile_options(solk_ubsan_tests PRIVATE -fsanitize=undefined -fno-sanitize-recover=all)
+target_link_options(solk_ubsan_tests PRIVATE -fsanitize=undefined)
+target_link_libraries(solk_ubsan_tests PRIVATE SOLK GTest::gtest GTest::gtest_main juce::juce_recommended_config_flags)
+add_test(NAME state_ubsan COMMAND solk_ubsan_tests)
+
 # The host test: the framework's own VST3 hosting loads the built SOLK.vst3 as a host would.
 solk_quiet_framework_translation_units()
 juce_add_console_app(solk_host_tests PRODUCT_NAME "solk_host_tests")

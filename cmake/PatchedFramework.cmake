@@ -47,14 +47,16 @@ if(NOT EXISTS ${SOLK_FRAMEWORK_COPY}/modules/juce_core/juce_core.h)
 endif()
 
 if(NOT previous_stamp STREQUAL solk_framework_stamp)
-    # Put back the originals of every file an earlier set of patches changed. A restored file is written
+    # Put back the originals of every file an earlier set of patches changed (and drop those it added). A restored file is written
     # anew, so whatever was compiled from its patched text is compiled again.
     if(EXISTS ${patched_list_file})
         file(STRINGS ${patched_list_file} previously_patched)
         foreach(path IN LISTS previously_patched)
             file(REMOVE ${SOLK_FRAMEWORK_COPY}/modules/${path})
-            configure_file(${SOLK_FRAMEWORK_SOURCE_MODULES}/${path} ${SOLK_FRAMEWORK_COPY}/modules/${path} COPYONLY)
-            file(TOUCH ${SOLK_FRAMEWORK_COPY}/modules/${path})
+            if(EXISTS ${SOLK_FRAMEWORK_SOURCE_MODULES}/${path})
+                configure_file(${SOLK_FRAMEWORK_SOURCE_MODULES}/${path} ${SOLK_FRAMEWORK_COPY}/modules/${path} COPYONLY)
+                file(TOUCH ${SOLK_FRAMEWORK_COPY}/modules/${path})
+            endif()
         endforeach()
     endif()
     file(REMOVE ${stamp_file} ${patched_list_file})

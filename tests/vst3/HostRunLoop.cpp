@@ -16,6 +16,17 @@ long long nowInMilliseconds()
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// Removes the entries of that handler; true when there were any.
+template <typename Entries, typename Handler, typename HandlerOf>
+bool removeEntriesOf(Entries& entries, Handler* handler, HandlerOf handlerOf)
+{
+    const auto before = entries.size();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const auto& entry) { return handlerOf(entry) == handler; }),
+                  entries.end());
+    return entries.size() != before;
+}
 } // namespace
 
 tresult PLUGIN_API HostRunLoop::registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd)
@@ -28,11 +39,9 @@ tresult PLUGIN_API HostRunLoop::registerEventHandler(Linux::IEventHandler* handl
 
 tresult PLUGIN_API HostRunLoop::unregisterEventHandler(Linux::IEventHandler* handler)
 {
-    const auto before = descriptors.size();
-    descriptors.erase(std::remove_if(descriptors.begin(), descriptors.end(),
-                                     [handler](const auto& entry) { return entry.first == handler; }),
-                      descriptors.end());
-    return descriptors.size() != before ? kResultTrue : kResultFalse;
+    return removeEntriesOf(descriptors, handler, [](const auto& entry) { return entry.first; })
+               ? kResultTrue
+               : kResultFalse;
 }
 
 tresult PLUGIN_API HostRunLoop::registerTimer(Linux::ITimerHandler* handler,
@@ -46,11 +55,8 @@ tresult PLUGIN_API HostRunLoop::registerTimer(Linux::ITimerHandler* handler,
 
 tresult PLUGIN_API HostRunLoop::unregisterTimer(Linux::ITimerHandler* handler)
 {
-    const auto before = timers.size();
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [handler](const Timer& timer) { return timer.handler == handler; }),
-                 timers.end());
-    return timers.size() != before ? kResultTrue : kResultFalse;
+    return removeEntriesOf(timers, handler, [](const auto& timer) { return timer.handler; }) ? kResultTrue
+                                                                                             : kResultFalse;
 }
 
 tresult PLUGIN_API HostRunLoop::queryInterface(const TUID iid, void** object)

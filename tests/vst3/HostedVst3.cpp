@@ -86,18 +86,19 @@ HostedVst3::HostedVst3(Vst3Module& module, FUnknown* hostContext)
         controller = nullptr;
         return;
     }
-    connect();
+    joinConnectionPoints(true);
     controller->setComponentHandler(&handler);
 }
 
-void HostedVst3::connect()
+void HostedVst3::joinConnectionPoints(bool join)
 {
     auto* componentPoint = queried<Vst::IConnectionPoint>(component);
     auto* controllerPoint = queried<Vst::IConnectionPoint>(controller);
     if (componentPoint != nullptr && controllerPoint != nullptr)
     {
-        componentPoint->connect(controllerPoint);
-        controllerPoint->connect(componentPoint);
+        const auto step = join ? &Vst::IConnectionPoint::connect : &Vst::IConnectionPoint::disconnect;
+        (componentPoint->*step)(controllerPoint);
+        (controllerPoint->*step)(componentPoint);
     }
     for (auto* point : {componentPoint, controllerPoint})
         if (point != nullptr)
@@ -110,16 +111,7 @@ HostedVst3::~HostedVst3()
     if (controller != nullptr)
     {
         controller->setComponentHandler(nullptr);
-        auto* componentPoint = queried<Vst::IConnectionPoint>(component);
-        auto* controllerPoint = queried<Vst::IConnectionPoint>(controller);
-        if (componentPoint != nullptr && controllerPoint != nullptr)
-        {
-            componentPoint->disconnect(controllerPoint);
-            controllerPoint->disconnect(componentPoint);
-        }
-        for (auto* point : {componentPoint, controllerPoint})
-            if (point != nullptr)
-                point->release();
+        joinConnectionPoints(false);
         controller->terminate();
         controller->release();
     }

@@ -107,7 +107,8 @@ class HostedVst3
     RecordingComponentHandler handler;
 
   private:
-    void connect();
+    // Connects the component and its controller to each other, or disconnects them.
+    void joinConnectionPoints(bool join);
 
     Steinberg::Vst::IComponent* component = nullptr;
     Steinberg::Vst::IEditController* controller = nullptr;

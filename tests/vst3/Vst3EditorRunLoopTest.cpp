@@ -9,6 +9,7 @@
 #include "Vst3Module.h"
 #include "tests/support/QuietEditorSettings.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,19 @@ bool screenshotOfColourKeys(const HostedVst3& instance, const std::string& file)
     return run("import -window root -crop " + geometry + " " + file) == 0;
 }
 
+// The mean brightness of a picture, 0 to 1; -1 when unreadable.
+double meanBrightness(const std::string& file)
+{
+    FILE* output =
+        ::popen(("convert '" + file + "' -colorspace Gray -format '%[fx:mean]' info:").c_str(), "r");
+    if (output == nullptr)
+        return -1.0;
+    char text[64] = {};
+    const bool read = std::fgets(text, sizeof text, output) != nullptr;
+    ::pclose(output);
+    return read ? std::atof(text) : -1.0;
+}
+
 // How many pixels of two pictures of one size differ by more than a tenth of the range; -1 when unreadable.
 long differingPixels(const std::string& a, const std::string& b)
 {
@@ -71,15 +85,17 @@ long differingPixels(const std::string& a, const std::string& b)
     return read ? std::atol(text) : -1;
 }
 
+// Serves the host's run loops until done, for at most ten seconds.
 bool pumpUntil(const std::function<bool()>& done)
 {
-    for (int slice = 0; slice < 200; ++slice)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done())
     {
-        if (done())
-            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
         HostRunLoop::pumpAll(25);
     }
-    return done();
+    return true;
 }
 
 class Vst3EditorRunLoops : public testing::Test
@@ -130,7 +146,11 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
         HostRunLoop* keptLoop = removal.oneRunLoopForAllViews ? removedLoop : HostRunLoop::take();
         ASSERT_TRUE(removed->openEditor(display, *removedLoop));
         ASSERT_TRUE(kept.openEditor(display, *keptLoop));
-        HostRunLoop::pumpAll(1000);
+        const auto before = render("vst3_colour_keys_before_click");
+        const auto after = render("vst3_colour_keys_after_click");
+        // The keys drawn over the window's black background.
+        ASSERT_TRUE(
+            pumpUntil([&] { return screenshotOfColourKeys(kept, before) && meanBrightness(before) > 0.05; }));
 
         removed->closeEditor(removal.closing);
         removed.reset();
@@ -138,8 +158,6 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
             removedLoop->letGo();
         HostRunLoop::pumpAll(500);
 
-        const auto before = render("vst3_colour_keys_before_click");
-        const auto after = render("vst3_colour_keys_after_click");
         ASSERT_TRUE(screenshotOfColourKeys(kept, before));
         const auto [left, top] = kept.screenPosition();
         ASSERT_EQ(run("xdotool mousemove " + std::to_string(left + kCleanKeyX) + " " +
@@ -149,9 +167,8 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
         EXPECT_TRUE(pumpUntil([&] { return kept.parameter(id) == 0.0; }))
             << "the click did not reach the editor";
         EXPECT_FALSE(kept.handler.edits.empty()) << "the host heard of no edit";
-        HostRunLoop::pumpAll(500);
-        ASSERT_TRUE(screenshotOfColourKeys(kept, after));
-        EXPECT_GT(differingPixels(before, after), 100)
+        EXPECT_TRUE(pumpUntil(
+            [&] { return screenshotOfColourKeys(kept, after) && differingPixels(before, after) > 100; }))
             << "the keys were not repainted: " << before << ", " << after;
 
         kept.closeEditor(HostedVst3::EditorClosing::removedThenFrameCleared);

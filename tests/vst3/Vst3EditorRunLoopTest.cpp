@@ -59,11 +59,10 @@ bool screenshotOfColourKeys(const HostedVst3& instance, const std::string& file)
     return run("import -window root -crop " + geometry + " " + file) == 0;
 }
 
-// The mean brightness of a picture, 0 to 1; -1 when unreadable.
-double meanBrightness(const std::string& file)
+// The number an ImageMagick command prints first; -1 when it prints none.
+double numberPrintedBy(const std::string& command)
 {
-    FILE* output =
-        ::popen(("convert '" + file + "' -colorspace Gray -format '%[fx:mean]' info:").c_str(), "r");
+    FILE* output = ::popen(command.c_str(), "r");
     if (output == nullptr)
         return -1.0;
     char text[64] = {};
@@ -72,17 +71,16 @@ double meanBrightness(const std::string& file)
     return read ? std::atof(text) : -1.0;
 }
 
-// How many pixels of two pictures of one size differ by more than a tenth of the range; -1 when unreadable.
-long differingPixels(const std::string& a, const std::string& b)
+// The mean brightness of a picture, 0 to 1.
+double meanBrightness(const std::string& file)
 {
-    const std::string command = "compare -metric AE -fuzz 10% '" + a + "' '" + b + "' null: 2>&1";
-    FILE* output = ::popen(command.c_str(), "r");
-    if (output == nullptr)
-        return -1;
-    char text[64] = {};
-    const bool read = std::fgets(text, sizeof text, output) != nullptr;
-    ::pclose(output);
-    return read ? std::atol(text) : -1;
+    return numberPrintedBy("convert '" + file + "' -colorspace Gray -format '%[fx:mean]' info:");
+}
+
+// How many pixels of two pictures of one size differ by more than a tenth of the range.
+double differingPixels(const std::string& a, const std::string& b)
+{
+    return numberPrintedBy("compare -metric AE -fuzz 10% '" + a + "' '" + b + "' null: 2>&1");
 }
 
 // Serves the host's run loops until done, for at most ten seconds.

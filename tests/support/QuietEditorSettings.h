@@ -3,22 +3,48 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
-// Writes the plug-in's settings file under $HOME so that an editor opened by a test neither asks the update
-// server nor opens the quick start: the tests of a hosted editor must not reach the network.
-inline bool writeQuietEditorSettings()
+// The plug-in's settings file under $HOME.
+inline std::filesystem::path editorSettingsFile()
 {
     const char* home = std::getenv("HOME");
-    if (home == nullptr)
+    return home == nullptr ? std::filesystem::path()
+                           : std::filesystem::path(home) / ".config" / "Orbel DSP" / "SOLK" / "settings.xml";
+}
+
+// Writes the settings file with these VALUE elements, and the update server never asked: the tests of a
+// hosted editor must not reach the network.
+inline bool writeEditorSettings(const std::string& values)
+{
+    const auto file = editorSettingsFile();
+    if (file.empty())
         return false;
-    const auto folder = std::filesystem::path(home) / ".config" / "Orbel DSP" / "SOLK";
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::ofstream out(folder / "settings.xml", std::ios::trunc);
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::trunc);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
            "  <VALUE name=\"checkForUpdates\" val=\"0\"/>\n"
-           "  <VALUE name=\"quickStartAtStartup\" val=\"0\"/>\n"
-           "</PROPERTIES>\n";
+        << values << "</PROPERTIES>\n";
     return static_cast<bool>(out);
+}
+
+// Settings under which an editor opened by a test does not open the quick start either.
+inline bool writeQuietEditorSettings()
+{
+    return writeEditorSettings("  <VALUE name=\"quickStartAtStartup\" val=\"0\"/>\n");
+}
+
+// Settings of a first start: nothing is recorded yet about the quick start.
+inline bool writeFirstStartSettings()
+{
+    return writeEditorSettings("");
+}
+
+// The settings file as it is on disk now.
+inline std::string editorSettingsText()
+{
+    std::ifstream in(editorSettingsFile());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -483,27 +483,28 @@ std::string bandsBeyondTheDesign(const Picture& picture, int designWidth, int de
     return count == 0 ? "" : std::to_string(count) + " pixels, the first " + first;
 }
 
-// How far, in steps per channel on average, the last rows (or columns) of the design in the picture are
-// from those of the design at 100 %, read at the same places of the design.
-double edgeDistance(const Picture& picture, const Picture& design, double scale, int designWidth,
-                    int designHeight, bool rows)
+struct Area
 {
-    const int lines = 6;
+    int x, y, width, height;
+};
+
+// How far, in steps per channel on average, an area of the design (a screw in one of its corners) is in the
+// picture from where it is in the design at 100 %, read at the same places of the design. The screw in the
+// bottom right corner lies under the editor's resize corner.
+double distanceFromDesign(const Picture& picture, const Picture& design, double scale, Area area)
+{
     double sum = 0.0;
     int count = 0;
-    const int length = rows ? designWidth : designHeight;
-    for (int line = 1; line <= lines; ++line)
-        for (int along = 0; along < length; ++along)
+    for (int y = int(area.y * scale); y < int((area.y + area.height) * scale); ++y)
+        for (int x = int(area.x * scale); x < int((area.x + area.width) * scale); ++x)
         {
-            const int x = rows ? along : designWidth - line, y = rows ? designHeight - line : along;
-            const int designX = std::min(design.width - 1, int((x + 0.5) / scale));
-            const int designY = std::min(design.height - 1, int((y + 0.5) / scale));
-            const int ax = rows ? designX : design.width - line, ay = rows ? design.height - line : designY;
-            const auto a = picture.at(x, y), b = design.at(ax, ay);
+            const auto a = picture.at(std::min(x, picture.width - 1), std::min(y, picture.height - 1));
+            const auto b = design.at(std::min(design.width - 1, int((x + 0.5) / scale)),
+                                     std::min(design.height - 1, int((y + 0.5) / scale)));
             sum += (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2])) / 3.0;
             ++count;
         }
-    return sum / count;
+    return count == 0 ? 255.0 : sum / count;
 }
 
 Window onlyChildOf(Display* display, Window window)
@@ -570,10 +571,14 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
 
         const double scale = std::min(forced[0] / 1000.0, forced[1] / 339.0);
         const int designWidth = int(1000 * scale + 1e-6), designHeight = int(339 * scale + 1e-6);
-        EXPECT_LT(edgeDistance(picture, design, scale, designWidth, designHeight, true), 12.0)
-            << what << ": the design's bottom edge";
-        EXPECT_LT(edgeDistance(picture, design, scale, designWidth, designHeight, false), 12.0)
-            << what << ": the design's right edge";
+        const struct
+        {
+            const char* name;
+            Area area;
+        } corners[] = {{"bottom left", {2, 315, 22, 22}}, {"top right", {976, 38, 22, 22}}};
+        for (const auto& corner : corners)
+            EXPECT_LT(distanceFromDesign(picture, design, scale, corner.area), 12.0)
+                << what << ": the screw in the design's " << corner.name << " corner";
         EXPECT_EQ(bandsBeyondTheDesign(picture, designWidth, designHeight, 4), "") << what;
         gui->destroy(solk.plugin);
     }

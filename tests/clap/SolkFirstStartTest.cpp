@@ -7,21 +7,10 @@
 #include "tests/support/QuietEditorSettings.h"
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 namespace
 {
-// What the settings file records about the quick start: "" while nothing is.
-std::string quickStartRecord()
-{
-    std::smatch found;
-    const auto text = editorSettingsText();
-    return std::regex_search(text, found, std::regex("name=\"quickStartAtStartup\" val=\"([^\"]*)\""))
-               ? found[1].str()
-               : "";
-}
-
 // Pixels of the quick start's orange START key (its middle, around the text) in a screenshot of the editor at
 // 100 %: some 1300 where the quick start shows, next to none on the bare panel.
 int startKeyPixels(const Picture& picture)

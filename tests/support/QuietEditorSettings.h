@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 // The plug-in's settings file under $HOME.
@@ -47,4 +48,14 @@ inline std::string editorSettingsText()
 {
     std::ifstream in(editorSettingsFile());
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the settings file records about the quick start at the editor's opening: "" while nothing is.
+inline std::string quickStartRecord()
+{
+    std::smatch found;
+    const auto text = editorSettingsText();
+    return std::regex_search(text, found, std::regex("name=\"quickStartAtStartup\" val=\"([^\"]*)\""))
+               ? found[1].str()
+               : "";
 }

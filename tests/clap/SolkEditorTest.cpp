@@ -507,6 +507,20 @@ double distanceFromDesign(const Picture& picture, const Picture& design, double 
     return count == 0 ? 255.0 : sum / count;
 }
 
+// SOLK's editor opened in a host window of its own, magenta underneath; closed with it.
+struct EditorOnMagenta
+{
+    HostWindow host{0xff00ff};
+    SolkInstance solk;
+    const clapabi::PluginGui* gui = host.display != nullptr && solk.ok() ? openEditorIn(host, solk) : nullptr;
+
+    ~EditorOnMagenta()
+    {
+        if (gui != nullptr)
+            gui->destroy(solk.plugin);
+    }
+};
+
 Window onlyChildOf(Display* display, Window window)
 {
     Window root = 0, parent = 0, child = 0;
@@ -530,29 +544,22 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
     const std::array<std::uint8_t, 3> magenta{255, 0, 255};
     Picture design;
     {
-        HostWindow host(0xff00ff);
-        ASSERT_NE(host.display, nullptr);
-        SolkInstance solk;
-        ASSERT_TRUE(solk.ok());
-        const auto* gui = openEditorIn(host, solk);
-        ASSERT_NE(gui, nullptr);
+        EditorOnMagenta open;
+        ASSERT_NE(open.gui, nullptr);
         for (int look = 0; look < 25 && !paintedThroughout(design, magenta); ++look)
         {
-            solk.host.pump(200);
-            const auto [x, y] = host.screenPosition();
+            open.solk.host.pump(200);
+            const auto [x, y] = open.host.screenPosition();
             design = screenshotOf("hosted_clap_editor_design", x, y, 1000, 339);
         }
         ASSERT_TRUE(paintedThroughout(design, magenta)) << "the editor at 100 %";
-        gui->destroy(solk.plugin);
     }
     for (const Size forced : {Size{900, 400}, Size{1100, 300}})
     {
-        HostWindow host(0xff00ff);
-        ASSERT_NE(host.display, nullptr);
-        SolkInstance solk;
-        ASSERT_TRUE(solk.ok());
-        const auto* gui = openEditorIn(host, solk);
-        ASSERT_NE(gui, nullptr);
+        EditorOnMagenta open;
+        ASSERT_NE(open.gui, nullptr);
+        auto& host = open.host;
+        auto& solk = open.solk;
         solk.host.pump(100);
         const Window editorWindow = onlyChildOf(host.display, host.window);
         ASSERT_NE(editorWindow, 0u);
@@ -580,7 +587,6 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
             EXPECT_LT(distanceFromDesign(picture, design, scale, corner.area), 12.0)
                 << what << ": the screw in the design's " << corner.name << " corner";
         EXPECT_EQ(bandsBeyondTheDesign(picture, designWidth, designHeight, 4), "") << what;
-        gui->destroy(solk.plugin);
     }
 }
 

@@ -37,7 +37,8 @@ TEST(SolkClapFirstStart, TheQuickStartShowsInTheFirstEditorOnScreenAndOnlyThenCo
 {
     if (std::getenv("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-    ASSERT_TRUE(writeFirstStartSettings());
+    const FirstStartHome home;
+    ASSERT_TRUE(home.ok());
     ASSERT_EQ(std::system("xdotool mousemove 0 0"), 0); // the pointer away from the editor's keys
     SolkInstance solk;
     ASSERT_TRUE(solk.ok());

@@ -371,7 +371,8 @@ TEST_F(HostedEditor, AKeysTipGoesWhenThePlateOrAnOverlayOpensOverIt)
 // first editor on screen (its orange START key, some 1300 pixels of it), and only then counts as seen.
 TEST_F(HostedEditor, TheQuickStartOfAFirstStartShowsInTheFirstEditorOnScreen)
 {
-    ASSERT_TRUE(writeFirstStartSettings());
+    const FirstStartHome home;
+    ASSERT_TRUE(home.ok());
     ASSERT_EQ(run("xdotool mousemove 0 0"), 0); // the pointer away from the editor's keys
     for (int probe = 0; probe < 2; ++probe)
     {

@@ -7,6 +7,8 @@
 #include <regex>
 #include <string>
 
+#include <stdlib.h>
+
 // The plug-in's settings file under $HOME.
 inline std::filesystem::path editorSettingsFile()
 {
@@ -37,11 +39,37 @@ inline bool writeQuietEditorSettings()
     return writeEditorSettings("  <VALUE name=\"quickStartAtStartup\" val=\"0\"/>\n");
 }
 
-// Settings of a first start: nothing is recorded yet about the quick start.
-inline bool writeFirstStartSettings()
+// A first start: HOME points at a fresh folder of its own while this lives, whose settings file records
+// nothing yet about the quick start. Tests that run beside it with the shared HOME neither see it nor disturb
+// it.
+class FirstStartHome
 {
-    return writeEditorSettings("");
-}
+  public:
+    FirstStartHome() : previous(std::getenv("HOME") != nullptr ? std::getenv("HOME") : "")
+    {
+        char name[] = "/tmp/solk-first-start-XXXXXX";
+        if (::mkdtemp(name) == nullptr)
+            return;
+        folder = name;
+        ::setenv("HOME", name, 1);
+        written = writeEditorSettings("");
+    }
+    ~FirstStartHome()
+    {
+        ::setenv("HOME", previous.c_str(), 1);
+        std::error_code error;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, error);
+    }
+    FirstStartHome(const FirstStartHome&) = delete;
+    FirstStartHome& operator=(const FirstStartHome&) = delete;
+
+    bool ok() const { return written; }
+
+  private:
+    std::string previous, folder;
+    bool written = false;
+};
 
 // The settings file as it is on disk now.
 inline std::string editorSettingsText()

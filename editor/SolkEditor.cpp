@@ -2,6 +2,7 @@
 
 #include "editor/AboutData.h"
 #include "editor/ControlTooltip.h"
+#include "editor/OnScreen.h"
 #include "editor/UiScale.h"
 #include "editor/XErrorRouting.h"
 #include "processor/SolkProcessor.h"
@@ -169,20 +170,26 @@ void SolkEditor::bindUpdateLink()
     };
 }
 
+// The quick start opens with the editor at the first start and whenever "show at startup" is ticked. A host
+// may create editors that it never shows, only to learn that there is one: the quick start waits until the
+// editor is on screen, and only then counts as seen.
 void SolkEditor::offerQuickStartAtStartup()
 {
     auto* settings = orbel::settings::get();
-    if (!settings->containsKey("quickStartAtStartup"))
-        setQuickStartAtStartup(false);
-    else if (!settings->getBoolValue("quickStartAtStartup", false))
-        return;
+    quickStartDue =
+        !settings->containsKey("quickStartAtStartup") || settings->getBoolValue("quickStartAtStartup", false);
+}
 
-    juce::MessageManager::callAsync(
-        [safe = juce::Component::SafePointer<SolkEditor>(this)]
-        {
-            if (auto* editor = safe.getComponent(); editor != nullptr && editor->overlay == nullptr)
-                editor->showQuickStart(true);
-        });
+void SolkEditor::showDueQuickStartOnScreen()
+{
+    if (!quickStartDue || !marqen::ui::isOnScreen(*this))
+        return;
+    quickStartDue = false;
+    if (overlay != nullptr)
+        return;
+    showQuickStart(true);
+    if (!orbel::settings::get()->containsKey("quickStartAtStartup"))
+        setQuickStartAtStartup(false);
 }
 
 void SolkEditor::copySlotToOther()
@@ -196,20 +203,40 @@ void SolkEditor::paint(juce::Graphics& g)
     g.fillAll(menuLook.findColour(juce::ResizableWindow::backgroundColourId));
 }
 
-// In a window of another aspect the scaled design ends inside a row or a column of pixels; the editor's
-// background takes that row or column whole.
+// In a window of another aspect the scaled design does not reach the window's right or bottom side. The rest
+// of the window takes the design's own last whole column or row of pixels, drawn out over it, so that no band
+// of another colour shows.
 void SolkEditor::paintOverChildren(juce::Graphics& g)
 {
-    const auto shown = view.getLocalBounds().toFloat().transformedBy(view.getTransform());
-    const auto right = (int)std::floor(shown.getRight());
-    const auto bottom = (int)std::floor(shown.getBottom());
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto shown = (view.getLocalBounds().toFloat().transformedBy(view.getTransform()) * pixelScale);
+    const auto right = (int)std::floor(shown.getRight()), bottom = (int)std::floor(shown.getBottom());
+    const auto beyondX = (float)right / pixelScale, beyondY = (float)bottom / pixelScale;
+    const auto bounds = getLocalBounds().toFloat();
+    const auto rightBand = bounds.withLeft(beyondX), bottomBand = bounds.withTop(beyondY);
+    if (right <= 0 || bottom <= 0 ||
+        (!g.clipRegionIntersects(rightBand.getSmallestIntegerContainer()) &&
+         !g.clipRegionIntersects(bottomBand.getSmallestIntegerContainer())))
+        return;
     if (resizableCorner != nullptr && resizableCorner->isVisible())
         g.excludeClipRegion(resizableCorner->getBounds());
-    g.setColour(menuLook.findColour(juce::ResizableWindow::backgroundColourId));
-    if (bottom < getHeight())
-        g.fillRect(0, bottom, getWidth(), getHeight() - bottom);
-    if (right < getWidth())
-        g.fillRect(right, 0, getWidth() - right, getHeight());
+
+    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+    const auto lastColumn = viewPixels({right - 1, 0, 1, bottom}, pixelScale);
+    const auto lastRow = viewPixels({0, bottom - 1, right, 1}, pixelScale);
+    g.drawImage(lastColumn, rightBand.withBottom(beyondY), juce::RectanglePlacement::stretchToFit);
+    g.drawImage(lastRow, bottomBand.withRight(beyondX), juce::RectanglePlacement::stretchToFit);
+    g.drawImage(lastColumn.getClippedImage({0, bottom - 1, 1, 1}), rightBand.withTop(beyondY),
+                juce::RectanglePlacement::stretchToFit);
+}
+
+juce::Image SolkEditor::viewPixels(juce::Rectangle<int> area, float pixelScale)
+{
+    juce::Image pixels(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics painter(pixels);
+    painter.addTransform(view.getTransform().scaled(pixelScale).translated(-area.getPosition().toFloat()));
+    view.paintEntireComponent(painter, true);
+    return pixels;
 }
 
 void SolkEditor::layoutEditor()
@@ -315,6 +342,7 @@ bool SolkEditor::keyPressed(const juce::KeyPress& key)
 void SolkEditor::timerCallback()
 {
     ++tickCount;
+    showDueQuickStartOnScreen();
     if (processor.platform.midiLearn.learnTargetId().isNotEmpty())
         panel.repaint();
     if (tickCount % ticksPerPresetBarRefresh == 0)

@@ -92,8 +92,11 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     void bindTopBarAndPanel();
     void bindUpdateLink();
     void offerQuickStartAtStartup();
+    void showDueQuickStartOnScreen();
     void copySlotToOther();
     void pinHostWindowScale();
+    // The pixels of the view in that area of the editor's physical pixels, as the editor paints them.
+    juce::Image viewPixels(juce::Rectangle<int> area, float pixelScale);
     // Closes the overlay and takes the focus back, unless another overlay has replaced that one.
     void closeOverlayIfOpen(const orbel::GlassOverlay* shown);
     // False when the save was refused and the values need correcting, or when the replace question was
@@ -138,6 +141,7 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     float uiScale = 1.0f;
     bool inLayout = false;
     bool scaleRecheckPosted = false;
+    bool quickStartDue = false;
     int tickCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SolkEditor)

@@ -44,6 +44,8 @@ void SolkEditor::openOverlay(std::unique_ptr<juce::Component> content, juce::Poi
         std::make_unique<orbel::GlassOverlay>(view, std::move(content), contentSize, std::move(closeRequest));
     *self = overlay.get();
     view.addAndMakeVisible(*overlay);
+    // What lies beyond the design in a window of another aspect is drawn from the design's edge.
+    repaint();
 
     const float scale = juce::jmin(largestScale, ((float)designWidth - margin) / (float)contentSize.x,
                                    ((float)designHeight - margin) / (float)contentSize.y);
@@ -60,6 +62,7 @@ void SolkEditor::closeOverlay()
     {
         view.removeChildComponent(overlay.get());
         overlay.reset();
+        repaint();
     }
     presetBrowser = nullptr;
     aboutCard = nullptr;

@@ -18,12 +18,16 @@ target_compile_definitions(solk_tests PRIVATE SOLK_SETTINGS_PEER="$<TARGET_FILE:
 add_test(NAME unit COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_tests>)
 set_tests_properties(unit PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 # The readers of outside text again under valgrind: a read past the end of a text or a write past a buffer
-# fails the run even where the bytes found there happen to give the expected result.
+# fails the run even where the bytes found there happen to give the expected result. A name of the list that
+# runs no test (renamed, removed) fails it too.
 set(SOLK_MEMCHECKED_TESTS "LogFiles.BytesThatAreNotUtf8AreWrittenAsHexEscapes:LogFiles.AFileNameThatIsNotUtf8IsLoggedAsTheBytesItHas:ParameterTextToValue.*:HostilePresetFile.WhoseNameIsNotUtf8IsSkippedAndLoggedOnce:SettingsFileTest.EveryByteOfAKeyOrValueReadsBack:SettingsFileTest.StaleTemporaryFilesOfTheSettingsAreRemovedWhenOpened:XmlSingleLine.*")
 find_program(SOLK_VALGRIND valgrind)
 if(SOLK_VALGRIND)
-    add_test(NAME unit_memcheck COMMAND ${SOLK_VALGRIND} --quiet --error-exitcode=1 $<TARGET_FILE:solk_tests>
-                                        --gtest_filter=${SOLK_MEMCHECKED_TESTS})
+    add_test(NAME unit_memcheck
+             COMMAND ${CMAKE_COMMAND} "-DRUNNER=${SOLK_VALGRIND} --quiet --error-exitcode=1"
+                     -DPROGRAM=$<TARGET_FILE:solk_tests> -DTESTS=${SOLK_MEMCHECKED_TESTS}
+                     -DREPORT=${CMAKE_BINARY_DIR}/tests/unit_memcheck.xml
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/support/RunListedTests.cmake)
 else()
     add_test(NAME unit_memcheck COMMAND sh -c "echo 'valgrind is missing (scripts/install-deps.sh)' >&2; exit 1")
 endif()

@@ -27,11 +27,18 @@ inline int childWindows(Display* display, Window window)
 
 struct HostWindow
 {
-    explicit HostWindow(unsigned long background = 0) : display(XOpenDisplay(nullptr))
+    // A host may keep the window unmapped for a while (mapped = false) and map it later.
+    explicit HostWindow(unsigned long background = 0, bool mapped = true) : display(XOpenDisplay(nullptr))
     {
         if (display == nullptr)
             return;
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, background);
+        if (mapped)
+            XMapWindow(display, window);
+        XSync(display, False);
+    }
+    void map()
+    {
         XMapWindow(display, window);
         XSync(display, False);
     }

@@ -1,6 +1,7 @@
 // The editor embedded in an X11 window of the test's own; the test runs on a private display with a
 // window manager (with-x-display.sh).
 #include "HostXWindow.h"
+#include "ScreenPicture.h"
 #include "SolkInstance.h"
 #include "tests/support/QuietEditorSettings.h"
 
@@ -421,42 +422,6 @@ TEST_F(SolkClapEditor, OpensAndClosesInEitherOrderWithoutXErrors)
 
 namespace
 {
-struct Picture
-{
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-
-    std::array<std::uint8_t, 3> at(int x, int y) const
-    {
-        const auto* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-// A screenshot of the screen area, kept in the render folder, read back as 8-bit RGB.
-Picture screenshotOf(const std::string& name, int x, int y, int width, int height)
-{
-    std::filesystem::create_directories(SOLK_RENDER_DIR);
-    const std::string file = SOLK_RENDER_DIR "/" + name + ".png";
-    const std::string area = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
-                             "+" + std::to_string(y);
-    Picture picture;
-    if (std::system(("import -window root -crop " + area + " " + file).c_str()) != 0)
-        return picture;
-    FILE* output = ::popen(("convert '" + file + "' -depth 8 rgb:-").c_str(), "r");
-    if (output == nullptr)
-        return picture;
-    picture.rgb.resize(3u * width * height);
-    const auto read = std::fread(picture.rgb.data(), 1, picture.rgb.size(), output);
-    ::pclose(output);
-    if (read == picture.rgb.size())
-    {
-        picture.width = width;
-        picture.height = height;
-    }
-    return picture;
-}
-
 // Rows and columns in which no pixel is the editor's: each is black or the host window's own colour.
 std::string unpaintedLines(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
 {
@@ -483,6 +448,79 @@ std::string unpaintedLines(const Picture& picture, std::array<std::uint8_t, 3> h
     return found;
 }
 
+bool paintedThroughout(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
+{
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.at(x, y) == hostColour)
+                return false;
+    return picture.width > 0;
+}
+
+int channelStep(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b)
+{
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// Pixels beyond the design (right of its last whole column, below its last whole row) that differ from the
+// design's edge beside them by more than the steps, the editor's resize corner aside.
+std::string bandsBeyondTheDesign(const Picture& picture, int designWidth, int designHeight, int steps)
+{
+    const int corner = 18;
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const bool beyond = x >= designWidth || y >= designHeight;
+            const bool inCorner = x >= picture.width - corner && y >= picture.height - corner;
+            if (!beyond || inCorner)
+                continue;
+            const auto edge = picture.at(std::min(x, designWidth - 1), std::min(y, designHeight - 1));
+            if (channelStep(picture.at(x, y), edge) > steps && count++ == 0)
+                first = "at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    return count == 0 ? "" : std::to_string(count) + " pixels, the first " + first;
+}
+
+struct Area
+{
+    int x, y, width, height;
+};
+
+// How far, in steps per channel on average, an area of the design (a screw in one of its corners) is in the
+// picture from where it is in the design at 100 %, read at the same places of the design. The screw in the
+// bottom right corner lies under the editor's resize corner.
+double distanceFromDesign(const Picture& picture, const Picture& design, double scale, Area area)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = int(area.y * scale); y < int((area.y + area.height) * scale); ++y)
+        for (int x = int(area.x * scale); x < int((area.x + area.width) * scale); ++x)
+        {
+            const auto a = picture.at(std::min(x, picture.width - 1), std::min(y, picture.height - 1));
+            const auto b = design.at(std::min(design.width - 1, int((x + 0.5) / scale)),
+                                     std::min(design.height - 1, int((y + 0.5) / scale)));
+            sum += (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2])) / 3.0;
+            ++count;
+        }
+    return count == 0 ? 255.0 : sum / count;
+}
+
+// SOLK's editor opened in a host window of its own, magenta underneath; closed with it.
+struct EditorOnMagenta
+{
+    HostWindow host{0xff00ff};
+    SolkInstance solk;
+    const clapabi::PluginGui* gui = host.display != nullptr && solk.ok() ? openEditorIn(host, solk) : nullptr;
+
+    ~EditorOnMagenta()
+    {
+        if (gui != nullptr)
+            gui->destroy(solk.plugin);
+    }
+};
+
 Window onlyChildOf(Display* display, Window window)
 {
     Window root = 0, parent = 0, child = 0;
@@ -497,23 +535,32 @@ Window onlyChildOf(Display* display, Window window)
 } // namespace
 
 // A window manager clamps the host's window and the host sizes the editor's window to its own area, as an
-// embedder does, without asking the editor: a size of another aspect. Every row and column of the window is
-// then painted by the editor (the host's window is magenta underneath).
-TEST_F(SolkClapEditor, AWindowOfAnotherAspectIsPaintedThroughout)
+// embedder does, without asking the editor: a size of another aspect, wider or taller. Every row and column
+// of the window is then painted by the editor (the host's window is magenta underneath); the whole design
+// shows, its own bottom and right edges on screen at the largest scale that fits; and what lies beyond it
+// continues the design's edge beside it, with no band of another colour.
+TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
 {
     const std::array<std::uint8_t, 3> magenta{255, 0, 255};
+    Picture design;
+    {
+        EditorOnMagenta open;
+        ASSERT_NE(open.gui, nullptr);
+        for (int look = 0; look < 25 && !paintedThroughout(design, magenta); ++look)
+        {
+            open.solk.host.pump(200);
+            const auto [x, y] = open.host.screenPosition();
+            design = screenshotOf("hosted_clap_editor_design", x, y, 1000, 339);
+        }
+        ASSERT_TRUE(paintedThroughout(design, magenta)) << "the editor at 100 %";
+    }
     for (const Size forced : {Size{900, 400}, Size{1100, 300}})
     {
-        HostWindow host(0xff00ff);
-        ASSERT_NE(host.display, nullptr);
-        SolkInstance solk;
-        ASSERT_TRUE(solk.ok());
-        const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
-        const auto window = host.clapWindow();
-        ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
-        ASSERT_TRUE(gui->setParent(solk.plugin, &window));
-        ASSERT_TRUE(gui->show(solk.plugin));
-        solk.host.pump(200);
+        EditorOnMagenta open;
+        ASSERT_NE(open.gui, nullptr);
+        auto& host = open.host;
+        auto& solk = open.solk;
+        solk.host.pump(100);
         const Window editorWindow = onlyChildOf(host.display, host.window);
         ASSERT_NE(editorWindow, 0u);
 
@@ -522,15 +569,24 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectIsPaintedThroughout)
         XSync(host.display, False);
         solk.host.pump(500);
 
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(host.display, host.window, DefaultRootWindow(host.display), 0, 0, &x, &y,
-                              &child);
+        const auto what = "window forced to " + text(forced);
+        const auto [x, y] = host.screenPosition();
         const auto picture =
             screenshotOf("hosted_clap_editor_forced_" + text(forced), x, y, int(forced[0]), int(forced[1]));
         ASSERT_EQ(picture.width, int(forced[0]));
-        EXPECT_EQ(unpaintedLines(picture, magenta), "") << "window forced to " << text(forced);
-        gui->destroy(solk.plugin);
+        EXPECT_EQ(unpaintedLines(picture, magenta), "") << what;
+
+        const double scale = std::min(forced[0] / 1000.0, forced[1] / 339.0);
+        const int designWidth = int(1000 * scale + 1e-6), designHeight = int(339 * scale + 1e-6);
+        const struct
+        {
+            const char* name;
+            Area area;
+        } corners[] = {{"bottom left", {2, 315, 22, 22}}, {"top right", {976, 38, 22, 22}}};
+        for (const auto& corner : corners)
+            EXPECT_LT(distanceFromDesign(picture, design, scale, corner.area), 12.0)
+                << what << ": the screw in the design's " << corner.name << " corner";
+        EXPECT_EQ(bandsBeyondTheDesign(picture, designWidth, designHeight, 4), "") << what;
     }
 }
 

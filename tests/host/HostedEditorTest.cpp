@@ -379,6 +379,43 @@ TEST_F(HostedEditor, AKeysTipGoesWhenThePlateOrAnOverlayOpensOverIt)
     }
 }
 
+// A host may create the plug-in's view and release it again before the user opens one, as Ardour does twice
+// at a session's load to learn whether there is an editor. The quick start of a first start shows in the
+// first editor on screen (its orange START key, some 1300 pixels of it), and only then counts as seen.
+TEST_F(HostedEditor, TheQuickStartOfAFirstStartShowsInTheFirstEditorOnScreen)
+{
+    const FirstStartHome home;
+    ASSERT_TRUE(home.ok());
+    ASSERT_EQ(run("xdotool mousemove 0 0"), 0); // the pointer away from the editor's keys
+    for (int probe = 0; probe < 2; ++probe)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> unseen(plugin->createEditorIfNeeded());
+        ASSERT_NE(unseen, nullptr);
+        HostedPlugin::pumpMessages(200);
+    }
+    HostedPlugin::pumpMessages(200);
+    EXPECT_EQ(quickStartRecord(), "") << "after views that were never attached to a window";
+
+    const auto startKey = [](const juce::Image& shot)
+    {
+        return pixelsWhere(shot.getClippedImage({885, 300, 75, 18}),
+                           [](juce::Colour c) { return near(c, 0xffe8622c, 4); });
+    };
+    {
+        HostWindow window(plugin->createEditorIfNeeded());
+        HostedPlugin::pumpMessages(1000);
+        const auto origin = window.getScreenPosition();
+        EXPECT_GT(startKey(screenArea("hosted_vst3_first_start", {origin.x, origin.y, 1000, 339})), 600)
+            << "the quick start shows in the first editor on screen";
+        EXPECT_EQ(quickStartRecord(), "0") << "once the editor was on screen";
+    }
+    HostWindow window(plugin->createEditorIfNeeded());
+    HostedPlugin::pumpMessages(1000);
+    const auto origin = window.getScreenPosition();
+    EXPECT_LT(startKey(screenArea("hosted_vst3_second_start", {origin.x, origin.y, 1000, 339})), 50)
+        << "the quick start does not show again";
+}
+
 // SAVE AS with the name wiped out and Return saves nothing: the plate says why beside the name's heading,
 // until a name is typed, which then saves.
 TEST_F(HostedEditor, ABlankNameSaysWhyItIsNotSaved)

@@ -198,33 +198,47 @@ TEST_F(SolkEditorTest, ClosingSwitchesListenModesOffInOneGestureEach)
     EXPECT_TRUE(quiet.events.isEmpty()) << quiet.events.joinIntoString("|");
 }
 
+// The quick start opens once the editor is on screen, at the first start or when asked for at every opening;
+// an editor that never comes on screen leaves it, and the first start, for the next one.
 TEST_F(SolkEditorTest, QuickStartOnlyAtTheFirstOpeningUnlessAskedFor)
 {
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    const auto putOnScreen = [](SolkEditor& editor)
+    {
+        editor.addToDesktop(0);
+        editor.setVisible(true);
+        for (int look = 0; look < 100 && !Access::quickStartOpen(editor); ++look)
+            pump();
+    };
     orbel::settings::get()->removeValue("quickStartAtStartup");
     {
         SolkEditor editor(processor);
-        EXPECT_FALSE(Access::quickStartOpen(editor)) << "posted, not opened in the constructor";
-        pump();
+        for (int look = 0; look < 10; ++look)
+            pump();
+        EXPECT_FALSE(Access::quickStartOpen(editor)) << "not while the editor is in no window";
+        EXPECT_FALSE(orbel::settings::get()->containsKey("quickStartAtStartup"));
+        putOnScreen(editor);
         EXPECT_TRUE(Access::quickStartOpen(editor));
         EXPECT_FALSE(orbel::settings::get()->getBoolValue("quickStartAtStartup", true));
     }
     {
         SolkEditor editor(processor);
-        pump();
+        putOnScreen(editor);
         EXPECT_EQ(Access::overlay(editor), nullptr);
     }
     orbel::settings::get()->setValue("quickStartAtStartup", true);
     {
         SolkEditor editor(processor);
         editor.showPresetBrowser(true);
-        pump();
+        putOnScreen(editor);
         EXPECT_TRUE(Access::browserOpen(editor)) << "a browser opened first keeps the quick start away";
         EXPECT_FALSE(Access::quickStartOpen(editor));
     }
     {
-        auto editor = std::make_unique<SolkEditor>(processor);
-        editor.reset();
-        pump(); // the posted call finds no editor
+        SolkEditor editor(processor);
+        putOnScreen(editor);
+        EXPECT_TRUE(Access::quickStartOpen(editor)) << "asked for at every opening";
     }
 }
 

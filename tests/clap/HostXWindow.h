@@ -64,6 +64,13 @@ struct HostWindow
         window = 0;
     }
 
+    // Moves the window as its program asks the window manager to.
+    void moveTo(int x, int y)
+    {
+        XMoveWindow(display, window, x, y);
+        XSync(display, False);
+    }
+
     // The window's top left corner on the screen.
     std::pair<int, int> screenPosition() const
     {

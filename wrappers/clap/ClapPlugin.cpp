@@ -142,8 +142,9 @@ void ClapPlugin::attachRunLoop()
     if (hostFds != nullptr && (hostFds->registerFd == nullptr || hostFds->unregisterFd == nullptr))
         hostFds = nullptr;
     registerFds();
-    if (hostTimers == nullptr && hostFds == nullptr)
-        EventLoop::startOwnThread();
+    driver =
+        hostTimers != nullptr || hostFds != nullptr ? EventLoop::Driver::host : EventLoop::Driver::ownThread;
+    EventLoop::addDriver(driver);
 }
 
 void ClapPlugin::detachRunLoop()

@@ -38,43 +38,6 @@ int markDirtyCallsAfter(SolkInstance& solk, int before)
     return solk.host.markDirtyCalls;
 }
 
-std::vector<std::uint8_t> savedState(const SolkInstance& solk)
-{
-    std::vector<std::uint8_t> bytes;
-    const clapabi::OutputStream output{
-        &bytes,
-        [](const clapabi::OutputStream* stream, const void* buffer, std::uint64_t size) -> std::int64_t
-        {
-            auto& saved = *static_cast<std::vector<std::uint8_t>*>(stream->ctx);
-            const auto* data = static_cast<const std::uint8_t*>(buffer);
-            saved.insert(saved.end(), data, data + size);
-            return static_cast<std::int64_t>(size);
-        }};
-    EXPECT_TRUE(
-        extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->save(solk.plugin, &output));
-    return bytes;
-}
-
-bool loadState(const SolkInstance& solk, const std::vector<std::uint8_t>& bytes)
-{
-    struct Reader
-    {
-        const std::vector<std::uint8_t>& bytes;
-        std::size_t position = 0;
-    } reader{bytes};
-    const clapabi::InputStream input{
-        &reader,
-        [](const clapabi::InputStream* stream, void* buffer, std::uint64_t size) -> std::int64_t
-        {
-            auto& from = *static_cast<Reader*>(stream->ctx);
-            const auto n =
-                std::min<std::size_t>(static_cast<std::size_t>(size), from.bytes.size() - from.position);
-            std::copy_n(from.bytes.data() + from.position, n, static_cast<std::uint8_t*>(buffer));
-            from.position += n;
-            return static_cast<std::int64_t>(n);
-        }};
-    return extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->load(solk.plugin, &input);
-}
 } // namespace
 
 TEST(SolkClapHostDirty, ChangesOutsideTheParametersMarkTheHostsSessionModified)

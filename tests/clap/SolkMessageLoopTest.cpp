@@ -59,18 +59,6 @@ Size windowSize(Display* display, Window window)
     return {static_cast<std::uint32_t>(attributes.width), static_cast<std::uint32_t>(attributes.height)};
 }
 
-Window onlyChildOf(Display* display, Window window)
-{
-    Window root = 0, parent = 0, child = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && count == 1)
-        child = children[0];
-    if (children != nullptr)
-        XFree(children);
-    return child;
-}
-
 bool xdotool(const std::string& arguments)
 {
     return std::system(("xdotool " + arguments).c_str()) == 0;

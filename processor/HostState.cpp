@@ -106,7 +106,7 @@ hoststate::Refusal Platform::restoreState(const void* data, int sizeInBytes)
                                       sourceFromText(tree.getProperty(kPresetBank).toString()), 0};
     if (const auto scale = static_cast<float>(static_cast<double>(tree.getProperty(kUiSize, 0.0)));
         scale > 0.0f)
-        setUiScale(scale);
+        uiScale.store(limitedUiScale(scale));
 
     midiLearn.restoreState(tree.getChildWithName(kMidi));
     midiLearn.dropPendingValues();

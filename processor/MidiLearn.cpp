@@ -25,7 +25,8 @@ float legalNormalisedValue(juce::AudioProcessorParameter& parameter, float value
 }
 } // namespace
 
-MidiLearn::MidiLearn(juce::AudioProcessor& p) : processor(p)
+MidiLearn::MidiLearn(juce::AudioProcessor& p, HostStateChange& stateChange)
+    : processor(p), hostStateChange(stateChange)
 {
     for (int cc = 0; cc < numControllers; ++cc)
     {
@@ -96,14 +97,18 @@ void MidiLearn::clearMapping(const juce::String& parameterID)
     if (cc < 0)
         return;
     ccToParameter[(size_t)cc].store(-1);
+    hostStateChange.mark();
     sendChangeMessage();
 }
 
 void MidiLearn::clearAll()
 {
+    bool cleared = false;
     for (auto& slot : ccToParameter)
-        slot.store(-1);
+        cleared = slot.exchange(-1) >= 0 || cleared;
     learnTarget.store(-1);
+    if (cleared)
+        hostStateChange.mark();
     sendChangeMessage();
 }
 
@@ -207,6 +212,7 @@ void MidiLearn::capture(int cc, int value) noexcept
         {
             assign(cc, target);
             mappingChanged.store(true);
+            hostStateChange.mark();
         }
     }
     if (ccToParameter[(size_t)cc].load() >= 0)

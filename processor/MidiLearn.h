@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/HostStateChange.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -18,11 +20,11 @@ struct CcMapping
 // The map from MIDI control changes (CC 0 to 119, any channel) to the processor's parameters. The audio
 // thread captures learned controllers and values without locks or allocation (handleMidi); the message
 // thread applies the captured values as host-notified gestures (applyPending). Change messages tell the
-// editor when the learn target or the map changed.
+// editor when the learn target or the map changed; a changed map is a change of the host state.
 class MidiLearn : public juce::ChangeBroadcaster
 {
   public:
-    explicit MidiLearn(juce::AudioProcessor& processor);
+    MidiLearn(juce::AudioProcessor& processor, HostStateChange& hostStateChange);
 
     int parameterIndex(const juce::String& parameterID) const;
     juce::String parameterIdAt(int index) const;
@@ -59,6 +61,7 @@ class MidiLearn : public juce::ChangeBroadcaster
     int numParameters() const;
 
     juce::AudioProcessor& processor;
+    HostStateChange& hostStateChange;
     std::array<std::atomic<int>, numControllers> ccToParameter;
     std::array<std::atomic<float>, numControllers> pendingValue;
     std::array<std::atomic<bool>, numControllers> pending;

@@ -17,7 +17,8 @@ bool Platform::onMessageThread()
 }
 
 Platform::Platform(juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s, juce::UndoManager& u)
-    : processor(p), state(s), undoManager(u), stateType(s.state.getType().toString()), midiLearn(p)
+    : processor(p), state(s), undoManager(u), stateType(s.state.getType().toString()),
+      midiLearn(p, hostStateChange)
 {
     if (onMessageThread())
         messageThreadId.store(juce::Thread::getCurrentThreadId());
@@ -48,6 +49,8 @@ void Platform::setPresetInfo(const PresetInfo& info, bool notifyHost)
 {
     {
         const juce::ScopedLock sl(lock);
+        if (identity != info)
+            hostStateChange.mark();
         identity = info;
     }
     const int program = programForIdentity(info.name, info.source);
@@ -108,6 +111,7 @@ void Platform::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, in
 void Platform::timerCallback()
 {
     messageThreadId.store(juce::Thread::getCurrentThreadId());
+    hostStateChange.tellHostIfMarked(processor);
     const juce::ScopedLock serial(stateChangeLock);
     installPendingRestoredTree();
     applyLearnedControllers();
@@ -133,7 +137,14 @@ void Platform::closeOversizedTransaction()
 
 void Platform::setUiScale(float scale)
 {
-    uiScale.exchange(scale > 0.0f ? juce::jlimit(0.75f, 2.0f, scale) : 0.0f);
+    const float limited = limitedUiScale(scale);
+    if (uiScale.exchange(limited) != limited)
+        hostStateChange.mark();
+}
+
+float Platform::limitedUiScale(float scale)
+{
+    return scale > 0.0f ? juce::jlimit(0.75f, 2.0f, scale) : 0.0f;
 }
 
 void Platform::onAudioBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/AbSlot.h"
+#include "processor/HostStateChange.h"
 #include "processor/HostStateFormat.h"
 #include "processor/MidiLearn.h"
 #include "processor/PresetFile.h"
@@ -55,6 +56,7 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
 
     void timerCallback() override;
 
+    // The user's choice of UI size; a host state's size is restored without telling the host.
     void setUiScale(float scale);
 
     // Audio thread
@@ -143,12 +145,14 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void installPendingRestoredTree();
     void setRestoredParameterValues(const juce::ValueTree& cleaned);
     static bool onMessageThread();
+    static float limitedUiScale(float scale);
     bool onKnownMessageThread() const noexcept;
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& state;
     juce::UndoManager& undoManager;
     juce::String stateType;
+    HostStateChange hostStateChange;
 
   public:
     MidiLearn midiLearn;

@@ -1,5 +1,6 @@
 #include "services/ModuleStartLog.h"
 
+#include "services/HostName.h"
 #include "services/Log.h"
 #include "services/SystemInfo.h"
 
@@ -10,8 +11,7 @@ namespace orbel
 
 juce::String moduleStartLine(const juce::AudioProcessor& processor)
 {
-    return "SOLK 1.0.1 started (" + wrapperTypeName(processor) + ", host " +
-           juce::String(juce::PluginHostType().getHostDescription()) + ", " +
+    return "SOLK 1.0.1 started (" + wrapperTypeName(processor) + ", host " + hostName() + ", " +
            juce::SystemStats::getOperatingSystemName() + " 64-bit)";
 }
 

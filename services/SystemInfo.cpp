@@ -1,5 +1,7 @@
 #include "services/SystemInfo.h"
 
+#include "services/HostName.h"
+
 namespace orbel
 {
 
@@ -86,7 +88,7 @@ juce::String wrapperTypeName(const juce::AudioProcessor& processor)
 juce::StringArray systemInfoText(const juce::AudioProcessor& processor, int build)
 {
     return {productLine(processor, build),
-            "Host: " + juce::String(juce::PluginHostType().getHostDescription()),
+            "Host: " + hostName(),
             "OS: " + juce::SystemStats::getOperatingSystemName() + " 64-bit",
             cpuLine(),
             audioLine(processor),

@@ -52,7 +52,15 @@ const clapabi::HostLatency hostLatency{
     [](const clapabi::Host* h) { ++static_cast<ClapTestHost*>(h->hostData)->latencyChanges; },
 };
 
-const clapabi::HostState hostState{[](const clapabi::Host*) {}};
+const clapabi::HostState hostState{
+    [](const clapabi::Host* h)
+    {
+        auto& host = *static_cast<ClapTestHost*>(h->hostData);
+        ++host.markDirtyCalls;
+        if (std::this_thread::get_id() != host.mainThread)
+            ++host.markDirtyCallsOffMainThread;
+    },
+};
 
 const clapabi::HostGui hostGui{
     [](const clapabi::Host*) {},
@@ -112,11 +120,11 @@ ClapTestHost::ClapTestHost(HostOffers o) : offers(o)
 const void* ClapTestHost::extension(const clapabi::Host* h, const char* id)
 {
     const auto& offers = self(h).offers;
-    if (std::strcmp(id, clapabi::extParams) == 0)
+    if (offers.paramsLatencyState && std::strcmp(id, clapabi::extParams) == 0)
         return &hostParams;
-    if (std::strcmp(id, clapabi::extLatency) == 0)
+    if (offers.paramsLatencyState && std::strcmp(id, clapabi::extLatency) == 0)
         return &hostLatency;
-    if (std::strcmp(id, clapabi::extState) == 0)
+    if (offers.paramsLatencyState && std::strcmp(id, clapabi::extState) == 0)
         return &hostState;
     if (offers.gui && std::strcmp(id, clapabi::extGui) == 0)
         return &hostGui;
@@ -156,6 +164,15 @@ void ClapTestHost::pump(int milliseconds)
         if (ready.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < end);
+}
+
+void pumpTogether(const std::vector<ClapTestHost*>& hosts, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do
+        for (auto* host : hosts)
+            host->pump(0);
+    while (std::chrono::steady_clock::now() < end);
 }
 
 EventList::EventList()

@@ -9,6 +9,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 class ClapModule
@@ -36,7 +37,12 @@ struct HostOffers
     bool timers = true;
     bool fds = true;
     bool gui = true;
+    bool paramsLatencyState = true;
 };
+
+// A host whose get_extension answers nothing, as a host makes a throwaway instance to read its ports and
+// parameters.
+constexpr HostOffers kNoExtensions{false, false, false, false};
 
 class ClapTestHost
 {
@@ -57,7 +63,10 @@ class ClapTestHost
     int flushRequests = 0;
     int callbackRequests = 0;
     int resizeRequests = 0;
-    std::map<clapabi::Id, std::uint32_t> timers; // id to period
+    int markDirtyCalls = 0;
+    int markDirtyCallsOffMainThread = 0;
+    const std::thread::id mainThread = std::this_thread::get_id(); // the thread that made the host
+    std::map<clapabi::Id, std::uint32_t> timers;                   // id to period
     std::map<int, std::uint32_t> fds;
 
   private:
@@ -68,6 +77,9 @@ class ClapTestHost
     clapabi::Host host{};
     const clapabi::Plugin* plugin = nullptr;
 };
+
+// Runs the main-thread duties of several hosts in one process in turn, as one main thread does.
+void pumpTogether(const std::vector<ClapTestHost*>& hosts, int milliseconds);
 
 // Events in the host's input list, in time order as the test adds them.
 class EventList

@@ -25,6 +25,19 @@ inline int childWindows(Display* display, Window window)
     return static_cast<int>(count);
 }
 
+// The one child window of a window, as the editor is of the host's window; 0 without exactly one.
+inline Window onlyChildOf(Display* display, Window window)
+{
+    Window root = 0, parent = 0, child = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && count == 1)
+        child = children[0];
+    if (children != nullptr)
+        XFree(children);
+    return child;
+}
+
 struct HostWindow
 {
     // A host may keep the window unmapped for a while (mapped = false) and map it later.
@@ -69,6 +82,13 @@ struct HostWindow
         XDestroyWindow(display, window);
         XSync(display, False);
         window = 0;
+    }
+
+    // Moves the window as its program asks the window manager to.
+    void moveTo(int x, int y)
+    {
+        XMoveWindow(display, window, x, y);
+        XSync(display, False);
     }
 
     // The window's top left corner on the screen.

@@ -274,43 +274,6 @@ void expectOtherSizesRefused(const EditorGui& editor, const HostScale& host)
     }
 }
 
-std::vector<std::uint8_t> savedState(const SolkInstance& solk)
-{
-    std::vector<std::uint8_t> bytes;
-    const clapabi::OutputStream output{
-        &bytes,
-        [](const clapabi::OutputStream* stream, const void* buffer, std::uint64_t size) -> std::int64_t
-        {
-            auto& saved = *static_cast<std::vector<std::uint8_t>*>(stream->ctx);
-            const auto* data = static_cast<const std::uint8_t*>(buffer);
-            saved.insert(saved.end(), data, data + size);
-            return static_cast<std::int64_t>(size);
-        }};
-    EXPECT_TRUE(
-        extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->save(solk.plugin, &output));
-    return bytes;
-}
-
-bool loadState(const SolkInstance& solk, std::vector<std::uint8_t> bytes)
-{
-    struct Reader
-    {
-        std::vector<std::uint8_t> bytes;
-        std::size_t position = 0;
-    } reader{std::move(bytes)};
-    const clapabi::InputStream input{
-        &reader,
-        [](const clapabi::InputStream* stream, void* buffer, std::uint64_t size) -> std::int64_t
-        {
-            auto& from = *static_cast<Reader*>(stream->ctx);
-            const auto n =
-                std::min<std::size_t>(static_cast<std::size_t>(size), from.bytes.size() - from.position);
-            std::memcpy(buffer, from.bytes.data() + from.position, n);
-            from.position += n;
-            return static_cast<std::int64_t>(n);
-        }};
-    return extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->load(solk.plugin, &input);
-}
 } // namespace
 
 // A CLAP host resizes in two steps: adjust_size for the size the user dragged to, then set_size with exactly
@@ -520,18 +483,6 @@ struct EditorOnMagenta
             gui->destroy(solk.plugin);
     }
 };
-
-Window onlyChildOf(Display* display, Window window)
-{
-    Window root = 0, parent = 0, child = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0 && count == 1)
-        child = children[0];
-    if (children != nullptr)
-        XFree(children);
-    return child;
-}
 } // namespace
 
 // A window manager clamps the host's window and the host sizes the editor's window to its own area, as an

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 class SolkInstance
 {
@@ -84,3 +87,42 @@ class SolkInstance
     const clapabi::Plugin* plugin = nullptr;
     const clapabi::PluginParams* params = nullptr;
 };
+
+// The plug-in's state as the host saves it, and a state handed back to it.
+inline std::vector<std::uint8_t> savedState(const SolkInstance& solk)
+{
+    std::vector<std::uint8_t> bytes;
+    const clapabi::OutputStream output{
+        &bytes,
+        [](const clapabi::OutputStream* stream, const void* buffer, std::uint64_t size) -> std::int64_t
+        {
+            auto& saved = *static_cast<std::vector<std::uint8_t>*>(stream->ctx);
+            const auto* data = static_cast<const std::uint8_t*>(buffer);
+            saved.insert(saved.end(), data, data + size);
+            return static_cast<std::int64_t>(size);
+        }};
+    EXPECT_TRUE(
+        extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->save(solk.plugin, &output));
+    return bytes;
+}
+
+inline bool loadState(const SolkInstance& solk, std::vector<std::uint8_t> bytes)
+{
+    struct Reader
+    {
+        std::vector<std::uint8_t> bytes;
+        std::size_t position = 0;
+    } reader{std::move(bytes)};
+    const clapabi::InputStream input{
+        &reader,
+        [](const clapabi::InputStream* stream, void* buffer, std::uint64_t size) -> std::int64_t
+        {
+            auto& from = *static_cast<Reader*>(stream->ctx);
+            const auto n =
+                std::min<std::size_t>(static_cast<std::size_t>(size), from.bytes.size() - from.position);
+            std::memcpy(buffer, from.bytes.data() + from.position, n);
+            from.position += n;
+            return static_cast<std::int64_t>(n);
+        }};
+    return extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->load(solk.plugin, &input);
+}

@@ -57,6 +57,8 @@ TEST(SolkClapLog, AModuleLogsItsStartOnceForAllItsInstances)
     ASSERT_FALSE(log.empty()) << "no log file under " << home;
     EXPECT_EQ(log.parent_path().filename(), "logs");
     EXPECT_EQ(linesContaining(log, "SOLK 1.0.1 started (CLAP, host "), 1);
+    // The name and version the host gives itself.
+    EXPECT_EQ(linesContaining(log, "SOLK 1.0.1 started (CLAP, host SOLK test host 1.0, "), 1);
     EXPECT_EQ(linesContaining(log, " 64-bit)"), 1);
     fs::remove_all(home);
 }

@@ -24,7 +24,8 @@ struct GestureCounter : juce::AudioProcessorListener
 struct MidiLearnTest : testing::Test
 {
     SolkProcessor processor;
-    MidiLearn learn{processor};
+    HostStateChange stateChange;
+    MidiLearn learn{processor, stateChange};
     ChangeCounter changes;
 
     MidiLearnTest() { learn.addChangeListener(&changes); }
@@ -171,7 +172,7 @@ TEST_F(MidiLearnTest, TheMapSurvivesSaveAndRestoreInControllerOrder)
               "<MIDI><CC cc=\"3\" param=\"mix\"/><CC cc=\"44\" param=\"ratio\"/><CC cc=\"90\" "
               "param=\"output\"/></MIDI>");
 
-    MidiLearn other{processor};
+    MidiLearn other{processor, stateChange};
     other.startLearn("punch");
     other.restoreState(saved);
     EXPECT_EQ(other.learnTargetId(), "");
@@ -181,7 +182,7 @@ TEST_F(MidiLearnTest, TheMapSurvivesSaveAndRestoreInControllerOrder)
     // A host state without a MIDI child clears the map.
     other.restoreState({});
     EXPECT_TRUE(other.mappings().empty());
-    EXPECT_EQ(MidiLearn(processor).saveState().getNumChildren(), 0);
+    EXPECT_EQ(MidiLearn(processor, stateChange).saveState().getNumChildren(), 0);
 }
 
 TEST_F(MidiLearnTest, RestoreKeepsTheLastOfRepeatsAndSkipsBadEntries)

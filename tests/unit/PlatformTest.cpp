@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using marqen::Platform;
 using marqen::PlatformTestAccess;
 using marqen::PresetInfo;
@@ -23,8 +25,10 @@ struct HostNotices : juce::AudioProcessorListener
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
     {
         programChanges += details.programChanged ? 1 : 0;
+        stateChanges += details.nonParameterStateChanged ? 1 : 0;
     }
     int programChanges = 0;
+    int stateChanges = 0;
 };
 
 void drag(juce::AudioProcessorValueTreeState& state, const char* id, std::initializer_list<float> plains)
@@ -81,6 +85,89 @@ TEST(Platform, SettingTheIdentityAlwaysBroadcastsAndTellsTheHostOnlyOfProgramCha
     EXPECT_EQ(host.programChanges, 0); // the host sees program 0 before and after
     p.removeListener(&host);
     p.platform.changes.removeChangeListener(&changes);
+}
+
+// What the host state holds besides the parameters: a change is told once, at the state manager's next timer
+// tick on the message thread; a restored host state is no change of the user's.
+TEST(Platform, TheHostHearsOnceOfEachChangeOutsideTheParameters)
+{
+    SolkProcessor p;
+    HostNotices host;
+    p.addListener(&host);
+    juce::MemoryBlock restorable;
+    {
+        SolkProcessor other;
+        other.platform.setPresetInfo({"Restored", 1, 0}, true);
+        other.platform.setUiScale(1.5f);
+        other.platform.midiLearn.startLearn("ratio");
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 20, 64), 0);
+        other.platform.midiLearn.handleMidi(midi);
+        other.getStateInformation(restorable);
+    }
+    const auto learnController = [&p](int cc)
+    {
+        p.platform.midiLearn.startLearn("mix");
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, cc, 64), 0);
+        p.platform.midiLearn.handleMidi(midi);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        int told;
+    } cases[] = {
+        {"the identity it has", [&] { p.platform.setPresetInfo(p.platform.getPresetInfo(), true); }, 0},
+        {"a new preset name",
+         [&] {
+             p.platform.setPresetInfo({"Mine", 1, 0}, true);
+         },
+         1},
+        {"slot B", [&] { p.platform.selectSlot(1); }, 1},
+        {"slot B again", [&] { p.platform.selectSlot(1); }, 0},
+        {"a UI size", [&] { p.platform.setUiScale(1.25f); }, 1},
+        {"the same UI size", [&] { p.platform.setUiScale(1.25f); }, 0},
+        {"two changes before a tick",
+         [&]
+         {
+             p.platform.setUiScale(1.5f);
+             p.platform.selectSlot(0);
+         },
+         1},
+        {"a learned controller", [&] { learnController(7); }, 1},
+        {"learning started and cancelled",
+         [&]
+         {
+             p.platform.midiLearn.startLearn("ratio");
+             p.platform.midiLearn.cancelLearn();
+         },
+         0},
+        {"a cleared mapping", [&] { p.platform.midiLearn.clearMapping("mix"); }, 1},
+        {"a mapping cleared again", [&] { p.platform.midiLearn.clearMapping("mix"); }, 0},
+        {"all mappings cleared",
+         [&]
+         {
+             learnController(9);
+             p.platform.midiLearn.clearAll();
+         },
+         1},
+        {"nothing left to clear", [&] { p.platform.midiLearn.clearAll(); }, 0},
+        {"a restored host state",
+         [&] { p.setStateInformation(restorable.getData(), static_cast<int>(restorable.getSize())); }, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const int before = host.stateChanges;
+        c.change();
+        p.platform.timerCallback();
+        p.platform.timerCallback();
+        EXPECT_EQ(host.stateChanges - before, c.told) << c.what;
+    }
+    EXPECT_EQ(p.platform.getPresetName(), "Restored");
+    EXPECT_EQ(p.platform.uiScale.load(), 1.5f);
+    EXPECT_EQ(p.platform.midiLearn.ccForParameter("ratio"), 20);
+    p.removeListener(&host);
 }
 
 TEST(Platform, AudioCountsAsActiveOnlyWhileUnbypassedBlocksArrive)

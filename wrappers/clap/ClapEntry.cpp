@@ -64,8 +64,9 @@ void destroyPlugin(const clapabi::Plugin* plugin)
         delete instance;
         return;
     }
+    const auto driver = instance->loopDriver();
     EventLoop::callOnMessageThread([instance] { delete instance; });
-    EventLoop::release();
+    EventLoop::release(driver);
 }
 
 } // namespace solkclap

@@ -21,7 +21,8 @@ constexpr int kThreadStopTimeoutMs = 4000;
 class OwnMessageThread : public juce::Thread
 {
   public:
-    OwnMessageThread() : juce::Thread("SOLK CLAP message thread") {}
+    // Linux keeps 15 bytes of a thread's name and refuses a longer one.
+    OwnMessageThread() : juce::Thread("SOLK CLAP loop") {}
 
     void start()
     {
@@ -51,9 +52,35 @@ class OwnMessageThread : public juce::Thread
 
 std::mutex lifetimeMutex;
 int users = 0;
+int hostDriven = 0;
+int needingOwnThread = 0;
 // Counted with the framework's other initialisers, so a process that already runs the framework keeps it.
 std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
 std::unique_ptr<OwnMessageThread> ownThread;
+
+void count(Driver driver, int change)
+{
+    if (driver == Driver::host)
+        hostDriven += change;
+    else if (driver == Driver::ownThread)
+        needingOwnThread += change;
+}
+
+// Called with lifetimeMutex held, on the host's main thread.
+void settleLoopThread()
+{
+    const bool wanted = needingOwnThread > 0 && hostDriven == 0;
+    if (wanted && ownThread == nullptr)
+    {
+        ownThread = std::make_unique<OwnMessageThread>();
+        ownThread->start();
+    }
+    else if (!wanted && ownThread != nullptr)
+    {
+        ownThread->stop();
+        ownThread.reset();
+    }
+}
 } // namespace
 
 void acquire()
@@ -63,32 +90,20 @@ void acquire()
         framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
 }
 
-void release()
+void addDriver(Driver driver)
 {
     const std::lock_guard<std::mutex> lock(lifetimeMutex);
-    if (--users > 0)
-        return;
-    if (ownThread != nullptr)
-    {
-        ownThread->stop();
-        ownThread.reset();
-    }
-    framework.reset();
+    count(driver, 1);
+    settleLoopThread();
 }
 
-void startOwnThread()
+void release(Driver driver)
 {
     const std::lock_guard<std::mutex> lock(lifetimeMutex);
-    if (ownThread != nullptr)
-        return;
-    ownThread = std::make_unique<OwnMessageThread>();
-    ownThread->start();
-}
-
-bool runsOwnThread()
-{
-    const std::lock_guard<std::mutex> lock(lifetimeMutex);
-    return ownThread != nullptr;
+    count(driver, -1);
+    settleLoopThread();
+    if (--users == 0)
+        framework.reset();
 }
 
 void dispatchPending()

@@ -6,6 +6,8 @@ namespace solkclap
 {
 namespace
 {
+constexpr int kMaxHostTextLength = 64;
+
 struct Sequence
 {
     int continuationBytes;
@@ -61,5 +63,15 @@ std::optional<juce::String> textFromHost(const char* utf8)
         if (!skipCharacter(p))
             return std::nullopt;
     return juce::String::fromUTF8(utf8, static_cast<int>(p - start));
+}
+
+juce::String hostDescription(const clapabi::Host& host)
+{
+    juce::StringArray parts;
+    for (const char* text : {host.name, host.version})
+        if (const auto part = textFromHost(text))
+            parts.add(part->substring(0, kMaxHostTextLength).trim());
+    parts.removeEmptyStrings();
+    return parts.joinIntoString(" ");
 }
 } // namespace solkclap

@@ -2,9 +2,11 @@
 
 #include "wrappers/clap/ClapEventLoop.h"
 #include "wrappers/clap/ClapExtensions.h"
+#include "wrappers/clap/ClapHostText.h"
 #include "wrappers/clap/ClapStateStreams.h"
 
 #include "processor/HostStateTarget.h"
+#include "services/HostName.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
@@ -100,6 +102,7 @@ bool ClapPlugin::init()
     if (holdsEventLoop)
         return false;
     mainThread = std::this_thread::get_id();
+    orbel::setNameGivenByHost(hostDescription(host));
     EventLoop::acquire();
     holdsEventLoop = true;
     EventLoop::callOnMessageThread([this] { createProcessor(); });
@@ -142,8 +145,9 @@ void ClapPlugin::attachRunLoop()
     if (hostFds != nullptr && (hostFds->registerFd == nullptr || hostFds->unregisterFd == nullptr))
         hostFds = nullptr;
     registerFds();
-    if (hostTimers == nullptr && hostFds == nullptr)
-        EventLoop::startOwnThread();
+    driver =
+        hostTimers != nullptr || hostFds != nullptr ? EventLoop::Driver::host : EventLoop::Driver::ownThread;
+    EventLoop::addDriver(driver);
 }
 
 void ClapPlugin::detachRunLoop()

@@ -3,6 +3,7 @@
 #include "wrappers/clap/ClapAbi.h"
 #include "wrappers/clap/ClapAudioPorts.h"
 #include "wrappers/clap/ClapEditor.h"
+#include "wrappers/clap/ClapEventLoop.h"
 #include "wrappers/clap/ClapParameterOutbox.h"
 #include "wrappers/clap/ClapParameters.h"
 
@@ -43,6 +44,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     bool init();
     // After init() was called, destroying the instance must release the framework's message loop.
     bool holdsMessageLoop() const { return holdsEventLoop; }
+    EventLoop::Driver loopDriver() const { return driver; }
     // The processor exists from init() on; the extensions are offered from then on.
     bool isInitialised() const { return processorReady.load(); }
     bool activate(double sampleRate, std::uint32_t maxFrames);
@@ -101,6 +103,7 @@ class ClapPlugin final : private juce::AudioProcessorListener
     const clapabi::Host& host;
     ProcessorFactory makeProcessor;
     bool holdsEventLoop = false;
+    EventLoop::Driver driver = EventLoop::Driver::none;
     std::unique_ptr<juce::AudioProcessor> processor;
     std::atomic<bool> processorReady{false}; // get_extension may ask on any thread
     std::unique_ptr<ParameterMap> parameterMap;

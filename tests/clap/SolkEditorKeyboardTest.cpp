@@ -1,7 +1,11 @@
 // The editor in the test host's own X11 window on a private display (with-x-display.sh), typed into through
-// the X server: every field that opens for typing takes the keys, whatever was open before.
+// the X server: every field that opens for typing takes the keys, whatever was open before. The host's
+// window is a tool window over a main window of the host's, as a DAW's plug-in window is, and the X focus is
+// left to the window manager and the plug-in.
 #include "HostXWindow.h"
 #include "tests/support/EditorKeyboardFlows.h"
+
+#include <memory>
 
 namespace
 {
@@ -12,13 +16,15 @@ class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        ASSERT_NE(mainWindow.display, nullptr);
         ASSERT_NE(parent.display, nullptr);
         ASSERT_TRUE(editorflows::startFrom(GetParam()));
     }
 
     void TearDown() override { writeQuietEditorSettings(); }
 
-    HostWindow parent;
+    HostWindow mainWindow;
+    HostWindow parent{0, mainWindow.window};
 };
 } // namespace
 
@@ -30,12 +36,22 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
     ASSERT_TRUE(solk.ok());
     const auto* gui = openEditorIn(parent, solk);
     ASSERT_NE(gui, nullptr);
-    solk.host.pump(200);
 
     const auto runFor = [&solk](int ms) { solk.host.pump(ms); };
-    ASSERT_TRUE(editorflows::giveKeyboardToPlugIn(parent.window, runFor));
+    ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(parent.window, runFor))
+        << "the plug-in's window never got the keyboard";
+    const auto reopen = [&]() -> std::optional<editorflows::Point>
+    {
+        gui->destroy(solk.plugin);
+        parent.hideAndShow();
+        if (openEditorIn(parent, solk) == nullptr ||
+            !editorflows::plugInTakesTheKeyboard(parent.window, runFor))
+            return std::nullopt;
+        const auto [x, y] = parent.screenPosition();
+        return editorflows::Point{x, y};
+    };
     const auto [x, y] = parent.screenPosition();
-    editorflows::run(flow, {{x, y}, runFor});
+    editorflows::run(flow, {{x, y}, runFor, reopen});
     editorflows::expectSaved(flow);
     gui->destroy(solk.plugin);
 }

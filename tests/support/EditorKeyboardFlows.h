@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -45,6 +46,8 @@ constexpr Point plateName{410, 112}, plateCategory{647, 112}, plateAddTag{316, 1
     plateDescription{500, 241};
 // The preset browser's search box and its first row.
 constexpr Point browserSearch{448, 34}, browserFirstRow{488, 97};
+// A knob's menu, from its window's top left corner: its "Default" row, the first under the knob's name.
+constexpr Point knobMenuDefaultRow{40, 41};
 } // namespace at
 
 struct Step
@@ -58,6 +61,8 @@ struct Step
         type,            // text typed one key at a time
         clipboard,       // the X clipboard's text, owned by another program
         pastedElsewhere, // the text another program pastes from the X clipboard must be this
+        reopen,          // the host closes the editor's window and opens the editor again
+        menuClick,       // a click into the open popup menu, at a place in its window
     };
     Kind kind;
     Point where{};
@@ -91,6 +96,14 @@ inline Step clipboard(const char* text)
 inline Step pastedElsewhere(const char* text)
 {
     return {Step::Kind::pastedElsewhere, {}, text};
+}
+inline Step menuClick(Point p)
+{
+    return {Step::Kind::menuClick, p};
+}
+inline Step reopen()
+{
+    return {Step::Kind::reopen};
 }
 
 // A preset the flow saves, with attributes its file must hold (numbers compared as numbers).
@@ -202,6 +215,29 @@ inline const std::vector<Flow>& flows()
          std::vector<Step>{clipboard("75"), ctrlClick(at::punchKnob), keys("ctrl+v Return")} +
              saveAs("Pasted Value"),
          {{"Pasted Value", {{"punch", "75"}}}}},
+        {"first start: Escape closes the quick start before any click",
+         true,
+         {keys("Escape"), click(at::saveAsKey), type("No Click First"), keys("Return")},
+         {{"No Click First"}}},
+        {"Ctrl+Z undoes a change right after the editor opens again, with no click first",
+         false,
+         std::vector<Step>{ctrlClick(at::punchKnob), type("70"), keys("Return"), reopen(), keys("ctrl+z")} +
+             saveAs("Undone After Reopen"),
+         {{"Undone After Reopen", {{"punch", "50"}}}}},
+        {"the browser's delete question cancelled; Escape closes the browser",
+         false,
+         saveAs("Kept") +
+             std::vector<Step>{click(at::presetName), click(at::browserSearch), type("Kept"),
+                               rightClick(at::browserFirstRow), keys("Down Down Down Down Down Return"),
+                               keys("Escape"), keys("Escape")} +
+             saveAs("After Cancel"),
+         {{"Kept"}, {"After Cancel"}}},
+        {"Ctrl+Z undoes what a clicked menu row did",
+         false,
+         std::vector<Step>{ctrlClick(at::mixKnob), type("30"), keys("Return"), rightClick(at::mixKnob),
+                           menuClick(at::knobMenuDefaultRow), keys("ctrl+z")} +
+             saveAs("Default Undone"),
+         {{"Default Undone", {{"mix", "30"}}}}},
     };
     return table;
 }
@@ -211,6 +247,9 @@ struct Driver
 {
     Point origin;                    // the editor's top left corner on the screen
     std::function<void(int)> runFor; // runs the host's message loop for about that many milliseconds
+    // Closes the host's window with the editor, opens them again and waits until the plug-in has the
+    // keyboard; the editor's new place on the screen, or nothing when the keyboard never reached it.
+    std::function<std::optional<Point>()> reopen;
 };
 
 inline std::string quoted(const std::string& text)
@@ -244,7 +283,13 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     case Step::Kind::clipboard:
         // xclip stays behind as the clipboard's owner and answers the plug-in's request.
         return "printf '%s' " + quoted(step.text) + " | xclip -selection clipboard >/dev/null 2>&1";
+    case Step::Kind::menuClick:
+        // The framework names a popup menu's window "menu"; it opens beside or above the pointer, as fits.
+        return "eval $(xdotool getwindowgeometry --shell $(xdotool search --onlyvisible --name '^menu$' | "
+               "tail -n 1)) && xdotool mousemove $((X + " +
+               std::to_string(step.where.x) + ")) $((Y + " + std::to_string(step.where.y) + ")) click 1";
     case Step::Kind::pastedElsewhere:
+    case Step::Kind::reopen:
         break;
     }
     return "false";
@@ -326,37 +371,34 @@ inline bool plugInHasTheKeyboard(unsigned long hostWindow)
     return false;
 }
 
-// As a host does once its window is shown and active: the X input focus goes to the plug-in's window, so the
-// keys reach it. The window manager makes a new window active some time after it is shown, which moves the X
-// focus to the host's window, and the framework's own embedding moves it to a window of the host's when the
-// host's component takes the focus; keys are sent only once the plug-in has kept the focus for a while.
-inline bool giveKeyboardToPlugIn(unsigned long hostWindow, const std::function<void(int)>& runFor)
+// Waits for the keyboard to reach the plug-in the way it does in a real host: the window manager makes the
+// host's window active some time after it is shown, and the plug-in takes the X focus into its own window
+// from there. Nothing here moves the focus; keys are sent only once the plug-in has kept it for a while.
+inline bool plugInTakesTheKeyboard(unsigned long hostWindow, const std::function<void(int)>& runFor)
 {
     int heldFor = 0;
     for (int attempt = 0; attempt < 100 && heldFor < 3; ++attempt)
     {
-        if (plugInHasTheKeyboard(hostWindow))
-        {
-            ++heldFor;
-        }
-        else
-        {
-            heldFor = 0;
-            if (const auto plugIn = plugInWindowIn(hostWindow))
-                std::system(("xdotool windowfocus " + std::to_string(plugIn) + " 2>/dev/null").c_str());
-        }
+        heldFor = plugInHasTheKeyboard(hostWindow) ? heldFor + 1 : 0;
         runFor(100);
     }
     return heldFor >= 3;
 }
 
-inline void run(const Flow& flow, const Driver& driver)
+inline void run(const Flow& flow, Driver driver)
 {
     for (const auto& step : flow.steps)
     {
         if (step.kind == Step::Kind::pastedElsewhere)
         {
             EXPECT_EQ(pastedByAnotherProgram(driver), step.text) << flow.what;
+            continue;
+        }
+        if (step.kind == Step::Kind::reopen)
+        {
+            const auto origin = driver.reopen();
+            ASSERT_TRUE(origin.has_value()) << "the reopened editor never got the keyboard";
+            driver.origin = *origin;
             continue;
         }
         ASSERT_EQ(std::system(commandFor(step, driver).c_str()), 0) << commandFor(step, driver);

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace
 {
 class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
@@ -17,14 +19,16 @@ class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
         ASSERT_NE(mainWindow.display, nullptr);
-        ASSERT_NE(parent.display, nullptr);
+        ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, [](int ms) { ::usleep(ms * 1000); }));
+        parent = std::make_unique<HostWindow>(0, mainWindow.window);
+        ASSERT_NE(parent->display, nullptr);
         ASSERT_TRUE(editorflows::startFrom(GetParam()));
     }
 
     void TearDown() override { writeQuietEditorSettings(); }
 
     HostWindow mainWindow;
-    HostWindow parent{0, mainWindow.window};
+    std::unique_ptr<HostWindow> parent;
 };
 } // namespace
 
@@ -34,23 +38,23 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
     SCOPED_TRACE(flow.what);
     SolkInstance solk;
     ASSERT_TRUE(solk.ok());
-    const auto* gui = openEditorIn(parent, solk);
+    const auto* gui = openEditorIn(*parent, solk);
     ASSERT_NE(gui, nullptr);
 
     const auto runFor = [&solk](int ms) { solk.host.pump(ms); };
-    ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(parent.window, runFor))
+    ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(parent->window, runFor))
         << "the plug-in's window never got the keyboard";
     const auto reopen = [&]() -> std::optional<editorflows::Point>
     {
         gui->destroy(solk.plugin);
-        parent.hideAndShow();
-        if (openEditorIn(parent, solk) == nullptr ||
-            !editorflows::plugInTakesTheKeyboard(parent.window, runFor))
+        parent->hideAndShow();
+        if (openEditorIn(*parent, solk) == nullptr ||
+            !editorflows::plugInTakesTheKeyboard(parent->window, runFor))
             return std::nullopt;
-        const auto [x, y] = parent.screenPosition();
+        const auto [x, y] = parent->screenPosition();
         return editorflows::Point{x, y};
     };
-    const auto [x, y] = parent.screenPosition();
+    const auto [x, y] = parent->screenPosition();
     editorflows::run(flow, {{x, y}, runFor, reopen});
     editorflows::expectSaved(flow);
     gui->destroy(solk.plugin);

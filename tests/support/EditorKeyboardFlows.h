@@ -449,6 +449,19 @@ inline bool plugInHasTheKeyboard(unsigned long hostWindow)
     return false;
 }
 
+// Runs the host's message loop until the window manager has made the window the active one, for at most
+// 10 s: a DAW's main window is active before the user opens a plug-in's window over it.
+inline bool becomesActive(unsigned long window, const std::function<void(int)>& runFor)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        if (std::strtoul(outputOf("xdotool getactivewindow 2>/dev/null").c_str(), nullptr, 10) == window)
+            return true;
+        runFor(100);
+    }
+    return false;
+}
+
 // Waits for the keyboard to reach the plug-in the way it does in a real host: the window manager makes the
 // host's window active some time after it is shown, and the plug-in takes the X focus into its own window
 // from there. Nothing here moves the focus; keys are sent only once the plug-in has kept it for a while.

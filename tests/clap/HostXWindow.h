@@ -70,11 +70,15 @@ struct HostWindow
     }
     int children() const { return childWindows(display, window); }
 
-    // Unmaps the window and maps it again, as a host does when the user closes its window and opens it again.
-    void hideAndShow()
+    // A host fills its plug-in window before it shows it: the plug-in's window is put inside while this one
+    // is hidden, and the window manager makes it active only once it is shown.
+    void hide()
     {
         XUnmapWindow(display, window);
         XSync(display, False);
+    }
+    void show()
+    {
         XMapWindow(display, window);
         XSync(display, False);
     }

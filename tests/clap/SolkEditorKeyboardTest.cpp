@@ -38,8 +38,10 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
     SCOPED_TRACE(flow.what);
     SolkInstance solk;
     ASSERT_TRUE(solk.ok());
+    parent->hide();
     const auto* gui = openEditorIn(*parent, solk);
     ASSERT_NE(gui, nullptr);
+    parent->show();
 
     const auto runFor = [&solk](int ms) { solk.host.pump(ms); };
     ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(parent->window, runFor))
@@ -47,9 +49,11 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
     const auto reopen = [&]() -> std::optional<editorflows::Point>
     {
         gui->destroy(solk.plugin);
-        parent->hideAndShow();
-        if (openEditorIn(*parent, solk) == nullptr ||
-            !editorflows::plugInTakesTheKeyboard(parent->window, runFor))
+        parent->hide();
+        if (openEditorIn(*parent, solk) == nullptr)
+            return std::nullopt;
+        parent->show();
+        if (!editorflows::plugInTakesTheKeyboard(parent->window, runFor))
             return std::nullopt;
         const auto [x, y] = parent->screenPosition();
         return editorflows::Point{x, y};

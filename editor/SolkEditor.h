@@ -10,6 +10,7 @@
 #include "uikit/MenuLook.h"
 #include "uikit/MenuTips.h"
 #include "uikit/PresetMetaPlate.h"
+#include "uikit/TakesKeyboardWhenShown.h"
 #include "uikit/TooltipLook.h"
 #include "uikit/TopBar.h"
 
@@ -143,6 +144,7 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     bool scaleRecheckPosted = false;
     bool quickStartDue = false;
     int tickCount = 0;
+    orbel::TakesKeyboardWhenShown keyboardWhenShown{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SolkEditor)
 };

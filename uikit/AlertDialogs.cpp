@@ -2,6 +2,7 @@
 
 #include "services/DesktopLauncher.h"
 #include "services/UpdateTexts.h"
+#include "uikit/KeepsFocus.h"
 
 namespace orbel
 {
@@ -18,16 +19,21 @@ juce::AlertWindow* makeAlert(juce::Component* parent, juce::LookAndFeel* lookAnd
         window->setLookAndFeel(lookAndFeel);
     return window;
 }
+} // namespace
 
 // From here on the modal-component manager owns the window and deletes it once it is dismissed.
-void openModal(juce::AlertWindow* window, std::function<void(int)> onResult)
+void openAlert(juce::AlertWindow* window, std::function<void(int)> onResult)
 {
-    juce::ModalComponentManager::Callback* callback = nullptr;
-    if (onResult)
-        callback = juce::ModalCallbackFunction::create(std::move(onResult));
-    window->enterModalState(true, callback, true);
+    const juce::Component::SafePointer<juce::Component> hadFocus(keptfocus::current());
+    const auto answered = [hadFocus, onResult = std::move(onResult)](int result)
+    {
+        if (auto* component = hadFocus.getComponent())
+            keptfocus::request(*component);
+        if (onResult)
+            onResult(result);
+    };
+    window->enterModalState(true, juce::ModalCallbackFunction::create(answered), true);
 }
-} // namespace
 
 void askYesNo(juce::Component* parent, juce::LookAndFeel* lookAndFeel, const juce::String& title,
               const juce::String& message, const juce::String& yesText, const juce::String& noText,
@@ -38,7 +44,7 @@ void askYesNo(juce::Component* parent, juce::LookAndFeel* lookAndFeel, const juc
     window->addButton(noText, dismissive, juce::KeyPress(juce::KeyPress::escapeKey));
     // The action usually works on the parent; an answer given after the parent has gone does nothing.
     const bool hasParent = parent != nullptr;
-    openModal(window,
+    openAlert(window,
               [onYes = std::move(onYes), hasParent,
                guard = juce::Component::SafePointer<juce::Component>(parent)](int result)
               {
@@ -56,7 +62,7 @@ void showUpdateAlert(juce::Component* parent, juce::LookAndFeel* lookAndFeel,
     if (offersDownload)
         window->addButton("DOWNLOAD", affirmative, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("LATER", dismissive, juce::KeyPress(juce::KeyPress::escapeKey));
-    openModal(window,
+    openAlert(window,
               [link = update.downloadUrl, offersDownload](int result)
               {
                   if (result == affirmative && offersDownload)
@@ -70,6 +76,6 @@ void showMessage(juce::Component* parent, juce::LookAndFeel* lookAndFeel, const 
     auto* window = makeAlert(parent, lookAndFeel, title, message);
     window->addButton("OK", dismissive, juce::KeyPress(juce::KeyPress::returnKey),
                       juce::KeyPress(juce::KeyPress::escapeKey));
-    openModal(window, nullptr);
+    openAlert(window, nullptr);
 }
 } // namespace orbel

@@ -29,6 +29,13 @@ void request(juce::Component& component)
         holder() = &component;
 }
 
+juce::Component* current()
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        return focused;
+    return holder().get();
+}
+
 void gained(juce::Component& component, juce::Component::FocusChangeType cause)
 {
     auto* const previous = holder().get();

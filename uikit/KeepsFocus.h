@@ -27,6 +27,10 @@ namespace keptfocus
 // hands the focus to one of its components.
 void request(juce::Component& component);
 
+// The component that has the keyboard focus, or else the one that was asked for it last and still wants it;
+// null when there is none.
+juce::Component* current();
+
 void gained(juce::Component& component, juce::Component::FocusChangeType cause);
 void lost(juce::Component& component);
 } // namespace keptfocus

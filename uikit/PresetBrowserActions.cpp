@@ -1,6 +1,7 @@
 // The row menu and the two questions it asks: deleting and renaming a user preset.
 #include "uikit/PresetBrowserBase.h"
 
+#include "uikit/AlertDialogs.h"
 #include "uikit/PresetListFilter.h"
 
 namespace orbel
@@ -16,12 +17,6 @@ std::unique_ptr<juce::AlertWindow> makeQuestion(juce::Component& browser, const 
         std::make_unique<juce::AlertWindow>(title, message, juce::MessageBoxIconType::NoIcon, &browser);
     window->setLookAndFeel(&browser.getLookAndFeel());
     return window;
-}
-
-// The window deletes itself when dismissed; the answer arrives on the message thread.
-void ask(std::unique_ptr<juce::AlertWindow> window, std::function<void(int)> answer)
-{
-    window.release()->enterModalState(true, juce::ModalCallbackFunction::create(std::move(answer)), true);
 }
 } // namespace
 
@@ -89,15 +84,15 @@ void PresetBrowserBase::remove(const Item& row)
         makeQuestion(*this, "Delete preset", "Move \"" + row.name + "\" to the " + trashName() + "?");
     window->addButton("Delete", 1);
     window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    ask(std::move(window),
-        [browser = SafeBrowser(this), row](int result)
-        {
-            if (result != 1 || browser == nullptr)
-                return;
-            if (browser->callbacks.remove)
-                browser->callbacks.remove(row);
-            browser->reload();
-        });
+    openAlert(window.release(),
+              [browser = SafeBrowser(this), row](int result)
+              {
+                  if (result != 1 || browser == nullptr)
+                      return;
+                  if (browser->callbacks.remove)
+                      browser->callbacks.remove(row);
+                  browser->reload();
+              });
 }
 
 void PresetBrowserBase::rename(const Item& row)
@@ -107,19 +102,19 @@ void PresetBrowserBase::rename(const Item& row)
     window->addButton("Rename", 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     auto* question = window.get();
-    ask(std::move(window),
-        [browser = SafeBrowser(this), dialog = juce::Component::SafePointer<juce::AlertWindow>(question),
-         row](int result)
-        {
-            const auto newName =
-                dialog != nullptr ? dialog->getTextEditorContents("name").trim() : juce::String();
-            if (browser == nullptr || result != 1 || newName.isEmpty() || newName == row.name ||
-                !browser->callbacks.rename)
-                return;
-            const auto finalName = browser->callbacks.rename(row, newName);
-            if (finalName.isNotEmpty() && browser->selectedKey == presetKey(row))
-                browser->selectedKey = "U:" + finalName;
-            browser->reload();
-        });
+    openAlert(window.release(),
+              [browser = SafeBrowser(this),
+               dialog = juce::Component::SafePointer<juce::AlertWindow>(question), row](int result)
+              {
+                  const auto newName =
+                      dialog != nullptr ? dialog->getTextEditorContents("name").trim() : juce::String();
+                  if (browser == nullptr || result != 1 || newName.isEmpty() || newName == row.name ||
+                      !browser->callbacks.rename)
+                      return;
+                  const auto finalName = browser->callbacks.rename(row, newName);
+                  if (finalName.isNotEmpty() && browser->selectedKey == presetKey(row))
+                      browser->selectedKey = "U:" + finalName;
+                  browser->reload();
+              });
 }
 } // namespace orbel

@@ -7,6 +7,7 @@
 #include "SolkInstance.h"
 #include "wrappers/clap/ClapAbi.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <string>
@@ -38,21 +39,32 @@ inline Window onlyChildOf(Display* display, Window window)
     return child;
 }
 
+// Makes a window that is not mapped yet stand as a DAW's plug-in window does (Ardour's): a utility window
+// kept over the host's main window. When the X focus falls back to the root window (the window that had it
+// was destroyed), the window manager gives it to the main window, not to a utility window.
+inline void standAsToolOf(Display* display, Window window, Window mainWindow)
+{
+    XSetTransientForHint(display, window, mainWindow);
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom utility = XInternAtom(display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&utility), 1);
+}
+
 struct HostWindow
 {
-    // A host may keep the window unmapped for a while (mapped = false) and map it later.
-    explicit HostWindow(unsigned long background = 0, bool mapped = true) : display(XOpenDisplay(nullptr))
+    // With a main window, the host's window is a tool window of it (standAsToolOf). A host may keep the window
+    // unmapped for a while (mapped = false) and show it later.
+    explicit HostWindow(unsigned long background = 0, Window mainWindow = 0, bool mapped = true)
+        : display(XOpenDisplay(nullptr))
     {
         if (display == nullptr)
             return;
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, background);
+        if (mainWindow != 0)
+            standAsToolOf(display, window, mainWindow);
         if (mapped)
             XMapWindow(display, window);
-        XSync(display, False);
-    }
-    void map()
-    {
-        XMapWindow(display, window);
         XSync(display, False);
     }
     ~HostWindow()
@@ -73,6 +85,19 @@ struct HostWindow
         return w;
     }
     int children() const { return childWindows(display, window); }
+
+    // A host fills its plug-in window before it shows it: the plug-in's window is put inside while this one
+    // is hidden, and the window manager makes it active only once it is shown.
+    void hide()
+    {
+        XUnmapWindow(display, window);
+        XSync(display, False);
+    }
+    void show()
+    {
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
 
     // Destroys the window, as a host does when the user closes it.
     void close()

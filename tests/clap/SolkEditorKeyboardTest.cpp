@@ -1,7 +1,13 @@
 // The editor in the test host's own X11 window on a private display (with-x-display.sh), typed into through
-// the X server: every field that opens for typing takes the keys, whatever was open before.
+// the X server: every field that opens for typing takes the keys, whatever was open before. The host's
+// window is a tool window over a main window of the host's, as a DAW's plug-in window is, and the X focus is
+// left to the window manager and the plug-in.
 #include "HostXWindow.h"
 #include "tests/support/EditorKeyboardFlows.h"
+
+#include <memory>
+
+#include <unistd.h>
 
 namespace
 {
@@ -12,13 +18,17 @@ class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_NE(parent.display, nullptr);
+        ASSERT_NE(mainWindow.display, nullptr);
+        ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, [](int ms) { ::usleep(ms * 1000); }));
+        parent = std::make_unique<HostWindow>(0, mainWindow.window);
+        ASSERT_NE(parent->display, nullptr);
         ASSERT_TRUE(editorflows::startFrom(GetParam()));
     }
 
     void TearDown() override { writeQuietEditorSettings(); }
 
-    HostWindow parent;
+    HostWindow mainWindow;
+    std::unique_ptr<HostWindow> parent;
 };
 } // namespace
 
@@ -28,14 +38,28 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
     SCOPED_TRACE(flow.what);
     SolkInstance solk;
     ASSERT_TRUE(solk.ok());
-    const auto* gui = openEditorIn(parent, solk);
+    parent->hide();
+    const auto* gui = openEditorIn(*parent, solk);
     ASSERT_NE(gui, nullptr);
-    solk.host.pump(200);
+    parent->show();
 
     const auto runFor = [&solk](int ms) { solk.host.pump(ms); };
-    ASSERT_TRUE(editorflows::giveKeyboardToPlugIn(parent.window, runFor));
-    const auto [x, y] = parent.screenPosition();
-    editorflows::run(flow, {{x, y}, runFor});
+    ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(parent->window, runFor))
+        << "the plug-in's window never got the keyboard";
+    const auto reopen = [&]() -> std::optional<editorflows::Point>
+    {
+        gui->destroy(solk.plugin);
+        parent->hide();
+        if (openEditorIn(*parent, solk) == nullptr)
+            return std::nullopt;
+        parent->show();
+        if (!editorflows::plugInTakesTheKeyboard(parent->window, runFor))
+            return std::nullopt;
+        const auto [x, y] = parent->screenPosition();
+        return editorflows::Point{x, y};
+    };
+    const auto [x, y] = parent->screenPosition();
+    editorflows::run(flow, {{x, y}, runFor, reopen});
     editorflows::expectSaved(flow);
     gui->destroy(solk.plugin);
 }

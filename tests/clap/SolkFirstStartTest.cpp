@@ -55,7 +55,7 @@ TEST(SolkClapFirstStart, TheQuickStartShowsInTheFirstEditorOnScreenAndOnlyThenCo
     EXPECT_EQ(quickStartRecord(), "") << "after editors that were never given a window";
 
     // A host may also give the editor a window before it maps that window.
-    HostWindow host(0, false);
+    HostWindow host(0, 0, false);
     ASSERT_NE(host.display, nullptr);
     const auto window = host.clapWindow();
     ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
@@ -64,7 +64,7 @@ TEST(SolkClapFirstStart, TheQuickStartShowsInTheFirstEditorOnScreenAndOnlyThenCo
     solk.host.pump(500);
     EXPECT_EQ(quickStartRecord(), "") << "while the host's window is not mapped";
 
-    host.map();
+    host.show();
     solk.host.pump(1000);
     const auto first = screenshotOfEditor(host, "clap_first_start");
     ASSERT_EQ(first.width, 1000);

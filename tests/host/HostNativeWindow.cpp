@@ -8,3 +8,18 @@ void destroyNativeWindow(juce::Component& window)
     x11->xDestroyWindow(display, (::Window)(juce::pointer_sized_uint)window.getWindowHandle());
     x11->xSync(display, False);
 }
+
+void standAsToolOf(juce::Component& window, juce::Component& mainWindow)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x11 = juce::X11Symbols::getInstance();
+    const auto tool = (::Window)(juce::pointer_sized_uint)window.getWindowHandle();
+    const auto main = (::Window)(juce::pointer_sized_uint)mainWindow.getWindowHandle();
+    x11->xChangeProperty(display, tool, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*>(&main), 1);
+    const auto type = x11->xInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const auto utility = x11->xInternAtom(display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    x11->xChangeProperty(display, tool, type, XA_ATOM, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*>(&utility), 1);
+    x11->xSync(display, False);
+}

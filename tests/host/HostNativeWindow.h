@@ -7,3 +7,8 @@
 // its peer still exist. The framework's own removeFromDesktop would delete the peer behind the back of the
 // framework's X embedding, which keeps a raw pointer to it and calls into it on the next X event.
 void destroyNativeWindow(juce::Component& window);
+
+// Makes a window that is not mapped yet stand as a DAW's plug-in window does (Ardour's): a utility window
+// kept over the host's main window. When the X focus falls back to the root window (the window that had it
+// was destroyed), the window manager gives it to the main window, not to a utility window.
+void standAsToolOf(juce::Component& window, juce::Component& mainWindow);

@@ -1,5 +1,7 @@
 // The editor in the framework's VST3 hosting on a private X display (with-x-display.sh), typed into through
-// the X server: every field that opens for typing takes the keys, whatever was open before.
+// the X server: every field that opens for typing takes the keys, whatever was open before. The host's
+// window is a tool window over a main window of the host's, as a DAW's plug-in window is, and the X focus is
+// left to the window manager and the plug-in.
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
 #include "support/EditorKeyboardFlows.h"
@@ -18,11 +20,33 @@ class HostedEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
         ASSERT_TRUE(editorflows::startFrom(GetParam()));
         plugin = HostedPlugin::load();
         ASSERT_NE(plugin, nullptr);
+        mainWindow.setSize(1100, 450);
+        mainWindow.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+        mainWindow.setVisible(true);
     }
 
     void TearDown() override { writeQuietEditorSettings(); }
 
+    // The editor in a new host window, once the plug-in has taken the keyboard there; null when it never did.
+    std::unique_ptr<HostWindow> openEditor()
+    {
+        auto window = std::make_unique<HostWindow>(plugin->createEditorIfNeeded(), &mainWindow);
+        window->leaveKeyboardToPlugIn();
+        if (!editorflows::plugInTakesTheKeyboard(
+                (unsigned long)(juce::pointer_sized_uint)window->getWindowHandle(), runFor))
+            return nullptr;
+        return window;
+    }
+
+    static editorflows::Point originOf(const HostWindow& window)
+    {
+        const auto origin = window.getScreenPosition();
+        return {origin.x, origin.y};
+    }
+
+    const std::function<void(int)> runFor = [](int ms) { HostedPlugin::pumpMessages(ms); };
     std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::Component mainWindow;
 };
 } // namespace
 
@@ -30,15 +54,17 @@ TEST_P(HostedEditorKeyboard, EndsWithThePresetsItTyped)
 {
     const auto& flow = GetParam();
     SCOPED_TRACE(flow.what);
-    HostWindow window(plugin->createEditorIfNeeded());
-    window.leaveKeyboardToPlugIn();
-    HostedPlugin::pumpMessages(500);
-
-    const auto runFor = [](int ms) { HostedPlugin::pumpMessages(ms); };
-    ASSERT_TRUE(editorflows::giveKeyboardToPlugIn(
-        (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle(), runFor));
-    const auto origin = window.getScreenPosition();
-    editorflows::run(flow, {{origin.x, origin.y}, runFor});
+    auto window = openEditor();
+    ASSERT_NE(window, nullptr) << "the plug-in's window never got the keyboard";
+    const auto reopen = [&]() -> std::optional<editorflows::Point>
+    {
+        window.reset();
+        window = openEditor();
+        if (window == nullptr)
+            return std::nullopt;
+        return originOf(*window);
+    };
+    editorflows::run(flow, {originOf(*window), runFor, reopen});
     editorflows::expectSaved(flow);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostNativeWindow.h"
 #include "host/HostedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,11 +10,15 @@
 // The host's window around the plug-in's view: a plain top-level window that follows the view's size.
 struct HostWindow : juce::Component
 {
-    explicit HostWindow(juce::AudioProcessorEditor* hosted) : editor(hosted)
+    // With a main window, the host's window is a tool window of it (standAsToolOf).
+    explicit HostWindow(juce::AudioProcessorEditor* hosted, juce::Component* mainWindow = nullptr)
+        : editor(hosted)
     {
         addAndMakeVisible(*editor);
         setBounds(editor->getBounds().withPosition(0, 0));
         addToDesktop(0);
+        if (mainWindow != nullptr)
+            standAsToolOf(*this, *mainWindow);
         setVisible(true);
         // As a host does, give the keyboard to the plug-in's view: its window then has the X focus, so the
         // plug-in counts as the active application (keys and tooltips).
@@ -21,9 +26,9 @@ struct HostWindow : juce::Component
         for (auto* child : editor->getChildren())
             child->grabKeyboardFocus();
     }
-    // For a test that gives the X focus to the plug-in's window itself, as a host without a toolkit does: the
-    // host's own components then never take the keyboard, since the framework's embedding moves the X focus
-    // to a window of the host's whenever its component gets it.
+    // As a DAW's window: the host's own components never take the keyboard (the framework's embedding would
+    // move the X focus to a window of the host's whenever its component gets it), and the X focus is left to
+    // the window manager and the plug-in.
     void leaveKeyboardToPlugIn()
     {
         std::function<void(juce::Component&)> refuseFocus = [&](juce::Component& c)

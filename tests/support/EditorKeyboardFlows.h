@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -45,6 +46,12 @@ constexpr Point plateName{410, 112}, plateCategory{647, 112}, plateAddTag{316, 1
     plateDescription{500, 241};
 // The preset browser's search box and its first row.
 constexpr Point browserSearch{448, 34}, browserFirstRow{488, 97};
+// A knob's menu, from its window's top left corner: its "Default" row, the first under the knob's name.
+constexpr Point knobMenuDefaultRow{40, 41};
+// The alert that tells why nothing was done (its title is the product's name), and the browser's delete
+// question's "Delete" key, from its window's top left corner.
+constexpr const char* productAlert = "S.{1,2}LK";
+constexpr Point deleteButton{120, 110};
 } // namespace at
 
 struct Step
@@ -58,6 +65,10 @@ struct Step
         type,            // text typed one key at a time
         clipboard,       // the X clipboard's text, owned by another program
         pastedElsewhere, // the text another program pastes from the X clipboard must be this
+        reopen,          // the host closes the editor's window and opens the editor again
+        windowClick,     // a click at a place in the visible window of that name (a menu, an alert)
+        windowShown,     // waits until a window of that name is on screen
+        windowGone,      // waits until no window of that name is on screen
     };
     Kind kind;
     Point where{};
@@ -92,6 +103,27 @@ inline Step pastedElsewhere(const char* text)
 {
     return {Step::Kind::pastedElsewhere, {}, text};
 }
+// The framework names a popup menu's window "menu"; it opens beside or above the pointer, as fits.
+inline Step menuClick(Point p)
+{
+    return {Step::Kind::windowClick, p, "menu"};
+}
+inline Step windowClick(const char* name, Point p)
+{
+    return {Step::Kind::windowClick, p, name};
+}
+inline Step windowShown(const char* name)
+{
+    return {Step::Kind::windowShown, {}, name};
+}
+inline Step windowGone(const char* name)
+{
+    return {Step::Kind::windowGone, {}, name};
+}
+inline Step reopen()
+{
+    return {Step::Kind::reopen};
+}
 
 // A preset the flow saves, with attributes its file must hold (numbers compared as numbers).
 struct SavedPreset
@@ -106,6 +138,7 @@ struct Flow
     bool firstStart; // no settings file yet: the quick start opens with the editor
     std::vector<Step> steps;
     std::vector<SavedPreset> saved;
+    std::vector<std::string> deleted{}; // presets the flow saved and then deleted: no file of theirs is left
 };
 
 inline void PrintTo(const Flow& flow, std::ostream* out)
@@ -129,6 +162,36 @@ inline std::vector<Step> operator+(std::vector<Step> first, const std::vector<St
 {
     first.insert(first.end(), then.begin(), then.end());
     return first;
+}
+
+// SAVE AS with a name no file can have, until the alert that refuses it is on screen.
+inline std::vector<Step> refusedName()
+{
+    return {click(at::saveAsKey), keys("ctrl+a"), type("/"), keys("Return"), windowShown(at::productAlert)};
+}
+
+// A new name typed over the save plate's name, saved with Return.
+inline std::vector<Step> renamed(const char* name)
+{
+    return {keys("ctrl+a"), type(name), keys("Return")};
+}
+
+// The browser opened on a user preset, until the question whether to delete it is on screen.
+inline std::vector<Step> deleteQuestionFor(const char* name)
+{
+    return {click(at::presetName),
+            click(at::browserSearch),
+            type(name),
+            rightClick(at::browserFirstRow),
+            keys("Down Down Down Down Down Return"),
+            windowShown("Delete preset")};
+}
+
+// Escape closes the browser, so the punch knob under it takes a typed value that is then saved.
+inline std::vector<Step> escapeFromBrowser(const char* name)
+{
+    return std::vector<Step>{keys("Escape"), ctrlClick(at::punchKnob), type("70"), keys("Return")} +
+           saveAs(name);
 }
 
 inline const std::vector<Flow>& flows()
@@ -202,6 +265,51 @@ inline const std::vector<Flow>& flows()
          std::vector<Step>{clipboard("75"), ctrlClick(at::punchKnob), keys("ctrl+v Return")} +
              saveAs("Pasted Value"),
          {{"Pasted Value", {{"punch", "75"}}}}},
+        {"first start: Escape closes the quick start before any click",
+         true,
+         {keys("Escape"), click(at::saveAsKey), type("No Click First"), keys("Return")},
+         {{"No Click First"}}},
+        {"Ctrl+Z undoes a change right after the editor opens again, with no click first",
+         false,
+         std::vector<Step>{ctrlClick(at::punchKnob), type("70"), keys("Return"), reopen(), keys("ctrl+z")} +
+             saveAs("Undone After Reopen"),
+         {{"Undone After Reopen", {{"punch", "50"}}}}},
+        {"a refused name's alert closed with Escape; the name typed after it saves",
+         false,
+         refusedName() + std::vector<Step>{keys("Escape"), windowGone(at::productAlert)} +
+             renamed("After Escape"),
+         {{"After Escape"}}},
+        {"a refused name's alert closed with Return; the name typed after it saves",
+         false,
+         refusedName() + std::vector<Step>{keys("Return"), windowGone(at::productAlert)} +
+             renamed("After Return"),
+         {{"After Return"}}},
+        {"the replace question cancelled; the name typed after it saves",
+         false,
+         saveAs("Taken") +
+             std::vector<Step>{click(at::saveAsKey), keys("ctrl+a"), type("Taken"), keys("Return"),
+                               windowShown("Save preset"), keys("Escape"), windowGone("Save preset")} +
+             renamed("Not Taken"),
+         {{"Taken"}, {"Not Taken"}}},
+        {"the browser's delete question cancelled; Escape closes the browser",
+         false,
+         saveAs("Kept") + deleteQuestionFor("Kept") +
+             std::vector<Step>{keys("Escape"), windowGone("Delete preset")} +
+             escapeFromBrowser("After Cancel"),
+         {{"Kept"}, {"After Cancel", {{"punch", "70"}}}}},
+        {"the browser's delete question confirmed; Escape closes the browser",
+         false,
+         saveAs("Deleted") + deleteQuestionFor("Deleted") +
+             std::vector<Step>{windowClick("Delete preset", at::deleteButton), windowGone("Delete preset")} +
+             escapeFromBrowser("After Delete"),
+         {{"After Delete", {{"punch", "70"}}}},
+         {"Deleted"}},
+        {"Ctrl+Z undoes what a clicked menu row did",
+         false,
+         std::vector<Step>{ctrlClick(at::mixKnob), type("30"), keys("Return"), rightClick(at::mixKnob),
+                           menuClick(at::knobMenuDefaultRow), keys("ctrl+z")} +
+             saveAs("Default Undone"),
+         {{"Default Undone", {{"mix", "30"}}}}},
     };
     return table;
 }
@@ -211,6 +319,9 @@ struct Driver
 {
     Point origin;                    // the editor's top left corner on the screen
     std::function<void(int)> runFor; // runs the host's message loop for about that many milliseconds
+    // Closes the host's window with the editor, opens them again and waits until the plug-in has the
+    // keyboard; the editor's new place on the screen, or nothing when the keyboard never reached it.
+    std::function<std::optional<Point>()> reopen;
 };
 
 inline std::string quoted(const std::string& text)
@@ -225,6 +336,11 @@ inline std::string pointerAt(const Driver& driver, Point p)
 {
     return "xdotool mousemove " + std::to_string(driver.origin.x + p.x) + " " +
            std::to_string(driver.origin.y + p.y);
+}
+
+inline std::string visibleWindowsNamed(const std::string& name)
+{
+    return "xdotool search --onlyvisible --name " + quoted("^" + name + "$");
 }
 
 inline std::string commandFor(const Step& step, const Driver& driver)
@@ -244,7 +360,14 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     case Step::Kind::clipboard:
         // xclip stays behind as the clipboard's owner and answers the plug-in's request.
         return "printf '%s' " + quoted(step.text) + " | xclip -selection clipboard >/dev/null 2>&1";
+    case Step::Kind::windowClick:
+        return "eval $(xdotool getwindowgeometry --shell $(" + visibleWindowsNamed(step.text) +
+               " | tail -n 1)) && xdotool mousemove $((X + " + std::to_string(step.where.x) + ")) $((Y + " +
+               std::to_string(step.where.y) + ")) click 1";
     case Step::Kind::pastedElsewhere:
+    case Step::Kind::reopen:
+    case Step::Kind::windowShown:
+    case Step::Kind::windowGone:
         break;
     }
     return "false";
@@ -326,37 +449,67 @@ inline bool plugInHasTheKeyboard(unsigned long hostWindow)
     return false;
 }
 
-// As a host does once its window is shown and active: the X input focus goes to the plug-in's window, so the
-// keys reach it. The window manager makes a new window active some time after it is shown, which moves the X
-// focus to the host's window, and the framework's own embedding moves it to a window of the host's when the
-// host's component takes the focus; keys are sent only once the plug-in has kept the focus for a while.
-inline bool giveKeyboardToPlugIn(unsigned long hostWindow, const std::function<void(int)>& runFor)
+// Runs the host's message loop until the window manager has made the window the active one, for at most
+// 10 s: a DAW's main window is active before the user opens a plug-in's window over it.
+inline bool becomesActive(unsigned long window, const std::function<void(int)>& runFor)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        if (std::strtoul(outputOf("xdotool getactivewindow 2>/dev/null").c_str(), nullptr, 10) == window)
+            return true;
+        runFor(100);
+    }
+    return false;
+}
+
+// Waits for the keyboard to reach the plug-in the way it does in a real host: the window manager makes the
+// host's window active some time after it is shown, and the plug-in takes the X focus into its own window
+// from there. Nothing here moves the focus; keys are sent only once the plug-in has kept it for a while.
+inline bool plugInTakesTheKeyboard(unsigned long hostWindow, const std::function<void(int)>& runFor)
 {
     int heldFor = 0;
     for (int attempt = 0; attempt < 100 && heldFor < 3; ++attempt)
     {
-        if (plugInHasTheKeyboard(hostWindow))
-        {
-            ++heldFor;
-        }
-        else
-        {
-            heldFor = 0;
-            if (const auto plugIn = plugInWindowIn(hostWindow))
-                std::system(("xdotool windowfocus " + std::to_string(plugIn) + " 2>/dev/null").c_str());
-        }
+        heldFor = plugInHasTheKeyboard(hostWindow) ? heldFor + 1 : 0;
         runFor(100);
     }
     return heldFor >= 3;
 }
 
-inline void run(const Flow& flow, const Driver& driver)
+// Runs the host's message loop until a window of that name is on screen (or, with shown false, none is),
+// for at most 10 s; whether it came to that.
+inline bool waitForWindow(const std::string& name, bool shown, const Driver& driver)
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        if (outputOf(visibleWindowsNamed(name) + " 2>/dev/null").empty() != shown)
+            return true;
+        driver.runFor(100);
+    }
+    return false;
+}
+
+inline void run(const Flow& flow, Driver driver)
 {
     for (const auto& step : flow.steps)
     {
         if (step.kind == Step::Kind::pastedElsewhere)
         {
             EXPECT_EQ(pastedByAnotherProgram(driver), step.text) << flow.what;
+            continue;
+        }
+        if (step.kind == Step::Kind::reopen)
+        {
+            const auto origin = driver.reopen();
+            ASSERT_TRUE(origin.has_value()) << "the reopened editor never got the keyboard";
+            driver.origin = *origin;
+            continue;
+        }
+        if (step.kind == Step::Kind::windowShown || step.kind == Step::Kind::windowGone)
+        {
+            const bool shown = step.kind == Step::Kind::windowShown;
+            ASSERT_TRUE(waitForWindow(step.text, shown, driver))
+                << "the window \"" << step.text << (shown ? "\" never came" : "\" never went");
             continue;
         }
         ASSERT_EQ(std::system(commandFor(step, driver).c_str()), 0) << commandFor(step, driver);
@@ -420,6 +573,9 @@ inline testing::AssertionResult startFrom(const Flow& flow)
 
 inline void expectSaved(const Flow& flow)
 {
+    for (const auto& name : flow.deleted)
+        EXPECT_FALSE(std::filesystem::exists(presetsFolder() / (name + ".solk")))
+            << flow.what << ": " << name;
     for (const auto& preset : flow.saved)
     {
         const auto file = presetsFolder() / (preset.name + ".solk");

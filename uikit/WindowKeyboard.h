@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace orbel::windowkeyboard
+{
+// Where the X input focus lies, seen from a window of the plug-in inside a host's window.
+enum class Place
+{
+    offScreen,  // the window is not viewable (its host's window is hidden or not mapped yet)
+    elsewhere,  // another application's window, or no window, has the keyboard
+    hostWindow, // the host's window around this one has it: the host's window is the active one
+    thisWindow, // this window or a window inside it has it
+};
+
+// Whether the peer's window is viewable: mapped, inside windows that are all mapped.
+bool isOnScreen(juce::ComponentPeer& peer);
+
+Place whereIsKeyboard(juce::ComponentPeer& peer);
+
+// Gives the peer's window the X input focus; the framework's answer to the FocusIn hands the focus to the
+// component it last had, or to its first focusable one.
+void takeKeyboard(juce::ComponentPeer& peer);
+} // namespace orbel::windowkeyboard

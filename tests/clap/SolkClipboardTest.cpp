@@ -29,11 +29,14 @@ class SolkClapClipboard : public testing::Test
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
         ASSERT_NE(parent.display, nullptr);
+        ASSERT_TRUE(becomesActive(mainWindow.window, runFor));
         ASSERT_TRUE(startFrom({"", false, {}, {}}));
         ASSERT_TRUE(solk.ok());
         gui = openEditorIn(parent, solk);
         ASSERT_NE(gui, nullptr);
-        ASSERT_TRUE(giveKeyboardToPlugIn(parent.window, runFor));
+        parent.show();
+        ASSERT_TRUE(plugInTakesTheKeyboard(parent.window, runFor))
+            << "the plug-in's window never got the keyboard";
     }
 
     void TearDown() override
@@ -49,7 +52,9 @@ class SolkClapClipboard : public testing::Test
         run({"", false, std::move(steps), {}}, {{x, y}, runFor});
     }
 
-    HostWindow parent;
+    // The plug-in's window is a tool window over the host's main window, filled before it is shown.
+    HostWindow mainWindow;
+    HostWindow parent{0, mainWindow.window, false};
     SolkInstance solk;
     const clapabi::PluginGui* gui = nullptr;
     // The host's thread: the plug-in's loop, and between its turns the host's own window's events.

@@ -1,0 +1,138 @@
+// A font file and a preset file whose names are not UTF-8, with the VST3 module in the framework's hosting:
+// the editor's first paint reads every font folder, and "Load preset file..." lists the Presets folder, both
+// with the framework's own folder reading. The host_names_memcheck entry runs this under valgrind, which
+// fails the run on any read or write past a buffer; the preset beside them still loads through the dialog.
+#include "host/HostedEditorWindow.h"
+#include "host/HostedPlugin.h"
+#include "support/QuietEditorSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+const juce::File fontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+// "Caf" and a Windows-1252 euro sign, long enough that the framework's old copy of the name wrote past the
+// allocation's slack.
+std::string nameNotUtf8()
+{
+    return "Caf\x80" + std::string(80, 'x');
+}
+
+juce::File home()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+}
+
+juce::File presetsFolder()
+{
+    return home().getChildFile(".config/Orbel DSP/SOLK/Presets");
+}
+
+// Files that stay only for the test's run: an ASCII-named one beside each of those not UTF-8.
+class FilesNamedNotUtf8
+{
+  public:
+    FilesNamedNotUtf8()
+    {
+        const auto fonts = home().getChildFile(".fonts");
+        fonts.createDirectory();
+        presetsFolder().createDirectory();
+        for (const auto& name : {nameNotUtf8() + ".ttf", std::string("Plain.ttf")})
+            fontFile.copyFileTo(add(fonts, name));
+        for (const auto& name : {nameNotUtf8() + ".solk", std::string("Plain.solk")})
+            add(presetsFolder(), name)
+                .replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<SOLKPRESET mix=\"25.0\" presetName=\"Plain\"/>\n");
+    }
+    ~FilesNamedNotUtf8()
+    {
+        for (const auto& path : made)
+            std::remove(path.c_str());
+    }
+
+  private:
+    // A file made by its path's bytes, not by a name the framework would decode.
+    juce::File add(const juce::File& folder, const std::string& name)
+    {
+        made.push_back(folder.getFullPathName().toStdString() + "/" + name);
+        return juce::File::createFileWithoutCheckingPath(juce::String::fromUTF8(made.back().c_str()));
+    }
+
+    std::vector<std::string> made;
+};
+
+int run(const juce::String& command)
+{
+    return std::system(command.toRawUTF8());
+}
+
+// Pumps the host's messages until the condition holds; under valgrind everything takes many times as long.
+template <typename Condition> bool pumpUntil(Condition condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 180000u;
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        HostedPlugin::pumpMessages(100);
+    }
+    return true;
+}
+
+bool hasWindowTitled(const juce::String& title)
+{
+    return run("xdotool search --name '^" + title + "$' > /dev/null") == 0;
+}
+
+int visibleWindows()
+{
+    const auto output = juce::File::createTempFile("windows");
+    run("xdotool search --onlyvisible --name '' > " + output.getFullPathName().quoted());
+    const int count = juce::StringArray::fromLines(output.loadFileAsString().trim()).size();
+    output.deleteFile();
+    return count;
+}
+} // namespace
+
+TEST(HostedNamesNotUtf8, TheEditorPaintsAndTheLoadDialogListsTheirFolder)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+    ASSERT_TRUE(writeQuietEditorSettings());
+    const FilesNamedNotUtf8 files;
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE(plugin, nullptr);
+    auto* mix = HostedPlugin::parameterNamed(*plugin, "Mix");
+    ASSERT_NE(mix, nullptr);
+    {
+        HostWindow window(plugin->createEditorIfNeeded());
+        HostedPlugin::pumpMessages(500);
+
+        // The main menu's key, then its third row, "Load preset file...".
+        const int before = visibleWindows();
+        const auto key = window.getScreenPosition() + juce::Point<int>(973, 19);
+        ASSERT_EQ(run("xdotool mousemove " + juce::String(key.x) + " " + juce::String(key.y) + " click 1"),
+                  0);
+        ASSERT_TRUE(pumpUntil([&] { return visibleWindows() > before; })) << "the menu opened";
+        ASSERT_EQ(run("xdotool key Down Down Return"), 0);
+        ASSERT_TRUE(pumpUntil([] { return hasWindowTitled("Load preset file"); })) << "the dialog opened";
+
+        // The dialog's file name box takes the ASCII-named preset's path: Return goes to its folder, and
+        // again loads it.
+        HostedPlugin::pumpMessages(3000);
+        ASSERT_EQ(run("xdotool search --name '^Load preset file$' mousemove --window %1 300 438 click 1"), 0);
+        HostedPlugin::pumpMessages(1000);
+        const auto plain = presetsFolder().getChildFile("Plain.solk").getFullPathName();
+        ASSERT_EQ(run("xdotool key ctrl+a type --delay 5 " + plain.quoted('\'')), 0);
+        HostedPlugin::pumpMessages(1000);
+        ASSERT_EQ(run("xdotool key Return"), 0);
+        HostedPlugin::pumpMessages(1000);
+        ASSERT_EQ(run("xdotool key Return"), 0);
+        EXPECT_TRUE(pumpUntil([&] { return std::abs(mix->getValue() - 0.25f) < 1e-4f; }))
+            << "the preset beside them loaded";
+    }
+    HostedPlugin::pumpMessages(200);
+}

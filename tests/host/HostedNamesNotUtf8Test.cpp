@@ -82,18 +82,10 @@ template <typename Condition> bool pumpUntil(Condition condition)
     return true;
 }
 
-bool hasWindowTitled(const juce::String& title)
+bool hasWindowTitled(const juce::String& title, bool onScreenOnly = false)
 {
-    return run("xdotool search --name '^" + title + "$' > /dev/null") == 0;
-}
-
-int visibleWindows()
-{
-    const auto output = juce::File::createTempFile("windows");
-    run("xdotool search --onlyvisible --name '' > " + output.getFullPathName().quoted());
-    const int count = juce::StringArray::fromLines(output.loadFileAsString().trim()).size();
-    output.deleteFile();
-    return count;
+    return run("xdotool search " + juce::String(onScreenOnly ? "--onlyvisible " : "") + "--name '^" + title +
+               "$' > /dev/null") == 0;
 }
 } // namespace
 
@@ -109,14 +101,22 @@ TEST(HostedNamesNotUtf8, TheEditorPaintsAndTheLoadDialogListsTheirFolder)
     ASSERT_NE(mix, nullptr);
     {
         HostWindow window(plugin->createEditorIfNeeded());
+        ASSERT_NE(window.getPeer(), nullptr);
+        const auto id = juce::String((juce::pointer_sized_uint)window.getPeer()->getNativeHandle());
+        // The first paint reads the font folders; the window shows the editor once it is done.
+        ASSERT_TRUE(pumpUntil(
+            [&]
+            {
+                return run("import -window " + id +
+                           " -crop 1x1+480+300 +repage -format "
+                           "'%[fx:mean>0.02]' info: | grep -q 1") == 0;
+            }))
+            << "the editor painted";
         HostedPlugin::pumpMessages(500);
 
         // The main menu's key, then its third row, "Load preset file...".
-        const int before = visibleWindows();
-        const auto key = window.getScreenPosition() + juce::Point<int>(973, 19);
-        ASSERT_EQ(run("xdotool mousemove " + juce::String(key.x) + " " + juce::String(key.y) + " click 1"),
-                  0);
-        ASSERT_TRUE(pumpUntil([&] { return visibleWindows() > before; })) << "the menu opened";
+        ASSERT_EQ(run("xdotool mousemove --window " + id + " 973 19 click 1"), 0);
+        ASSERT_TRUE(pumpUntil([] { return hasWindowTitled("menu", true); })) << "the menu opened";
         ASSERT_EQ(run("xdotool key Down Down Return"), 0);
         ASSERT_TRUE(pumpUntil([] { return hasWindowTitled("Load preset file"); })) << "the dialog opened";
 

@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -31,37 +35,35 @@ juce::File presetsFolder()
     return home().getChildFile(".config/Orbel DSP/SOLK/Presets");
 }
 
-// Files that stay only for the test's run: an ASCII-named one beside each of those not UTF-8.
+// Files that stay only for the test's run: an ASCII-named one beside each of those not UTF-8. They are made
+// by their paths' bytes, since a name the framework holds is well-formed UTF-8.
 class FilesNamedNotUtf8
 {
   public:
     FilesNamedNotUtf8()
     {
-        const auto fonts = home().getChildFile(".fonts");
-        fonts.createDirectory();
-        presetsFolder().createDirectory();
+        const std::filesystem::path fonts = home().getChildFile(".fonts").getFullPathName().toStdString();
+        const std::filesystem::path presets = presetsFolder().getFullPathName().toStdString();
+        std::filesystem::create_directories(fonts);
+        std::filesystem::create_directories(presets);
         for (const auto& name : {nameNotUtf8() + ".ttf", std::string("Plain.ttf")})
-            fontFile.copyFileTo(add(fonts, name));
+            std::filesystem::copy_file(fontFile.getFullPathName().toStdString(), add(fonts / name),
+                                       std::filesystem::copy_options::overwrite_existing);
         for (const auto& name : {nameNotUtf8() + ".solk", std::string("Plain.solk")})
-            add(presetsFolder(), name)
-                .replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                 "<SOLKPRESET mix=\"25.0\" presetName=\"Plain\"/>\n");
+            std::ofstream(add(presets / name)) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                  "<SOLKPRESET mix=\"25.0\" presetName=\"Plain\"/>\n";
     }
     ~FilesNamedNotUtf8()
     {
-        for (const auto& path : made)
-            std::remove(path.c_str());
+        std::error_code ignored;
+        for (const auto& file : made)
+            std::filesystem::remove(file, ignored);
     }
 
   private:
-    // A file made by its path's bytes, not by a name the framework would decode.
-    juce::File add(const juce::File& folder, const std::string& name)
-    {
-        made.push_back(folder.getFullPathName().toStdString() + "/" + name);
-        return juce::File::createFileWithoutCheckingPath(juce::String::fromUTF8(made.back().c_str()));
-    }
+    const std::filesystem::path& add(const std::filesystem::path& file) { return made.emplace_back(file); }
 
-    std::vector<std::string> made;
+    std::vector<std::filesystem::path> made;
 };
 
 int run(const juce::String& command)

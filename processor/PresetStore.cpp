@@ -49,7 +49,7 @@ void logPresetNamesNotUtf8(const juce::File& folder, const std::vector<std::stri
 {
     for (const auto& name : names)
     {
-        const auto shown = orbel::withReplacementCharacters(name);
+        const auto shown = orbel::stringOfBytes(name);
         if (shown.endsWith(presetFileSuffix))
             logRefusedPresetOnce(
                 juce::File::createFileWithoutCheckingPath(folder.getFullPathName() + "/" + shown),

@@ -45,9 +45,7 @@ juce::String logText(const juce::String& message)
     while (!bytes.empty())
     {
         const auto next = firstUtf8Character(bytes);
-        if (!next.character)
-            text += "\\x" + hexDigits(static_cast<unsigned char>(bytes[0]), 2);
-        else if (const auto escape = escapeFor(*next.character); !escape.empty())
+        if (const auto escape = escapeFor(next.character.value_or(0xfffd)); !escape.empty())
             text += escape;
         else
             text.append(bytes.substr(0, next.length));

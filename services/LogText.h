@@ -9,9 +9,8 @@ namespace orbel
 // feed and carriage return become \t, \n and \r; the other C0 controls and DEL become \x followed by two
 // hex digits; the C1 controls (NEL among them) and the line and paragraph separators become \u followed by
 // four hex digits. A backslash becomes \\, so an escape in the log always stands for the character it
-// names and never for text that merely looks like one. Each byte that is not part of well-formed UTF-8
-// (a surrogate, an overlong form, a value past U+10FFFF or a sequence cut short among them) becomes \x
-// followed by its two hex digits, so the text is always UTF-8; only such bytes give \x80 to \xff.
+// names and never for text that merely looks like one. Text made of bytes that are not UTF-8 shows U+FFFD
+// where they were, as every string does.
 juce::String logText(const juce::String& message);
 
 } // namespace orbel

@@ -21,9 +21,11 @@ juce::File defaultFolder();
 // and processes have saved. Every change is written to disk before setValue returns, merged key by key
 // with what the others wrote, unless another writer keeps the file's lock: the change is then shown at once
 // and written from a timer on the message thread when the lock is free. Any key and value a juce::String
-// holds reads back byte for byte; a change that would take the file past what its reader takes (1000
-// values, 1 MiB) is not kept and is logged. A file that cannot be read is moved aside before the first
-// write replaces it. Keep no copy of the pointer beyond the current operation.
+// holds (always well-formed UTF-8) reads back byte for byte; a change that would take the file past what its
+// reader takes (1000 values, 1 MiB) is not kept and is logged. A key that an older build wrote with escapes
+// for bytes that are not UTF-8 is left out and logged; such bytes in a value read as U+FFFD. A file that
+// cannot be read is moved aside before the first write replaces it. Keep no copy of the pointer beyond the
+// current operation.
 juce::PropertiesFile* get();
 
 // Runs a read-modify-write change (such as adding an entry to a list) on the latest file content with every

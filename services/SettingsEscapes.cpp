@@ -67,7 +67,7 @@ juce::String withEscapes(const juce::String& text)
     return stringOfBytes(escaped);
 }
 
-juce::String withoutEscapes(const juce::String& text)
+std::string bytesWithoutEscapes(const juce::String& text)
 {
     auto escaped = utf8BytesOf(text);
     std::string bytes;
@@ -93,12 +93,7 @@ juce::String withoutEscapes(const juce::String& text)
         bytes += escaped[0];
         escaped.remove_prefix(1);
     }
-    return stringOfBytes(bytes);
-}
-
-bool sameBytes(const juce::String& a, const juce::String& b)
-{
-    return utf8BytesOf(a) == utf8BytesOf(b);
+    return bytes;
 }
 
 } // namespace orbel::settings

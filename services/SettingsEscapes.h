@@ -2,26 +2,24 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace orbel::settings
 {
 
-// A juce::String holds any bytes but a zero; an XML attribute holds only well-formed UTF-8 of the characters
-// XML 1.0 allows. A key or value that an attribute cannot carry is written with escapes: every byte that is
-// not part of such a character becomes \x and two hex digits (a control character, U+FFFE and U+FFFF, a
-// surrogate, bytes that are no UTF-8), and a backslash becomes \\. The element then names the attributes
-// written so, and only those are read back through withoutEscapes.
+// An XML attribute holds only the characters XML 1.0 allows. A key or value that an attribute cannot carry is
+// written with escapes: each byte of a character it cannot carry (a control character, U+FFFE, U+FFFF)
+// becomes \x and two hex digits, and a backslash becomes \\. The element then names the attributes written
+// so, and only those are read back through bytesWithoutEscapes.
 
 // True when an attribute cannot carry the text as it is.
 bool needsEscapes(const juce::String& text);
 
 juce::String withEscapes(const juce::String& text);
 
-// The text withEscapes was given, byte for byte. A backslash that starts no escape of withEscapes (text that
-// another program wrote) stays as it is.
-juce::String withoutEscapes(const juce::String& text);
-
-// Byte for byte, unlike the framework's comparison, which decodes bytes that are no UTF-8 into other
-// characters and stops at an encoded zero.
-bool sameBytes(const juce::String& a, const juce::String& b);
+// The bytes of the text withEscapes was given. A backslash that starts no escape of withEscapes (text that
+// another program wrote) stays as it is. Older builds also wrote escapes for bytes that are not UTF-8: those
+// come back as they were, for the caller to refuse or to read as text with U+FFFD.
+std::string bytesWithoutEscapes(const juce::String& text);
 
 } // namespace orbel::settings

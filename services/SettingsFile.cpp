@@ -2,7 +2,6 @@
 
 #include "services/Log.h"
 #include "services/SettingsDamagedCopy.h"
-#include "services/SettingsEscapes.h"
 #include "services/SettingsFormat.h"
 #include "services/SettingsLock.h"
 
@@ -32,7 +31,7 @@ keyChangesBetween(const juce::StringPairArray& before, const juce::StringPairArr
     {
         const auto key = after.getAllKeys()[i];
         const auto value = after.getAllValues()[i];
-        if (!before.containsKey(key) || !sameBytes(before[key], value))
+        if (!before.containsKey(key) || before[key] != value)
             changes.emplace_back(key,
                                  [key, value](juce::PropertiesFile& file) { file.setValue(key, value); });
     }
@@ -61,7 +60,11 @@ SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Opt
     const juce::ScopedLock objectLock(getLock());
     removeStaleTemporaryFiles(settingsPath);
     lastStamp = stampOnDisk();
-    confirmed = readSettingsFile(settingsPath).values;
+    const auto onDisk = readSettingsFile(settingsPath);
+    for (const auto& key : onDisk.keysNotUtf8)
+        appendLogLine("Settings value left out: its key \"" + key + "\" is not UTF-8 (" +
+                      settingsPath.getFullPathName() + ")");
+    confirmed = onDisk.values;
     showUnwrittenChangesOn(confirmed);
 }
 

@@ -32,9 +32,8 @@ juce::String moreValuesThanTheLimit()
     return "more than " + juce::String(maxSettingsValues) + " values";
 }
 
-// Whether the value starts with "<" after white space, as the framework's parser wants an element to. Read
-// byte by byte: the framework's trimming steps over bytes that are no UTF-8 past the end of the text, and
-// white space other than XML's would not parse anyway.
+// Whether the value starts with "<" after white space, as the framework's parser wants an element to. Only
+// XML's white space: other white space would not parse anyway.
 bool startsLikeAnElement(const juce::String& value)
 {
     const auto bytes = utf8BytesOf(value);
@@ -49,7 +48,7 @@ std::unique_ptr<juce::XmlElement> valueAsElement(const juce::String& value)
     if (!startsLikeAnElement(value))
         return nullptr;
     auto element = xml::readXml(value, xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth - 2}).element;
-    if (element == nullptr || !sameBytes(xml::singleLineText(*element), value))
+    if (element == nullptr || xml::singleLineText(*element) != value)
         return nullptr;
     return element;
 }
@@ -65,26 +64,32 @@ int countValuesIn(const juce::XmlElement& document)
     return count;
 }
 
-juce::String attributeText(const juce::XmlElement& value, const juce::String& attribute)
+// The attribute's bytes, its escapes read.
+std::string attributeBytes(const juce::XmlElement& value, const juce::String& attribute)
 {
     const auto text = value.getStringAttribute(attribute);
     const auto escaped = juce::StringArray::fromTokens(value.getStringAttribute(escapedAttribute), false);
-    return escaped.contains(attribute) ? withoutEscapes(text) : text;
+    return escaped.contains(attribute) ? bytesWithoutEscapes(text) : std::string(utf8BytesOf(text));
 }
 
-juce::StringPairArray valuesOf(const juce::XmlElement& document)
+void readValuesInto(SettingsOnDisk& onDisk, const juce::XmlElement& document)
 {
-    juce::StringPairArray values(false);
     for (auto* value : document.getChildWithTagNameIterator(valueTag))
     {
-        const auto name = attributeText(*value, nameAttribute);
-        if (name.isEmpty())
+        const auto name = attributeBytes(*value, nameAttribute);
+        if (name.empty())
             continue;
+        // Escapes of an older build that spell no UTF-8: read as text, two such keys could become one.
+        if (!isWellFormedUtf8(name))
+        {
+            onDisk.keysNotUtf8.add(stringOfBytes(name));
+            continue;
+        }
         const auto* element = value->getFirstChildElement();
-        values.set(name, element != nullptr ? xml::singleLineText(*element)
-                                            : attributeText(*value, valueAttribute));
+        onDisk.values.set(stringOfBytes(name), element != nullptr
+                                                   ? xml::singleLineText(*element)
+                                                   : stringOfBytes(attributeBytes(*value, valueAttribute)));
     }
-    return values;
 }
 
 SettingsOnDisk readSettingsBytes(const void* data, size_t size)
@@ -99,7 +104,7 @@ SettingsOnDisk readSettingsBytes(const void* data, size_t size)
 
     SettingsOnDisk onDisk;
     onDisk.state = SettingsOnDisk::State::read;
-    onDisk.values = valuesOf(*parsed.element);
+    readValuesInto(onDisk, *parsed.element);
     return onDisk;
 }
 
@@ -209,8 +214,7 @@ bool sameSettings(const juce::StringPairArray& a, const juce::StringPairArray& b
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i)
-        if (!sameBytes(a.getAllKeys()[i], b.getAllKeys()[i]) ||
-            !sameBytes(a.getAllValues()[i], b.getAllValues()[i]))
+        if (a.getAllKeys()[i] != b.getAllKeys()[i] || a.getAllValues()[i] != b.getAllValues()[i])
             return false;
     return true;
 }

@@ -31,6 +31,9 @@ struct SettingsOnDisk
 
     State state = State::missing;
     juce::StringPairArray values{false};
+    // When read: keys left out because their escapes spell bytes that are not UTF-8 (older builds wrote such
+    // keys), shown with U+FFFD.
+    juce::StringArray keysNotUtf8;
     // When unreadable: why, in words fit for the log.
     juce::String refusal;
     // When unreadable: the file holds bytes that a user could still want back.
@@ -60,7 +63,7 @@ bool replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& bytes)
 // is still running would have renamed its own. Other files stay.
 void removeStaleTemporaryFiles(const juce::File& file);
 
-// Byte for byte, keys and values in the same order.
+// Keys and values alike, in the same order.
 bool sameSettings(const juce::StringPairArray& a, const juce::StringPairArray& b);
 
 } // namespace orbel::settings

@@ -84,17 +84,4 @@ bool isWellFormedUtf8(std::string_view bytes)
     return true;
 }
 
-juce::String withReplacementCharacters(std::string_view bytes)
-{
-    std::string text;
-    text.reserve(bytes.size());
-    while (!bytes.empty())
-    {
-        const auto next = firstUtf8Character(bytes);
-        text.append(next.character ? bytes.substr(0, next.length) : std::string_view{"\xef\xbf\xbd"});
-        bytes.remove_prefix(next.length);
-    }
-    return stringOfBytes(text);
-}
-
 } // namespace orbel

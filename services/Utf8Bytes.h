@@ -9,14 +9,12 @@
 namespace orbel
 {
 
-// The bytes a string holds, up to its terminating zero. The framework keeps bytes that are not UTF-8 as they
-// came (a file name read from disk, text it was given with its length), and its character pointers step
-// over such bytes without looking at what they skip, past the end of the text too; outside text is read
-// through these bytes instead.
+// The bytes a string holds, up to its terminating zero: always well-formed UTF-8.
 std::string_view utf8BytesOf(const juce::String& text);
 
-// A string holding exactly these bytes, whether they are UTF-8 or not: the framework's constructors that
-// take a pointer alone decode and re-encode, and write past their buffer for bytes that are not UTF-8.
+// The text of some bytes, up to the first zero. As the framework makes every string, each part of the bytes
+// that is not well-formed UTF-8 (a byte that starts no character, or the longest start of a character that
+// breaks off) becomes U+FFFD; an edge that must refuse such bytes checks them with isWellFormedUtf8 first.
 juce::String stringOfBytes(std::string_view bytes);
 
 // The first character of some bytes, by the strict rules of UTF-8 (no overlong form, no surrogate, nothing
@@ -30,9 +28,5 @@ struct Utf8Character
 Utf8Character firstUtf8Character(std::string_view bytes); // bytes is not empty
 
 bool isWellFormedUtf8(std::string_view bytes);
-
-// The text of some bytes with each byte that is not part of a well-formed character shown as U+FFFD, for
-// naming something whose name is not UTF-8.
-juce::String withReplacementCharacters(std::string_view bytes);
 
 } // namespace orbel

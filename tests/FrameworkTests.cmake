@@ -20,7 +20,7 @@ set_tests_properties(unit PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-
 # The readers of outside text again under valgrind: a read past the end of a text or a write past a buffer
 # fails the run even where the bytes found there happen to give the expected result. A name of the list that
 # runs no test (renamed, removed) fails it too.
-set(SOLK_MEMCHECKED_TESTS "LogFiles.BytesThatAreNotUtf8AreWrittenAsHexEscapes:LogFiles.AFileNameThatIsNotUtf8IsLoggedAsTheBytesItHas:ParameterTextToValue.*:HostilePresetFile.WhoseNameIsNotUtf8IsSkippedAndLoggedOnce:SettingsFileTest.EveryByteOfAKeyOrValueReadsBack:SettingsFileTest.StaleTemporaryFilesOfTheSettingsAreRemovedWhenOpened:XmlSingleLine.*")
+set(SOLK_MEMCHECKED_TESTS "ParameterTextToValue.*:HostilePresetFile.WhoseNameIsNotUtf8IsSkippedAndLoggedOnce:SettingsFileTest.EveryByteOfAKeyOrValueReadsBack:SettingsFileTest.StaleTemporaryFilesOfTheSettingsAreRemovedWhenOpened:XmlSingleLine.*:BytesNotUtf8.*")
 find_program(SOLK_VALGRIND valgrind)
 if(SOLK_VALGRIND)
     add_test(NAME unit_memcheck
@@ -69,6 +69,16 @@ set_tests_properties(host PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-
 add_test(NAME host_editor COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_host_tests>
                                   --gtest_filter=HostedEditor*)
 set_tests_properties(host_editor PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+
+# The editor beside a font file and a preset file whose names are not UTF-8, under valgrind: a read or write
+# past a buffer fails the run. A home folder of its own, so that no other test sees those files.
+if(SOLK_VALGRIND)
+    add_test(NAME host_names_memcheck
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh ${SOLK_VALGRIND} --quiet --error-exitcode=1
+                     $<TARGET_FILE:solk_host_tests> --gtest_filter=HostedNamesNotUtf8.*)
+    set_tests_properties(host_names_memcheck PROPERTIES
+                         ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home-names" TIMEOUT 1800)
+endif()
 
 # ThreadSanitizer run of the state manager, the processor and the CLAP wrapper, in a build directory of its
 # own: the framework modules are compiled instrumented there on the first run only.

@@ -18,6 +18,17 @@ set_tests_properties(clap PROPERTIES
     ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home"
     FIXTURES_REQUIRED vst3_state)
 
+# The editor beside a font file and a preset file whose names are not UTF-8, under valgrind: a read or write
+# past a buffer fails the run. A home folder of its own, so that no other test sees those files.
+find_program(SOLK_VALGRIND valgrind)
+if(SOLK_VALGRIND)
+    add_test(NAME clap_names_memcheck
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh ${SOLK_VALGRIND} --quiet --error-exitcode=1
+                     $<TARGET_FILE:solk_clap_tests> --gtest_filter=SolkClapNamesNotUtf8.*)
+    set_tests_properties(clap_names_memcheck PROPERTIES
+                         ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home-names" TIMEOUT 1800)
+endif()
+
 # The editor on a 1920 x 1080 screen, where a stored 2.0 does not fit.
 add_test(NAME clap_full_hd COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>
                                    --gtest_filter=SolkClapEditor.*)

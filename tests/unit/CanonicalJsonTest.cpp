@@ -41,7 +41,9 @@ TEST(CanonicalJson, WritesTheSignedTextByteForByte)
         {R"({"s":"\u0001\u0007\u001f\u007f"})", "{\"s\": \"\\u0001\\u0007\\u001f\x7f\"}"},
         {R"({"s":"caf\u00e9 \u00b7 \ud83d\ude00"})", "{\"s\": \"caf\xc3\xa9 \xc2\xb7 \xf0\x9f\x98\x80\"}"},
         {"{\"s\":\"caf\xc3\xa9 \xf0\x9f\x98\x80\"}", "{\"s\": \"caf\xc3\xa9 \xf0\x9f\x98\x80\"}"},
-        {R"({"s":"a\ud83db"})", R"({"s": "a\ud83db"})"},
+        // A lone surrogate is no character: it reads as U+FFFD, so a text signed with it does not verify.
+        {R"({"s":"a\ud83db"})", "{\"s\": \"a\xef\xbf\xbd"
+                                "b\"}"},
     };
 
     for (const auto& c : cases)

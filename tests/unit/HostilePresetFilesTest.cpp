@@ -87,9 +87,9 @@ TEST_F(HostilePresetFile, IsSkippedByNextPreviousAndTheBrowserAndLoggedOnce)
     }
 }
 
-// Anyone can put a file whose name is not UTF-8 into the folder, and the framework's own folder reading
-// writes past a buffer for some of them: such a file is no preset, is skipped wherever the folder is read,
-// and its refusal is logged once, with each byte that is not UTF-8 shown as U+FFFD.
+// Anyone can put a file whose name is not UTF-8 into the folder, and no path the program holds names it: such
+// a file is no preset, is skipped wherever the folder is read, and its refusal is logged once, with U+FFFD
+// where its bytes are not UTF-8.
 TEST_F(HostilePresetFile, WhoseNameIsNotUtf8IsSkippedAndLoggedOnce)
 {
     const std::string replacement = "\xef\xbf\xbd";
@@ -100,7 +100,7 @@ TEST_F(HostilePresetFile, WhoseNameIsNotUtf8IsSkippedAndLoggedOnce)
     const Name names[] = {
         {"\x80" + std::string(200, 'x') + ".solk", replacement + std::string(200, 'x') + ".solk"},
         {"\xc0\x80 overlong nul.solk", replacement + replacement + " overlong nul.solk"},
-        {"cut \xe2\x82.solk", "cut " + replacement + replacement + ".solk"},
+        {"cut \xe2\x82.solk", "cut " + replacement + ".solk"},
         {"surrogate \xed\xa0\x80.solk", "surrogate " + replacement + replacement + replacement + ".solk"},
         {"not a preset \xff.txt", ""},
     };

@@ -76,74 +76,6 @@ std::vector<std::string> linesIn(const std::string& bytes)
     return lines;
 }
 
-// Well-formed UTF-8 is what encoding Unicode scalar values gives: each sequence, decoded by the bit pattern
-// of its first byte, must be a scalar value whose own encoding is the very same bytes.
-bool isWellFormedUtf8(const std::string& bytes)
-{
-    for (size_t i = 0; i < bytes.size();)
-    {
-        const auto lead = (unsigned char)bytes[i];
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 0;
-        if (length == 0 || i + length > bytes.size())
-            return false;
-        juce::uint32 value = length == 1 ? lead : lead & (0x7fu >> length);
-        for (size_t k = 1; k < length; ++k)
-            value = value << 6 | ((unsigned char)bytes[i + k] & 0x3fu);
-        if (value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff) ||
-            bytes.compare(i, length, juce::String::charToString((juce::juce_wchar)value).toStdString()) != 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-// Text that is not UTF-8, as it reaches the log: a file name is whatever bytes the disk holds, and the
-// framework keeps those it cannot decode in the text it makes of them. Every byte outside a well-formed
-// sequence is written as \x and its two hex digits, so the line is UTF-8 and says what the bytes were.
-struct IllFormedCase
-{
-    std::string bytes;
-    std::string written;
-    // The framework's own reading of a folder copies these names without fault; it writes past its buffer
-    // for names whose characters it decodes shorter than they are (overlong forms, lone continuation bytes,
-    // four-byte forms cut short).
-    bool fileName;
-};
-
-const IllFormedCase illFormedCases[] = {
-    {"ends in \xc2", R"(ends in \xc2)", true},
-    {"ends in \xff", R"(ends in \xff)", true},
-    {"ends in a cut three-byte form \xe2\x82", R"(ends in a cut three-byte form \xe2\x82)", true},
-    {"ends in a cut four-byte form \xf0\x9f\x8e", R"(ends in a cut four-byte form \xf0\x9f\x8e)", false},
-    {"a\xff\nbc", R"(a\xff\nbc)", true},
-    {"cut forms before text \xe2\x82x \xe2\x80\t", R"(cut forms before text \xe2\x82x \xe2\x80\t)", true},
-    {"a cut four-byte form before text \xf0\x9f\x8ex", R"(a cut four-byte form before text \xf0\x9f\x8ex)",
-     false},
-    {"\x80\xbf lone continuation bytes \xc2\xc2", R"(\x80\xbf lone continuation bytes \xc2\xc2)", false},
-    {"surrogates \xed\xa0\x80 \xed\xbf\xbf \xed\xa0\xbd\xed\xb8\x80",
-     R"(surrogates \xed\xa0\x80 \xed\xbf\xbf \xed\xa0\xbd\xed\xb8\x80)", true},
-    {"overlong \xc0\xaf \xc1\xbf \xe0\x80\xaf \xe0\x9f\xbf \xf0\x80\x80\xaf \xf0\x8f\xbf\xbf",
-     R"(overlong \xc0\xaf \xc1\xbf \xe0\x80\xaf \xe0\x9f\xbf \xf0\x80\x80\xaf \xf0\x8f\xbf\xbf)", false},
-    {"an overlong zero \xc0\x80 before forty more characters of text",
-     R"(an overlong zero \xc0\x80 before forty more characters of text)", false},
-    {"past U+10FFFF \xf4\x90\x80\x80 \xf7\xbf\xbf\xbf", R"(past U+10FFFF \xf4\x90\x80\x80 \xf7\xbf\xbf\xbf)",
-     true},
-    {"five and six bytes \xf8\x88\x80\x80\x80 \xfc\x84\x80\x80\x80\x80",
-     R"(five and six bytes \xf8\x88\x80\x80\x80 \xfc\x84\x80\x80\x80\x80)", false},
-    {"escapes stay \xc2\\ \xc2\x85\xc2 \x7f\xff", R"(escapes stay \xc2\\ \u0085\xc2 \x7f\xff)", true},
-    {"kept: \xed\x9f\xbf \xee\x80\x80 \xef\xbf\xbd \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf",
-     "kept: \xed\x9f\xbf \xee\x80\x80 \xef\xbf\xbd \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf", true},
-};
-
-void expectLoggedAsWritten(const std::vector<const IllFormedCase*>& cases)
-{
-    const auto bytes = logBytes();
-    EXPECT_TRUE(isWellFormedUtf8(bytes)) << bytes;
-    const auto lines = linesIn(bytes);
-    ASSERT_EQ(lines.size(), cases.size()) << bytes;
-    for (size_t i = 0; i < lines.size(); ++i)
-        EXPECT_TRUE(isLogLine(lines[i], cases[i]->written)) << lines[i] << "\nexpected " << cases[i]->written;
-}
 } // namespace
 
 TEST_F(LogFiles, FirstLineCreatesTheFolderAndTheFile)
@@ -218,42 +150,6 @@ TEST_F(LogFiles, EveryEventIsOneLineWhateverItsText)
         for (const char* separator : {"\xc2\x80", "\xc2\x85", "\xc2\x9f", "\xe2\x80\xa8", "\xe2\x80\xa9"})
             EXPECT_EQ(lines[i].find(separator), std::string::npos) << lines[i];
     }
-}
-
-// Text the framework was given with its length keeps every byte as it came.
-TEST_F(LogFiles, BytesThatAreNotUtf8AreWrittenAsHexEscapes)
-{
-    std::vector<const IllFormedCase*> logged;
-    for (const auto& c : illFormedCases)
-    {
-        appendLogLine(juce::String::fromUTF8(c.bytes.data(), (int)c.bytes.size()));
-        logged.push_back(&c);
-    }
-    expectLoggedAsWritten(logged);
-}
-
-// A name read from a folder ends where the file name ends: nothing past it reaches the line.
-TEST_F(LogFiles, AFileNameThatIsNotUtf8IsLoggedAsTheBytesItHas)
-{
-    const auto folder = home.path().getChildFile("names");
-    std::vector<const IllFormedCase*> logged;
-    for (const auto& c : illFormedCases)
-    {
-        if (!c.fileName)
-            continue;
-        ASSERT_TRUE(folder.createDirectory());
-        const auto path = folder.getFullPathName().toStdString() + "/" + c.bytes;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << c.written;
-        ::close(fd);
-
-        const auto found = folder.findChildFiles(juce::File::findFiles, false);
-        ASSERT_EQ(found.size(), 1) << c.written;
-        appendLogLine(found[0].getFileName());
-        logged.push_back(&c);
-        ASSERT_TRUE(folder.deleteRecursively());
-    }
-    expectLoggedAsWritten(logged);
 }
 
 TEST_F(LogFiles, RotatesOnlyWhenTheLineWouldPassOneMebibyte)

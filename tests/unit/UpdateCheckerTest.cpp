@@ -403,6 +403,7 @@ TEST_F(UpdateCheckerRun, HostileAnswersFailTheCheckAndKeepThePreviousResult)
                         R"("download":{"linux":"https://example.invalid/solk.tar.gz"},"notes":["Fixes"]})")
             .toStdString();
     const juce::String notRead = "the answer is not a JSON object, or nests too deeply";
+    const juce::String notSigned = "the signature does not verify";
     struct Case
     {
         const char* what;
@@ -422,9 +423,10 @@ TEST_F(UpdateCheckerRun, HostileAnswersFailTheCheckAndKeepThePreviousResult)
         {"a signed description cut short", good.substr(0, good.size() / 2), notRead},
         {"a signed description with a comment", replaced(good, "{", "{/* x */"), notRead},
         {"a signed description twice", good + good, notRead},
-        {"a broken UTF-8 sequence in a note", replaced(good, "Fixes", "Fi\xc3\x28xes"), notRead},
-        {"an encoded surrogate in a note", replaced(good, "Fixes", "Fi\xed\xa0\x80xes"), notRead},
-        {"a byte that never starts a character", replaced(good, "Fixes", "Fi\xffxes"), notRead},
+        // The answer's bytes that are not UTF-8 read as U+FFFD, so the note is no longer the signed text.
+        {"a broken UTF-8 sequence in a note", replaced(good, "Fixes", "Fi\xc3\x28xes"), notSigned},
+        {"an encoded surrogate in a note", replaced(good, "Fixes", "Fi\xed\xa0\x80xes"), notSigned},
+        {"a byte that never starts a character", replaced(good, "Fixes", "Fi\xffxes"), notSigned},
         {"a signed null as zero with an exponent past the double range", replaced(withNull, "null", "0e400"),
          notRead},
         {"a signed null as negative zero past the range", replaced(withNull, "null", "-0e400"), notRead},

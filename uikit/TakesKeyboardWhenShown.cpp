@@ -55,6 +55,10 @@ void TakesKeyboardWhenShown::timerCallback()
         ticksHeld = 0;
         windowkeyboard::takeKeyboard(*peer);
         return;
+    case windowkeyboard::Place::beside:
+        // Another plug-in or a control of the host's took it: it stays there.
+        ticksLeft = 0;
+        return;
     case windowkeyboard::Place::elsewhere:
     case windowkeyboard::Place::offScreen:
         ticksHeld = 0;

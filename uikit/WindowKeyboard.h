@@ -8,8 +8,11 @@ namespace orbel::windowkeyboard
 enum class Place
 {
     offScreen,  // the window is not viewable (its host's window is hidden or not mapped yet)
-    elsewhere,  // another application's window, or no window, has the keyboard
-    hostWindow, // the host's window around this one has it: the host's window is the active one
+    elsewhere,  // no window, or a window outside the top-level window around this one, has the keyboard
+    beside,     // a window beside this one in the same top-level window has it: a control of the host's, or
+                // another plug-in's window
+    hostWindow, // the host's own window around this one has it, or the host's focus proxy inside that window
+                // (a 1x1 or input-only window in which a GTK host takes its keys)
     thisWindow, // this window or a window inside it has it
 };
 

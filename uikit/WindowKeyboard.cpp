@@ -8,9 +8,9 @@ namespace orbel::windowkeyboard
 {
 namespace
 {
-// The window's ancestors, from its parent up to the child of the root window (the window manager's frame
-// around a host's window, or the host's window itself); empty when the window is a child of the root or is
-// gone.
+// The window's ancestors, from its parent up to the child of the root window
+// (the window manager's frame around a host's window, or the host's window
+// itself); empty when the window is a child of the root or is gone.
 std::vector<::Window> ancestorsOf(::Display* display, ::Window window)
 {
     auto* x11 = juce::X11Symbols::getInstance();
@@ -48,8 +48,8 @@ bool isViewable(::Display* display, ::Window window)
     return attributesOf(display, window, attributes) && attributes.map_state == IsViewable;
 }
 
-// A window that shows nothing and only receives the keys of the window around it, as GTK makes one in each
-// of its top-level windows.
+// A window that shows nothing and only receives the keys of the window around
+// it, as GTK makes one in each of its top-level windows.
 bool isFocusProxy(::Display* display, ::Window window)
 {
     XWindowAttributes attributes{};
@@ -105,8 +105,28 @@ Place whereIsKeyboard(juce::ComponentPeer& peer)
     return placeOf(display, windowOf(peer), inputFocus(display));
 }
 
+bool hasPointer(juce::ComponentPeer& peer)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    XWindowAttributes attributes{};
+    return display != nullptr && attributesOf(display, windowOf(peer), attributes) &&
+           juce::X11Symbols::getInstance()->xQueryPointer(display, windowOf(peer), &root, &child, &rootX,
+                                                          &rootY, &x, &y, &buttons) != 0 &&
+           x >= 0 && y >= 0 && x < attributes.width && y < attributes.height;
+}
+
 void takeKeyboard(juce::ComponentPeer& peer)
 {
     peer.grabFocus();
+    // The framework hands the focus back only on the FocusIn that follows, and some fields close when they
+    // hear that they lost it.
+    auto* last = peer.getLastFocusedSubcomponent();
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr && last != &peer.getComponent() &&
+        peer.isFocused())
+        last->grabKeyboardFocus();
 }
 } // namespace orbel::windowkeyboard

@@ -21,7 +21,11 @@ bool isOnScreen(juce::ComponentPeer& peer);
 
 Place whereIsKeyboard(juce::ComponentPeer& peer);
 
-// Gives the peer's window the X input focus; the framework's answer to the FocusIn hands the focus to the
+// Whether the mouse pointer is over the peer's window.
+bool hasPointer(juce::ComponentPeer& peer);
+
+// Gives the peer's window the X input focus. A component of the window that has just lost the keyboard
+// focus with it gets it back at once; otherwise the framework's answer to the FocusIn hands the focus to the
 // component it last had, or to its first focusable one.
 void takeKeyboard(juce::ComponentPeer& peer);
 } // namespace orbel::windowkeyboard

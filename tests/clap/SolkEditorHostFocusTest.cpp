@@ -1,16 +1,145 @@
 // The editor in the test host's window while the host and the window manager move the X focus around it, as
-// DAWs do: two editors in one host window. Pointer and keys go through the X server (xdotool) on a private
-// display (with-x-display.sh).
+// DAWs do: a host that answers the window manager late by giving the X focus to a focus proxy of its own
+// (a GTK program's way, Ardour's), and two editors in one host window. Pointer and keys go through the X
+// server (xdotool) on a private display (with-x-display.sh).
 #include "HostXWindow.h"
 #include "tests/support/EditorKeyboardFlows.h"
 
+#include "HostFocusProxy.h"
+
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
 {
 using namespace editorflows;
 
+// The colour keys CLEAN and H3 in the editor at 100 %; the colour is H2 (1) when the editor opens.
+constexpr Point cleanKey{54, 274}, h3Key{144, 274};
+constexpr double h2 = 1.0;
+
+struct HostModel
+{
+    const char* what;
+    bool focusProxy;
+};
+
+const HostModel hostModels[] = {
+    {"the host leaves the X focus on its window", false},
+    {"the host answers WM_TAKE_FOCUS late with its focus proxy", true},
+};
+
+std::string modelName(const testing::TestParamInfo<HostModel>& info)
+{
+    return info.param.focusProxy ? "focusProxy" : "hostWindow";
+}
+
+class SolkClapHostFocus : public testing::TestWithParam<HostModel>
+{
+  protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        ASSERT_NE(parent.display, nullptr);
+        ASSERT_TRUE(becomesActive(mainWindow.window, runFor));
+        ASSERT_TRUE(startFrom({"", false, {}, {}}));
+        ASSERT_TRUE(solk.ok());
+        if (GetParam().focusProxy)
+            proxy = std::make_unique<HostFocusProxy>(parent.display, parent.window);
+        gui = openEditorIn(parent, solk);
+        ASSERT_NE(gui, nullptr);
+        parent.show();
+        ASSERT_TRUE(plugInTakesTheKeyboard(parent.window, runFor))
+            << "the plug-in's window never got the keyboard";
+    }
+
+    void TearDown() override
+    {
+        if (gui != nullptr)
+            gui->destroy(solk.plugin);
+        writeQuietEditorSettings();
+    }
+
+    Driver driver() const
+    {
+        const auto [x, y] = parent.screenPosition();
+        return {{x, y}, runFor};
+    }
+
+    void steps(std::vector<Step> steps) { editorflows::run({"", false, std::move(steps), {}}, driver()); }
+
+    // Runs the host's loop until the condition holds, for at most 5 s; whether it came to hold.
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        for (int attempt = 0; attempt < 50 && !condition(); ++attempt)
+            runFor(100);
+        return condition();
+    }
+
+    bool colourBecomes(double value)
+    {
+        return waitUntil([&] { return solk.value("Colour") == value; });
+    }
+
+    // The plug-in's window is a tool window over the host's main window, filled before it is shown.
+    HostWindow mainWindow;
+    HostWindow parent{0, mainWindow.window, false};
+    std::unique_ptr<HostFocusProxy> proxy;
+    SolkInstance solk;
+    const clapabi::PluginGui* gui = nullptr;
+    // The host's thread: the plug-in's loop, and between its turns the host's own window's events.
+    std::function<void(int)> runFor = [this](int ms)
+    {
+        for (int done = 0; done < ms; done += 5)
+        {
+            solk.host.pump(5);
+            if (proxy != nullptr)
+                proxy->handleEvents();
+        }
+    };
+};
+} // namespace
+
+TEST_P(SolkClapHostFocus, EveryClickInTheEditorGivesItTheKeys)
+{
+    SCOPED_TRACE(GetParam().what);
+    for (int round = 0; round < 4; ++round)
+    {
+        const bool clean = round % 2 == 0;
+        steps({click(clean ? cleanKey : h3Key)});
+        ASSERT_TRUE(colourBecomes(clean ? 0.0 : 2.0)) << "round " << round << ": the click set no colour";
+        steps({keys("ctrl+z")});
+        EXPECT_TRUE(colourBecomes(h2)) << "round " << round << ": Ctrl+Z after the click undid nothing";
+    }
+    Flow flow{"SAVE AS clicks", false, {}, {}};
+    for (const auto* name : {"Clicked One", "Clicked Two", "Clicked Three", "Clicked Four"})
+    {
+        flow.steps = flow.steps + saveAs(name);
+        flow.saved.push_back({name});
+    }
+    // The tag box closes when it loses the focus.
+    flow.steps = flow.steps +
+                 std::vector<Step>{click(at::saveAsKey), click(at::plateAddTag), type("warm,bright"),
+                                   click(at::plateName)} +
+                 renamed("Clicked Tags");
+    flow.saved.push_back({"Clicked Tags", {{"presetTags", "warm, bright"}}});
+    editorflows::run(flow, driver());
+    expectSaved(flow);
+    if (proxy != nullptr)
+    {
+        EXPECT_GT(proxy->focusTaken, 0) << "the host never moved the X focus to its proxy";
+        EXPECT_EQ(proxy->keysReceived, 0) << "keys typed after a click in the editor reached the host";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HostModels, SolkClapHostFocus, testing::ValuesIn(hostModels), modelName);
+
+namespace
+{
 // Records each time the X focus comes into one of the watched windows, on a display connection of its own.
 class FocusArrivals
 {

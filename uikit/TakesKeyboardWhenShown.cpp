@@ -43,14 +43,29 @@ void TakesKeyboardWhenShown::startWatch(Watch why)
 
 void TakesKeyboardWhenShown::timerCallback()
 {
-    const bool onScreen = isOnScreen();
-    if (onScreen && !wasOnScreen)
-        startWatch(Watch::shown);
-    wasOnScreen = onScreen;
-    if (!onScreen || watch == Watch::none)
+    if (!isOnScreen())
+    {
+        wasOnScreen = false;
+        lastPlace = Place::offScreen;
+        watch = Watch::none;
+        return;
+    }
+    // Only a moved focus needs a closer look while nothing is watched.
+    const auto focus = windowkeyboard::focusedWindow();
+    if (wasOnScreen && focus == lastFocus && watch == Watch::none)
         return;
     auto* peer = owner.getPeer();
-    follow(*peer, windowkeyboard::whereIsKeyboard(*peer));
+    const auto place = windowkeyboard::whereIsKeyboard(*peer);
+    if (!wasOnScreen)
+        startWatch(Watch::shown);
+    else if (place == Place::hostWindow && lastPlace == Place::elsewhere)
+        startWatch(Watch::activated);
+    wasOnScreen = true;
+    lastFocus = focus;
+    lastPlace = place;
+    if (watch == Watch::none)
+        return;
+    follow(*peer, place);
     if (watch != Watch::none && --ticksLeft <= 0)
         watch = Watch::none;
 }

@@ -8,11 +8,12 @@ namespace orbel
 {
 // Hosts and window managers leave the X input focus on the host's own window around a plug-in's window, so
 // the plug-in gets no keys until the user clicks into it, and some hosts move it there again just after such
-// a click. For a while after the component's window comes on screen, and after a click in the window, this
-// gives the window the keyboard whenever the host's own window around it (or the host's focus proxy in there)
-// has it; once the window has kept it for a moment the host's own controls may take it as usual. The keyboard
-// is never taken from another application, from a control of the host's or from another plug-in's window, and
-// a click's watch takes it only while the pointer stays over the window.
+// a click. For a while after the component's window comes on screen, after the window around it becomes the
+// active one again, and after a click in the window, this gives the window the keyboard whenever the host's
+// own window around it (or the host's focus proxy in there) has it; once the window has kept it for a moment
+// the host's own controls may take it as usual. The keyboard is never taken from another application, from a
+// control of the host's or from another plug-in's window, and a click's watch takes it only while the pointer
+// stays over the window.
 class TakesKeyboardWhenShown : private juce::Timer,
                                private juce::FocusChangeListener,
                                private juce::MouseListener
@@ -26,6 +27,7 @@ class TakesKeyboardWhenShown : private juce::Timer,
     {
         none,
         shown,
+        activated,
         clicked,
     };
 
@@ -39,6 +41,8 @@ class TakesKeyboardWhenShown : private juce::Timer,
 
     juce::Component& owner;
     bool wasOnScreen = false;
+    juce::pointer_sized_uint lastFocus = 0;
+    windowkeyboard::Place lastPlace = windowkeyboard::Place::offScreen;
     Watch watch = Watch::none;
     int ticksLeft = 0;
     int ticksHeld = 0;

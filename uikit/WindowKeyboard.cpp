@@ -96,6 +96,13 @@ bool isOnScreen(juce::ComponentPeer& peer)
     return display != nullptr && windowOf(peer) != 0 && isViewable(display, windowOf(peer));
 }
 
+juce::pointer_sized_uint focusedWindow()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    return display != nullptr ? (juce::pointer_sized_uint)inputFocus(display) : 0;
+}
+
 Place whereIsKeyboard(juce::ComponentPeer& peer)
 {
     if (!isOnScreen(peer))

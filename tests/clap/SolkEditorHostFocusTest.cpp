@@ -1,7 +1,8 @@
 // The editor in the test host's window while the host and the window manager move the X focus around it, as
 // DAWs do: a host that answers the window manager late by giving the X focus to a focus proxy of its own
-// (a GTK program's way, Ardour's), and two editors in one host window. Pointer and keys go through the X
-// server (xdotool) on a private display (with-x-display.sh).
+// (a GTK program's way, Ardour's), a host window deactivated and activated again, an editor reopened in a
+// window the window manager leaves inactive, and two editors in one host window. Pointer and keys go through
+// the X server (xdotool) on a private display (with-x-display.sh).
 #include "HostXWindow.h"
 #include "tests/support/EditorKeyboardFlows.h"
 
@@ -35,6 +36,31 @@ const HostModel hostModels[] = {
 std::string modelName(const testing::TestParamInfo<HostModel>& info)
 {
     return info.param.focusProxy ? "focusProxy" : "hostWindow";
+}
+
+bool run(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+
+std::string activate(Window window)
+{
+    return "xdotool windowactivate --sync " + std::to_string(window) + " >/dev/null 2>&1";
+}
+
+unsigned long focusWindow()
+{
+    return std::strtoul(outputOf("xdotool getwindowfocus -f 2>/dev/null").c_str(), nullptr, 10);
+}
+
+// Asks the window manager not to activate the window when it is next mapped (a zero user time), as it does
+// not activate a DAW's plug-in window that is shown again.
+void leaveInactiveWhenShown(Display* display, Window window)
+{
+    const long never = 0;
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
+    XSync(display, False);
 }
 
 class SolkClapHostFocus : public testing::TestWithParam<HostModel>
@@ -85,6 +111,25 @@ class SolkClapHostFocus : public testing::TestWithParam<HostModel>
         return waitUntil([&] { return solk.value("Colour") == value; });
     }
 
+    // The host's main window becomes the active one, and the user works there for a second.
+    testing::AssertionResult deactivate()
+    {
+        if (!run(activate(mainWindow.window)) || !becomesActive(mainWindow.window, runFor))
+            return testing::AssertionFailure() << "the host's main window never became active";
+        runFor(1000);
+        return testing::AssertionSuccess();
+    }
+
+    // The plug-in's window is activated again; the plug-in must take the keyboard with no click.
+    testing::AssertionResult reactivate()
+    {
+        if (!run(activate(parent.window)))
+            return testing::AssertionFailure() << "xdotool could not activate the plug-in's window";
+        if (!plugInTakesTheKeyboard(parent.window, runFor))
+            return testing::AssertionFailure() << "the plug-in's window did not get the keyboard back";
+        return testing::AssertionSuccess();
+    }
+
     // The plug-in's window is a tool window over the host's main window, filled before it is shown.
     HostWindow mainWindow;
     HostWindow parent{0, mainWindow.window, false};
@@ -133,6 +178,55 @@ TEST_P(SolkClapHostFocus, EveryClickInTheEditorGivesItTheKeys)
     {
         EXPECT_GT(proxy->focusTaken, 0) << "the host never moved the X focus to its proxy";
         EXPECT_EQ(proxy->keysReceived, 0) << "keys typed after a click in the editor reached the host";
+    }
+}
+
+TEST_P(SolkClapHostFocus, AReactivatedWindowGivesTheKeysBackToTheEditor)
+{
+    SCOPED_TRACE(GetParam().what);
+    Flow flow{"Escape closes the browser after the window was activated again", false, {}, {}};
+    for (const auto& [name, punch] :
+         {std::pair{"Reactivated Once", "70"}, std::pair{"Reactivated Twice", "30"}})
+    {
+        steps({click(at::presetName)});
+        ASSERT_TRUE(deactivate());
+        ASSERT_TRUE(reactivate()) << name;
+        steps(std::vector<Step>{keys("Escape"), ctrlClick(at::punchKnob), type(punch), keys("Return")} +
+              saveAs(name));
+        flow.saved.push_back({name, {{"punch", punch}}});
+    }
+    expectSaved(flow);
+}
+
+// A DAW closes its plug-in window and shows it again later, with the same editor or a new one; the window
+// manager leaves it inactive until the user activates it, seconds later.
+TEST_P(SolkClapHostFocus, AReopenedWindowTakesTheKeysOnlyOnceActivated)
+{
+    SCOPED_TRACE(GetParam().what);
+    for (const bool newEditor : {false, true})
+    {
+        SCOPED_TRACE(newEditor ? "a new editor" : "the same editor shown again");
+        steps({ctrlClick(at::punchKnob), type("70"), keys("Return")});
+        ASSERT_TRUE(waitUntil([&] { return std::abs(solk.value("Punch") - 70.0) < 0.01; }));
+        parent.hide();
+        if (newEditor)
+        {
+            gui->destroy(solk.plugin);
+            gui = openEditorIn(parent, solk);
+            ASSERT_NE(gui, nullptr);
+        }
+        ASSERT_TRUE(deactivate());
+        leaveInactiveWhenShown(parent.display, parent.window);
+        parent.show();
+
+        // Longer than a window manager takes to activate a new window: the host's keys stay the host's.
+        runFor(4500);
+        EXPECT_EQ(focusWindow(), mainWindow.window) << "the inactive window took the keyboard";
+
+        ASSERT_TRUE(reactivate());
+        steps({keys("ctrl+z")});
+        EXPECT_TRUE(waitUntil([&] { return std::abs(solk.value("Punch") - 50.0) < 0.01; }))
+            << "Ctrl+Z undid nothing";
     }
 }
 

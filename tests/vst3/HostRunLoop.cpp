@@ -133,3 +133,19 @@ void HostRunLoop::pumpAll(int milliseconds)
             loop.serveDueTimers(nowInMilliseconds());
     }
 }
+
+bool HostRunLoop::pumpUntilQuiet()
+{
+    const auto end = nowInMilliseconds() + 10000;
+    while (nowInMilliseconds() < end)
+    {
+        std::vector<pollfd> waiting;
+        for (auto& loop : pool)
+            for (const auto& entry : loop.descriptors)
+                waiting.push_back({entry.second, POLLIN, 0});
+        if (::poll(waiting.data(), waiting.size(), 0) == 0)
+            return true;
+        pumpAll(10);
+    }
+    return false;
+}

@@ -164,7 +164,7 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
         const auto id = static_cast<Steinberg::Vst::ParamID>(colour);
         EXPECT_TRUE(pumpUntil([&] { return kept.parameter(id) == 0.0; }))
             << "the click did not reach the editor";
-        EXPECT_FALSE(kept.handler.edits.empty()) << "the host heard of no edit";
+        EXPECT_TRUE(kept.handler.anyEdit()) << "the host heard of no edit";
         EXPECT_TRUE(pumpUntil(
             [&] { return screenshotOfColourKeys(kept, after) && differingPixels(before, after) > 100; }))
             << "the keys were not repainted: " << before << ", " << after;

@@ -170,8 +170,10 @@ void Platform::closeOversizedTransaction()
 
 void Platform::setUiScale(float scale)
 {
+    // An editor shows at 100 % while no scale is set: storing that scale changes nothing the user sees.
+    const auto shown = [](float stored) { return stored > 0.0f ? stored : 1.0f; };
     const float limited = limitedUiScale(scale);
-    if (uiScale.exchange(limited) != limited)
+    if (shown(uiScale.exchange(limited)) != shown(limited))
         hostStateChange.mark();
 }
 

@@ -120,6 +120,7 @@ TEST(Platform, TheHostHearsOnceOfEachChangeOutsideTheParameters)
         int told;
     } cases[] = {
         {"the identity it has", [&] { p.platform.setPresetInfo(p.platform.getPresetInfo(), true); }, 0},
+        {"the 100 % an editor shows while no UI size is set", [&] { p.platform.setUiScale(1.0f); }, 0},
         {"a new preset name",
          [&] {
              p.platform.setPresetInfo({"Mine", 1, 0}, true);

@@ -2,11 +2,9 @@
 // session as modified through the host's state extension, on the host's main thread, also in a host whose
 // request_callback does nothing; opening, closing or fitting the editor to the size it has marks nothing.
 // The editor is driven through the X server on a private display (with-x-display.sh).
-#include "HostXWindow.h"
+#include "MainWindowTest.h"
 #include "ScreenPicture.h"
 #include "SolkInstance.h"
-#include "tests/support/EditorKeyboardFlows.h"
-#include "tests/support/QuietEditorSettings.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -33,28 +31,10 @@ void clickAt(const HostWindow& window, Point key)
     ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
-// Turns the host's loop until done, for at most ten seconds.
-bool pumpUntil(SolkInstance& solk, const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        solk.host.pump(20);
-    }
-    return true;
-}
-
-// Whether the editor has painted the left of its top bar over the host window's black, at any of its sizes.
-bool painted(const HostWindow& window)
+bool windowPainted(const HostWindow& window)
 {
     const auto [x, y] = window.screenPosition();
-    const auto picture = screenshotOf("clap_dirty_editor_painted", x + 20, y + 6, 150, 20);
-    long sum = 0;
-    for (const auto value : picture.rgb)
-        sum += value;
-    return !picture.rgb.empty() && sum > static_cast<long>(picture.rgb.size()) * 12;
+    return topBarPainted("clap_dirty_editor_painted", x, y);
 }
 
 bool setEditorSize(SolkInstance& solk, const clapabi::PluginGui& gui, std::uint32_t width,
@@ -70,16 +50,14 @@ struct Host
     friend void PrintTo(const Host& host, std::ostream* out) { *out << host.what; }
 };
 
-class SolkClapHostDirty : public testing::TestWithParam<Host>
+class SolkClapHostDirty : public MainWindowTest<testing::TestWithParam<Host>>
 {
   protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_TRUE(writeQuietEditorSettings());
-        ASSERT_NE(mainWindow.display, nullptr);
-        ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, [](int ms) { ::usleep(ms * 1000); }));
+        MainWindowTest::SetUp();
+        if (!ready())
+            return;
         // Away from where the editor opens, so that no tooltip covers the keys.
         ASSERT_EQ(std::system("xdotool mousemove 1270 1015"), 0);
         offers.answersCallbacks = GetParam().answersCallbacks;
@@ -93,7 +71,7 @@ class SolkClapHostDirty : public testing::TestWithParam<Host>
         if (gui == nullptr)
             return nullptr;
         window->show();
-        return pumpUntil(solk, [&] { return painted(*window); }) ? gui : nullptr;
+        return pumpUntil(solk, [&] { return windowPainted(*window); }) ? gui : nullptr;
     }
 
     // The state a host saved with its session after the user had set the UI size to 75 %.
@@ -111,7 +89,6 @@ class SolkClapHostDirty : public testing::TestWithParam<Host>
     }
 
     HostOffers offers;
-    HostWindow mainWindow;
     std::unique_ptr<HostWindow> window;
 };
 } // namespace
@@ -141,7 +118,7 @@ TEST_P(SolkClapHostDirty, OpeningAndClosingTheEditorAfterARestoreMarksNothing)
             ASSERT_TRUE(gui->getSize(solk.plugin, &width, &height));
             EXPECT_TRUE(setEditorSize(solk, *gui, width, height))
                 << "the host fits the editor to its own size";
-            ASSERT_TRUE(pumpUntil(solk, [&] { return painted(*window); }));
+            ASSERT_TRUE(pumpUntil(solk, [&] { return windowPainted(*window); }));
             if (opening == 0)
                 gui->destroy(solk.plugin);
         }

@@ -3,8 +3,7 @@
 // the values the host set never enter the undo history (the undo key stays faded while only the host changes
 // values, and the plug-in never sends the automated parameter back). The host's window is a tool window over
 // a main window of the host's, on a private display (with-x-display.sh).
-#include "HostXWindow.h"
-#include "tests/support/EditorKeyboardFlows.h"
+#include "MainWindowTest.h"
 #include "tests/support/UndoKeysOnScreen.h"
 
 #include <atomic>
@@ -75,34 +74,18 @@ class PlayingAutomation
     std::thread thread;
 };
 
-// Runs the host's main thread until done, for at most ten seconds.
-bool pumpUntil(SolkInstance& solk, const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        solk.host.pump(25);
-    }
-    return true;
-}
-
-class SolkClapUndoWhileAutomated : public testing::TestWithParam<bool>
+class SolkClapUndoWhileAutomated : public MainWindowTest<testing::TestWithParam<bool>>
 {
   protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_TRUE(writeQuietEditorSettings());
-        ASSERT_NE(mainWindow.display, nullptr);
-        ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, [](int ms) { ::usleep(ms * 1000); }));
+        MainWindowTest::SetUp();
+        if (!ready())
+            return;
         parent = std::make_unique<HostWindow>(0, mainWindow.window);
         ASSERT_NE(parent->display, nullptr);
     }
 
-    HostWindow mainWindow;
     std::unique_ptr<HostWindow> parent;
 };
 } // namespace

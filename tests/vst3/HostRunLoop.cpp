@@ -149,3 +149,15 @@ bool HostRunLoop::pumpUntilQuiet()
     }
     return false;
 }
+
+bool HostRunLoop::pumpUntil(const std::function<bool()>& done)
+{
+    const auto end = nowInMilliseconds() + 10000;
+    while (!done())
+    {
+        if (nowInMilliseconds() > end)
+            return false;
+        pumpAll(25);
+    }
+    return true;
+}

@@ -8,10 +8,9 @@
 
 #include "HostRunLoop.h"
 #include "HostedVst3.h"
-#include "Vst3Module.h"
+#include "Vst3HostTest.h"
 #include "tests/clap/ScreenPicture.h"
 #include "tests/support/EditorKeyboardFlows.h"
-#include "tests/support/QuietEditorSettings.h"
 
 #include <chrono>
 #include <filesystem>
@@ -26,34 +25,10 @@ namespace
 // Keys of the editor's top bar at 100 %, in its own pixels.
 constexpr editorflows::Point kNextPresetKey{435, 19}, kSlotBKey{881, 19}, kSlotAKey{851, 19};
 
-Vst3Module& loadedModule()
-{
-    static Vst3Module loaded(SOLK_VST3_PATH);
-    return loaded;
-}
-
-// Serves the host's run loops until done, for at most ten seconds.
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        HostRunLoop::pumpAll(25);
-    }
-    return true;
-}
-
-// Whether the editor has painted the left of its top bar over the host window's black, at any of its sizes.
-bool painted(const HostedVst3& instance)
+bool editorPainted(const HostedVst3& instance)
 {
     const auto [x, y] = instance.screenPosition();
-    const auto picture = screenshotOf("vst3_dirty_editor_painted", x + 20, y + 6, 150, 20);
-    long sum = 0;
-    for (const auto value : picture.rgb)
-        sum += value;
-    return !picture.rgb.empty() && sum > static_cast<long>(picture.rgb.size()) * 12;
+    return topBarPainted("vst3_dirty_editor_painted", x, y);
 }
 
 void click(const HostedVst3& instance, editorflows::Point key)
@@ -65,47 +40,38 @@ void click(const HostedVst3& instance, editorflows::Point key)
               0);
 }
 
-class Vst3SessionDirty : public testing::Test
+class Vst3SessionDirty : public Vst3HostTest<>
 {
   protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_TRUE(writeQuietEditorSettings());
-        ASSERT_NE(display, nullptr);
-        ASSERT_NE(loadedModule().factory(), nullptr) << SOLK_VST3_PATH;
+        Vst3HostTest::SetUp();
+        if (!ready())
+            return;
         // Away from where the editors open, so that no tooltip covers the keys.
         ASSERT_EQ(std::system("xdotool mousemove 1270 1015"), 0);
-    }
-    void TearDown() override
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
     }
 
     // Opens the editor as Ardour does and waits until it has painted.
     void openEditor(HostedVst3& instance, HostRunLoop& runLoop)
     {
         ASSERT_TRUE(instance.openEditor(display, runLoop, HostedVst3::Embedding::oneByOneThenSized));
-        ASSERT_TRUE(pumpUntil([&] { return painted(instance); })) << "the editor never painted";
+        ASSERT_TRUE(HostRunLoop::pumpUntil([&] { return editorPainted(instance); }))
+            << "the editor never painted";
     }
 
     // The state a host saved with its session after the user had set the UI size to 75 %.
     std::vector<char> sessionWithAUiSize()
     {
-        HostedVst3 instance(loadedModule(), &hostApplication);
+        HostedVst3 instance(builtModule(), &hostApplication);
         HostRunLoop* runLoop = HostRunLoop::take();
         openEditor(instance, *runLoop);
         EXPECT_TRUE(instance.resizeEditor(750, 254));
-        EXPECT_TRUE(pumpUntil([&] { return instance.handler.dirtyMarks() > 0; }));
+        EXPECT_TRUE(HostRunLoop::pumpUntil([&] { return instance.handler.dirtyMarks() > 0; }));
         instance.closeEditor(HostedVst3::EditorClosing::removedThenFrameCleared);
         runLoop->letGo();
         return instance.savedState();
     }
-
-    Display* display = XOpenDisplay(nullptr);
-    HostApplication hostApplication;
 };
 } // namespace
 
@@ -118,7 +84,7 @@ TEST_F(Vst3SessionDirty, OpeningAndClosingTheEditorAfterARestoreTellsTheHostNoth
         std::pair<int, int> otherSize; // a size the host then gives the editor
     } sessions[] = {
         {"a session saved without a UI size",
-         HostedVst3(loadedModule(), &hostApplication).savedState(),
+         HostedVst3(builtModule(), &hostApplication).savedState(),
          {750, 254}},
         {"a session saved at 75 %", sessionWithAUiSize(), {1000, 339}},
     };
@@ -126,7 +92,7 @@ TEST_F(Vst3SessionDirty, OpeningAndClosingTheEditorAfterARestoreTellsTheHostNoth
     {
         SCOPED_TRACE(session.what);
         ASSERT_FALSE(session.state.empty());
-        HostedVst3 instance(loadedModule(), &hostApplication);
+        HostedVst3 instance(builtModule(), &hostApplication);
         ASSERT_TRUE(instance.restoreState(session.state));
         const int restartsAfterRestore = instance.handler.restartRequests();
         EXPECT_EQ(instance.handler.dirtyMarks(), 0) << "restoring the session's own state";
@@ -138,14 +104,14 @@ TEST_F(Vst3SessionDirty, OpeningAndClosingTheEditorAfterARestoreTellsTheHostNoth
             openEditor(instance, *runLoop);
             const auto [width, height] = instance.windowSize();
             EXPECT_TRUE(instance.resizeEditor(width, height)) << "the host fits the editor to its own size";
-            ASSERT_TRUE(pumpUntil([&] { return painted(instance); }));
+            ASSERT_TRUE(HostRunLoop::pumpUntil([&] { return editorPainted(instance); }));
             if (opening == 0)
                 instance.closeEditor(HostedVst3::EditorClosing::removedThenFrameCleared);
         }
 
         // A real change after all that is told once: nothing was told before it.
         ASSERT_TRUE(instance.resizeEditor(session.otherSize.first, session.otherSize.second));
-        EXPECT_TRUE(pumpUntil([&] { return instance.handler.dirtyMarks() > 0; }))
+        EXPECT_TRUE(HostRunLoop::pumpUntil([&] { return instance.handler.dirtyMarks() > 0; }))
             << "the host never heard of the new size";
         EXPECT_EQ(instance.handler.dirtyMarks(), 1)
             << "opening, closing or fitting the editor marked the session";
@@ -159,7 +125,7 @@ TEST_F(Vst3SessionDirty, OpeningAndClosingTheEditorAfterARestoreTellsTheHostNoth
 // server, marks the host's session modified.
 TEST_F(Vst3SessionDirty, ChangesOutsideTheParametersMarkTheSession)
 {
-    HostedVst3 instance(loadedModule(), &hostApplication);
+    HostedVst3 instance(builtModule(), &hostApplication);
     HostRunLoop* runLoop = HostRunLoop::take();
     ASSERT_NE(runLoop, nullptr);
     openEditor(instance, *runLoop);
@@ -184,14 +150,15 @@ TEST_F(Vst3SessionDirty, ChangesOutsideTheParametersMarkTheSession)
              const auto [x, y] = instance.screenPosition();
              editorflows::run({"save as", false, editorflows::saveAs(savedName.c_str()), {}},
                               {{x, y}, HostRunLoop::pumpAll, {}});
-             EXPECT_TRUE(pumpUntil([&] { return std::filesystem::exists(savedFile); })) << savedFile;
+             EXPECT_TRUE(HostRunLoop::pumpUntil([&] { return std::filesystem::exists(savedFile); }))
+                 << savedFile;
          }},
     };
     for (const auto& c : changes)
     {
         const int before = instance.handler.dirtyMarks();
         c.change();
-        EXPECT_TRUE(pumpUntil([&] { return instance.handler.dirtyMarks() > before; })) << c.what;
+        EXPECT_TRUE(HostRunLoop::pumpUntil([&] { return instance.handler.dirtyMarks() > before; })) << c.what;
     }
     std::filesystem::remove(savedFile);
     instance.closeEditor(HostedVst3::EditorClosing::removedThenFrameCleared);

@@ -9,9 +9,8 @@
 #include "HostRunLoop.h"
 #include "HostedVst3.h"
 #include "PlayingAutomation.h"
-#include "Vst3Module.h"
+#include "Vst3HostTest.h"
 #include "tests/support/EditorKeyboardFlows.h"
-#include "tests/support/QuietEditorSettings.h"
 #include "tests/support/UndoKeysOnScreen.h"
 
 #include <chrono>
@@ -28,25 +27,6 @@ using Steinberg::Vst::ParamID;
 // The colour switch's H3 key, in the editor at its design size.
 constexpr editorflows::Point kH3Key{144, 274};
 constexpr double kH2 = 0.5, kH3 = 1.0; // the colour's normalised values
-
-Vst3Module& loadedModule()
-{
-    static Vst3Module loaded(SOLK_VST3_PATH);
-    return loaded;
-}
-
-// Serves the host's run loops until done, for at most ten seconds.
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        HostRunLoop::pumpAll(25);
-    }
-    return true;
-}
 
 // The input level the plug-in's saved state holds (5 until something moves it); -1 when it holds none.
 double inputInState(const std::vector<char>& saved)
@@ -70,25 +50,8 @@ struct Transport
 };
 } // namespace
 
-class Vst3UndoWhileAutomated : public testing::TestWithParam<Transport>
+class Vst3UndoWhileAutomated : public Vst3HostTest<testing::TestWithParam<Transport>>
 {
-  protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_TRUE(writeQuietEditorSettings());
-        ASSERT_NE(display, nullptr);
-        ASSERT_NE(loadedModule().factory(), nullptr) << SOLK_VST3_PATH;
-    }
-    void TearDown() override
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
-
-    Display* display = XOpenDisplay(nullptr);
-    HostApplication hostApplication;
 };
 
 TEST_P(Vst3UndoWhileAutomated, CtrlZUndoesTheUsersEdit)
@@ -96,7 +59,7 @@ TEST_P(Vst3UndoWhileAutomated, CtrlZUndoesTheUsersEdit)
     const auto& transport = GetParam();
     // Away from where the editor opens, so that no tooltip covers the keys.
     ASSERT_EQ(run("xdotool mousemove 1270 1015"), 0);
-    HostedVst3 instance(loadedModule(), &hostApplication);
+    HostedVst3 instance(builtModule(), &hostApplication);
     ASSERT_TRUE(instance.ok());
     const auto colour = static_cast<ParamID>(instance.parameterTitled(u"Colour"));
     const auto input = static_cast<ParamID>(instance.parameterTitled(u"Input"));
@@ -115,28 +78,32 @@ TEST_P(Vst3UndoWhileAutomated, CtrlZUndoesTheUsersEdit)
     const auto keys = [x = x, y = y](const char* name) { return undokeys::onScreen(name, x, y); };
 
     // Long enough for the plug-in to have taken many of the host's values in.
-    ASSERT_TRUE(pumpUntil([&] { return playing.blocksPlayed() >= 100; })) << "the host's blocks stopped";
+    ASSERT_TRUE(HostRunLoop::pumpUntil([&] { return playing.blocksPlayed() >= 100; }))
+        << "the host's blocks stopped";
     if (transport.automated)
-        EXPECT_TRUE(pumpUntil([&] { return std::abs(inputInState(instance.savedState()) - 5.0) > 0.01; }))
+        EXPECT_TRUE(HostRunLoop::pumpUntil(
+            [&] { return std::abs(inputInState(instance.savedState()) - 5.0) > 0.01; }))
             << "the automation never reached the plug-in";
     undokeys::Lit shown;
-    EXPECT_TRUE(pumpUntil([&] { return (shown = keys("vst3_undo_keys_before_edit")) == undokeys::Lit{}; }))
+    EXPECT_TRUE(HostRunLoop::pumpUntil(
+        [&] { return (shown = keys("vst3_undo_keys_before_edit")) == undokeys::Lit{}; }))
         << "only the host set values, yet the keys show " << undokeys::describe(shown);
 
     ASSERT_EQ(run("xdotool mousemove " + std::to_string(x + kH3Key.x) + " " + std::to_string(y + kH3Key.y) +
                   " click 1"),
               0);
-    ASSERT_TRUE(pumpUntil([&] { return instance.parameter(colour) == kH3; })) << "the click on H3 was lost";
-    EXPECT_TRUE(pumpUntil(
+    ASSERT_TRUE(HostRunLoop::pumpUntil([&] { return instance.parameter(colour) == kH3; }))
+        << "the click on H3 was lost";
+    EXPECT_TRUE(HostRunLoop::pumpUntil(
         [&] {
             return (shown = keys("vst3_undo_keys_after_edit")) == undokeys::Lit{true, false};
         }))
         << undokeys::describe(shown);
 
     ASSERT_EQ(run("xdotool key ctrl+z"), 0);
-    EXPECT_TRUE(pumpUntil([&] { return instance.parameter(colour) == kH2; }))
+    EXPECT_TRUE(HostRunLoop::pumpUntil([&] { return instance.parameter(colour) == kH2; }))
         << "Ctrl+Z did not undo the click while the host played " << playing.blocksPlayed() << " blocks";
-    EXPECT_TRUE(pumpUntil(
+    EXPECT_TRUE(HostRunLoop::pumpUntil(
         [&] {
             return (shown = keys("vst3_undo_keys_after_undo")) == undokeys::Lit{false, true};
         }))

@@ -45,3 +45,14 @@ inline Picture screenshotOf(const std::string& name, int x, int y, int width, in
     }
     return picture;
 }
+
+// Whether the editor whose top left corner is at (x, y) on the screen has painted the left of its top bar
+// over a black host window, at any of its sizes.
+inline bool topBarPainted(const std::string& name, int x, int y)
+{
+    const auto picture = screenshotOf(name, x + 20, y + 6, 150, 20);
+    long sum = 0;
+    for (const auto value : picture.rgb)
+        sum += value;
+    return !picture.rgb.empty() && sum > static_cast<long>(picture.rgb.size()) * 12;
+}

@@ -9,24 +9,38 @@
 
 namespace editorflows
 {
-// The browser opened on a user preset, until the question for its new name is on screen.
-inline std::vector<Step> renameQuestionFor(const char* name)
+// The main menu's "Load preset file…" and "Save preset file…" rows, and the browser's row menu on its first
+// row: "Rename..." and "Delete...".
+const std::vector<Step> openLoadFileDialog{click(at::menuKey), keys("Down Down Return")};
+const std::vector<Step> openSaveFileDialog{click(at::menuKey), keys("Down Down Down Return")};
+const std::vector<Step> openRenameQuestion{rightClick(at::browserFirstRow),
+                                           keys("Down Down Down Down Return")};
+const std::vector<Step> openDeleteQuestion{rightClick(at::browserFirstRow),
+                                           keys("Down Down Down Down Down Return")};
+
+// The browser open on the one user preset it finds.
+inline std::vector<Step> browserOnOneUserPreset(const char* name)
 {
-    return {
-        click(at::presetName),           click(at::browserSearch),           type(name),
-        rightClick(at::browserFirstRow), keys("Down Down Down Down Return"), windowShown("Rename preset")};
+    return saveAs(name) + std::vector<Step>{click(at::presetName), click(at::browserSearch), type(name)};
 }
 
-// The main menu's "Load preset file…" and "Save preset file…" rows, until their dialog is on screen. Both
-// dialogs open in the presets folder when it exists: each flow saves a preset before.
+// The question for a new name of a user preset, on screen.
+inline std::vector<Step> renameQuestionFor(const char* name)
+{
+    return browserOnOneUserPreset(name) + openRenameQuestion +
+           std::vector<Step>{windowShown("Rename preset")};
+}
+
+// The file dialogs, on screen. Both open in the presets folder when it exists: each flow saves a preset
+// before.
 inline std::vector<Step> loadFileDialog()
 {
-    return {click(at::menuKey), keys("Down Down Return"), windowShown("Load preset file")};
+    return openLoadFileDialog + std::vector<Step>{windowShown("Load preset file")};
 }
 
 inline std::vector<Step> saveFileDialog()
 {
-    return {click(at::menuKey), keys("Down Down Down Return"), windowShown("Save preset file")};
+    return openSaveFileDialog + std::vector<Step>{windowShown("Save preset file")};
 }
 
 inline std::vector<Step> typedPunch(const char* value)
@@ -39,14 +53,13 @@ inline const std::vector<Flow>& dialogFlows()
     static const std::vector<Flow> table{
         {"the rename question takes the new name typed at once",
          false,
-         saveAs("Old Name") + renameQuestionFor("Old Name") +
+         renameQuestionFor("Old Name") +
              std::vector<Step>{type("New Name"), keys("Return"), windowGone("Rename preset"), keys("Escape")},
          {{"New Name"}},
          {"Old Name"}},
         {"Escape closes the rename question; Escape then closes the browser",
          false,
-         saveAs("Kept Name") + renameQuestionFor("Kept Name") +
-             std::vector<Step>{keys("Escape"), windowGone("Rename preset")} +
+         renameQuestionFor("Kept Name") + std::vector<Step>{keys("Escape"), windowGone("Rename preset")} +
              escapeFromBrowser("After Rename"),
          {{"Kept Name"}, {"After Rename", {{"punch", "70"}}}}},
         {"the load dialog's file field takes a name typed at once, and Return loads that file",

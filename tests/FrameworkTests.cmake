@@ -63,12 +63,21 @@ target_link_libraries(solk_host_tests PRIVATE
     juce::juce_audio_processors juce::juce_gui_extra GTest::gtest
     juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
 add_dependencies(solk_host_tests SOLK_VST3)
-add_test(NAME host COMMAND solk_host_tests --gtest_filter=-HostedEditor*)
+add_test(NAME host COMMAND solk_host_tests --gtest_filter=-HostedEditor*:HostedFifos.*)
 set_tests_properties(host PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 # The editor needs a display: a private Xvfb with a window manager.
 add_test(NAME host_editor COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_host_tests>
                                   --gtest_filter=HostedEditor*)
 set_tests_properties(host_editor PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+
+# FIFOs where the module opens files by name, in a process of its own (the font folders are read once per
+# process) and a home folder of its own. The settings that keep the update check off cannot be read there:
+# its request goes to a closed local port.
+add_test(NAME host_fifos COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_host_tests>
+                                 --gtest_filter=HostedFifos.*)
+set_tests_properties(host_fifos PROPERTIES
+    ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home-fifos-vst3;https_proxy=http://127.0.0.1:9;http_proxy=http://127.0.0.1:9"
+    TIMEOUT 600)
 
 # The editor beside a font file and a preset file whose names are not UTF-8, under valgrind: a read or write
 # past a buffer fails the run. A home folder of its own, so that no other test sees those files.

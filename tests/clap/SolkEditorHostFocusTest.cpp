@@ -3,9 +3,7 @@
 // (a GTK program's way, Ardour's), a host window deactivated and activated again, an editor reopened in a
 // window the window manager leaves inactive, and two editors in one host window. Pointer and keys go through
 // the X server (xdotool) on a private display (with-x-display.sh).
-#include "HostXWindow.h"
-#include "tests/support/EditorKeyboardFlows.h"
-
+#include "MainWindowTest.h"
 #include "HostFocusProxy.h"
 
 #include <cmath>
@@ -63,15 +61,15 @@ void leaveInactiveWhenShown(Display* display, Window window)
     XSync(display, False);
 }
 
-class SolkClapHostFocus : public testing::TestWithParam<HostModel>
+class SolkClapHostFocus : public MainWindowTest<testing::TestWithParam<HostModel>>
 {
   protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        MainWindowTest::SetUp();
+        if (!ready())
+            return;
         ASSERT_NE(parent.display, nullptr);
-        ASSERT_TRUE(becomesActive(mainWindow.window, runFor));
         ASSERT_TRUE(startFrom({"", false, {}, {}}));
         ASSERT_TRUE(solk.ok());
         if (GetParam().focusProxy)
@@ -131,7 +129,6 @@ class SolkClapHostFocus : public testing::TestWithParam<HostModel>
     }
 
     // The plug-in's window is a tool window over the host's main window, filled before it is shown.
-    HostWindow mainWindow;
     HostWindow parent{0, mainWindow.window, false};
     std::unique_ptr<HostFocusProxy> proxy;
     SolkInstance solk;
@@ -276,17 +273,17 @@ class FocusArrivals
 
 // Two instances whose editors sit in two frames of one host window, above each other, as a host shows a
 // rack of plug-ins.
-class SolkClapTwoEditors : public testing::Test
+class SolkClapTwoEditors : public MainWindowTest<>
 {
   protected:
     static constexpr int frameHeight = 360;
 
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        MainWindowTest::SetUp();
+        if (!ready())
+            return;
         ASSERT_NE(host.display, nullptr);
-        ASSERT_TRUE(becomesActive(mainWindow.window, runFor));
         ASSERT_TRUE(startFrom({"", false, {}, {}}));
         ASSERT_TRUE(upper.ok() && lower.ok());
         XResizeWindow(host.display, host.window, 1100, 2 * frameHeight);
@@ -338,7 +335,6 @@ class SolkClapTwoEditors : public testing::Test
         editorflows::run({"", false, std::move(steps), {}}, driverFor(frame));
     }
 
-    HostWindow mainWindow;
     HostWindow host{0, mainWindow.window, false};
     Window frames[2]{};
     SolkInstance upper, lower;

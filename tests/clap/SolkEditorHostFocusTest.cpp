@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct HostModel
 {
     const char* what;
     bool focusProxy;
+    friend void PrintTo(const HostModel& model, std::ostream* out) { *out << model.what; }
 };
 
 const HostModel hostModels[] = {

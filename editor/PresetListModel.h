@@ -40,7 +40,9 @@ std::vector<orbel::PresetBrowserItem> toBrowserItems(const std::vector<PresetEnt
 namespace ui
 {
 // The browser's way to the preset store. onLoad, editMeta, onSaveAs and onClose are left to the editor.
-// The callbacks keep a reference to the processor, which outlives the editor and its browser.
-orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor);
+// The callbacks keep a reference to the processor, which outlives the editor and its browser. A rename,
+// delete or favourite that failed is told through tell, with its cause.
+orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor,
+                                              std::function<void(const juce::String&)> tell = {});
 } // namespace ui
 } // namespace marqen

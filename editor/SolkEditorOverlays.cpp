@@ -90,7 +90,7 @@ void SolkEditor::showPresetBrowser(bool show)
         return;
 
     auto& platform = processor.platform;
-    auto callbacks = marqen::ui::presetCallbacks(processor);
+    auto callbacks = marqen::ui::presetCallbacks(processor, alertTeller());
     callbacks.onLoad = [&platform](const orbel::PresetBrowserItem& row)
     {
         if (row.kind != 0)

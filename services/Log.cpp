@@ -1,5 +1,6 @@
 #include "services/Log.h"
 
+#include "services/FileWrites.h"
 #include "services/LogFileLock.h"
 #include "services/LogText.h"
 #include "services/Settings.h"
@@ -80,7 +81,7 @@ void appendLogLine(const juce::String& message)
     const auto size = line.getNumBytesAsUTF8();
 
     const auto folder = logsFolder();
-    if (!folder.createDirectory())
+    if (!makeFolder(folder))
         return;
 
     // The file lock's bounded wait is the only one: it also orders this module's own threads, since each

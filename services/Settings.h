@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/DiskWrite.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
@@ -31,8 +33,9 @@ juce::PropertiesFile* get();
 // Runs a read-modify-write change (such as adding an entry to a list) on the latest file content with every
 // other writer locked out, and writes the result. While another writer keeps the lock the change runs on
 // this module's view and again on the file's content once the lock is free, so it must own what it uses
-// (capture by value).
-void update(std::function<void(juce::PropertiesFile&)> change);
+// (capture by value). Says why when the change could not be written: it is shown meanwhile, and written with
+// the next write that succeeds.
+DiskWrite update(std::function<void(juce::PropertiesFile&)> change);
 
 // Deletes the settings object (its pending changes are saved); the next get() opens the file again.
 // Runs at the framework's shutdown.

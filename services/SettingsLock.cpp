@@ -1,5 +1,7 @@
 #include "services/SettingsLock.h"
 
+#include "services/FileWrites.h"
+
 #if !JUCE_WINDOWS
 #include <cerrno>
 #include <fcntl.h>
@@ -29,10 +31,15 @@ FileLock::~FileLock()
 
 FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
 {
-    lockFile.getParentDirectory().createDirectory();
+    openProblem = makeFolder(lockFile.getParentDirectory());
+    if (!openProblem)
+        return;
     descriptor = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (descriptor < 0)
+    {
+        openProblem = DiskWrite::failure(errno, lockFile);
         return;
+    }
 
     const auto start = juce::Time::getMillisecondCounter();
     for (;;)

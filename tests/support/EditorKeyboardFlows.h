@@ -7,6 +7,7 @@
 // each host gives the editor's place on the screen and a way to run its message loop. Plain C++: the CLAP
 // tests have no framework.
 
+#include "DiskSituations.h"
 #include "QuietEditorSettings.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -52,6 +55,8 @@ constexpr Point knobMenuDefaultRow{40, 41};
 // question's "Delete" key, from its window's top left corner.
 constexpr const char* productAlert = "S.{1,2}LK";
 constexpr Point deleteButton{120, 110};
+// The rename question's name field, from its window's top left corner.
+constexpr Point renameField{140, 81};
 } // namespace at
 
 struct Step
@@ -69,6 +74,7 @@ struct Step
         windowClick,     // a click at a place in the visible window of that name (a menu, an alert)
         windowShown,     // waits until a window of that name is on screen
         windowGone,      // waits until no window of that name is on screen
+        refuseWrites,    // the disk refuses writes to the settings folder until the flow ends
     };
     Kind kind;
     Point where{};
@@ -124,6 +130,13 @@ inline Step reopen()
 {
     return {Step::Kind::reopen};
 }
+// From here to the end of the flow the settings folder (with the presets and the log) refuses every write:
+// "read-only" binds it read-only over itself, "file" puts a file in its place. The flow ends with every file
+// in it as it was at this step.
+inline Step refuseWrites(const char* how)
+{
+    return {Step::Kind::refuseWrites, {}, how};
+}
 
 // A preset the flow saves, with attributes its file must hold (numbers compared as numbers).
 struct SavedPreset
@@ -138,8 +151,17 @@ struct Flow
     bool firstStart; // no settings file yet: the quick start opens with the editor
     std::vector<Step> steps;
     std::vector<SavedPreset> saved;
-    std::vector<std::string> deleted{}; // presets the flow saved and then deleted: no file of theirs is left
+    std::vector<std::string> deleted{}; // presets of which no file is left: deleted, or never written
 };
+
+// A flow that mounts a read-only disk needs root; it is skipped otherwise.
+inline bool needsMount(const Flow& flow)
+{
+    for (const auto& step : flow.steps)
+        if (step.kind == Step::Kind::refuseWrites && step.text == "read-only")
+            return true;
+    return false;
+}
 
 inline void PrintTo(const Flow& flow, std::ostream* out)
 {
@@ -185,6 +207,25 @@ inline std::vector<Step> deleteQuestionFor(const char* name)
             rightClick(at::browserFirstRow),
             keys("Down Down Down Down Down Return"),
             windowShown("Delete preset")};
+}
+
+// The question whether to rename a user preset, asked from the browser's row menu, with a click into its
+// name field.
+inline std::vector<Step> renameQuestionFor(const char* name)
+{
+    return {click(at::presetName),
+            click(at::browserSearch),
+            type(name),
+            rightClick(at::browserFirstRow),
+            keys("Down Down Down Down Return"),
+            windowShown("Rename preset"),
+            windowClick("Rename preset", at::renameField)};
+}
+
+// The alert that tells why nothing was done, closed with Return.
+inline std::vector<Step> alertClosedWithReturn()
+{
+    return {windowShown(at::productAlert), keys("Return"), windowGone(at::productAlert)};
 }
 
 // Escape closes the browser, so the punch knob under it takes a typed value that is then saved.
@@ -310,6 +351,40 @@ inline const std::vector<Flow>& flows()
                            menuClick(at::knobMenuDefaultRow), keys("ctrl+z")} +
              saveAs("Default Undone"),
          {{"Default Undone", {{"mix", "30"}}}}},
+        {"SAVE AS on a read-only disk: an alert that Return closes, and the plate keeps the name",
+         false,
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only")} + saveAs("Not Written") +
+             alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
+         {{"Kept"}},
+         {"Not Written"}},
+        {"a rename on a read-only disk ends in an alert",
+         false,
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only")} + renameQuestionFor("Kept") +
+             renamed("Renamed") + alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
+         {{"Kept"}},
+         {"Renamed"}},
+        {"a delete on a read-only disk ends in an alert",
+         false,
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only")} + deleteQuestionFor("Kept") +
+             std::vector<Step>{windowClick("Delete preset", at::deleteButton)} + alertClosedWithReturn() +
+             std::vector<Step>{keys("Escape")},
+         {{"Kept"}}},
+        {"a favourite on a read-only disk ends in an alert",
+         false,
+         saveAs("Kept") +
+             std::vector<Step>{refuseWrites("read-only"), click(at::presetName), click(at::browserSearch),
+                               type("Kept"), rightClick(at::browserFirstRow), keys("Down Down Return")} +
+             alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
+         {{"Kept"}}},
+        {"a delete after the settings folder was replaced by a file ends in an alert",
+         false,
+         saveAs("Kept") +
+             std::vector<Step>{click(at::presetName), click(at::browserSearch), type("Kept"),
+                               refuseWrites("file"), rightClick(at::browserFirstRow),
+                               keys("Down Down Down Down Down Return"), windowShown("Delete preset"),
+                               windowClick("Delete preset", at::deleteButton)} +
+             alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
+         {{"Kept"}}},
     };
     return table;
 }
@@ -368,6 +443,7 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     case Step::Kind::reopen:
     case Step::Kind::windowShown:
     case Step::Kind::windowGone:
+    case Step::Kind::refuseWrites:
         break;
     }
     return "false";
@@ -489,8 +565,56 @@ inline bool waitForWindow(const std::string& name, bool shown, const Driver& dri
     return false;
 }
 
+// Where the plug-in keeps user presets and its settings file, under $HOME.
+inline std::filesystem::path settingsFolder()
+{
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".config" / "Orbel DSP" / "SOLK";
+}
+
+inline std::filesystem::path presetsFolder()
+{
+    return settingsFolder() / "Presets";
+}
+
+// What a flow changes around the plug-in until it ends: the disk that refuses, and the files as they were
+// when it began to refuse. Everything is put back when the flow ends, also when it failed.
+struct FlowSurroundings
+{
+    std::unique_ptr<disksituations::Mount> readOnlyDisk;
+    std::unique_ptr<disksituations::FolderReplacedByFile> replacedFolder;
+    std::optional<std::map<std::string, std::string>> filesThen;
+
+    // The settings folder's own folder, which holds the file put in its place.
+    static std::filesystem::path watched() { return settingsFolder().parent_path(); }
+    // Every file but the log's, which records what happened.
+    static std::map<std::string, std::string> files()
+    {
+        return disksituations::contents(watched(), {"logs"});
+    }
+};
+
+inline testing::AssertionResult refuseWrites(FlowSurroundings& around, const std::string& how)
+{
+    if (how == "read-only")
+    {
+        around.readOnlyDisk = std::make_unique<disksituations::Mount>(settingsFolder());
+        if (!around.readOnlyDisk->readOnly())
+            return testing::AssertionFailure() << "no read-only mount: " << around.readOnlyDisk->error();
+    }
+    else
+    {
+        around.replacedFolder = std::make_unique<disksituations::FolderReplacedByFile>(settingsFolder());
+        if (!around.replacedFolder->ok())
+            return testing::AssertionFailure() << "the settings folder was not replaced by a file";
+    }
+    around.filesThen = FlowSurroundings::files();
+    return testing::AssertionSuccess();
+}
+
 inline void run(const Flow& flow, Driver driver)
 {
+    FlowSurroundings around;
     for (const auto& step : flow.steps)
     {
         if (step.kind == Step::Kind::pastedElsewhere)
@@ -512,21 +636,19 @@ inline void run(const Flow& flow, Driver driver)
                 << "the window \"" << step.text << (shown ? "\" never came" : "\" never went");
             continue;
         }
+        if (step.kind == Step::Kind::refuseWrites)
+        {
+            ASSERT_TRUE(refuseWrites(around, step.text));
+            continue;
+        }
         ASSERT_EQ(std::system(commandFor(step, driver).c_str()), 0) << commandFor(step, driver);
         driver.runFor(400);
     }
-}
-
-// Where the plug-in keeps user presets and its settings file, under $HOME.
-inline std::filesystem::path settingsFolder()
-{
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".config" / "Orbel DSP" / "SOLK";
-}
-
-inline std::filesystem::path presetsFolder()
-{
-    return settingsFolder() / "Presets";
+    if (around.filesThen)
+    {
+        EXPECT_EQ(disksituations::differences(*around.filesThen, FlowSurroundings::files()), "")
+            << flow.what << ": files changed on disk";
+    }
 }
 
 // The settings file of a first start: none.

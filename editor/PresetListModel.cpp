@@ -5,7 +5,6 @@
 #include "processor/PresetStore.h"
 #include "processor/PresetValues.h"
 #include "processor/SolkProcessor.h"
-#include "services/DesktopLauncher.h"
 
 #include <cmath>
 
@@ -153,8 +152,7 @@ std::vector<orbel::PresetBrowserItem> toBrowserItems(const std::vector<PresetEnt
 
 namespace ui
 {
-orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor,
-                                              std::function<void(const juce::String&)> tell)
+orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor, Tell tell)
 {
     using Item = orbel::PresetBrowserItem;
     auto& platform = processor.platform;
@@ -192,10 +190,10 @@ orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor,
             tell("The preset could not be moved to the trash: " + describe(why) + ".");
         return false;
     };
-    callbacks.showInFolder = [](const Item& item)
+    callbacks.showInFolder = [tell](const Item& item)
     {
         if (const auto file = userPresetFile(item.name); file != juce::File())
-            orbel::desktop::openFolder(file.getParentDirectory());
+            openFolderOrTell(file.getParentDirectory(), "the presets folder", tell);
     };
     callbacks.currentKey = [&platform]
     {

@@ -75,6 +75,7 @@ struct Step
         windowShown,     // waits until a window of that name is on screen
         windowGone,      // waits until no window of that name is on screen
         refuseWrites,    // the disk refuses writes to the settings folder until the flow ends
+        withoutOpener,   // no xdg-open on PATH until the flow ends
     };
     Kind kind;
     Point where{};
@@ -137,6 +138,10 @@ inline Step refuseWrites(const char* how)
 {
     return {Step::Kind::refuseWrites, {}, how};
 }
+inline Step withoutOpener()
+{
+    return {Step::Kind::withoutOpener};
+}
 
 // A preset the flow saves, with attributes its file must hold (numbers compared as numbers).
 struct SavedPreset
@@ -152,6 +157,8 @@ struct Flow
     std::vector<Step> steps;
     std::vector<SavedPreset> saved;
     std::vector<std::string> deleted{}; // presets of which no file is left: deleted, or never written
+    // Texts the log holds once the flow is done; "{settings}" stands for the settings folder's path.
+    std::vector<std::string> logged{};
 };
 
 // A flow that mounts a read-only disk needs root; it is skipped otherwise.
@@ -226,6 +233,12 @@ inline std::vector<Step> renameQuestionFor(const char* name)
 inline std::vector<Step> alertClosedWithReturn()
 {
     return {windowShown(at::productAlert), keys("Return"), windowGone(at::productAlert)};
+}
+
+// A row of the main menu chosen with the keyboard: from its top ("Down") or from its bottom ("Up").
+inline std::vector<Step> mainMenuRow(const char* keyNames)
+{
+    return {click(at::menuKey), windowShown("menu"), keys(keyNames)};
 }
 
 // Escape closes the browser, so the punch knob under it takes a typed value that is then saved.
@@ -385,6 +398,17 @@ inline const std::vector<Flow>& flows()
                                windowClick("Delete preset", at::deleteButton)} +
              alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
          {{"Kept"}}},
+        {"without xdg-open each opener's alert tells where to open it by hand; the keys work after",
+         false,
+         std::vector<Step>{withoutOpener()} + mainMenuRow("Down Down Down Down Return") +
+             alertClosedWithReturn() + mainMenuRow("Up Up Return") + alertClosedWithReturn() +
+             mainMenuRow("Up Up Up Up Return") + alertClosedWithReturn() + saveAs("After Openers"),
+         {{"After Openers"}},
+         {},
+         {"xdg-open could not be started for {settings}/Presets (No such file or directory)",
+          "xdg-open could not be started for {settings}/logs (No such file or directory)",
+          "xdg-open could not be started for https://www.orbeldsp.com/solk/manual (No such file or "
+          "directory)"}},
     };
     return table;
 }
@@ -444,6 +468,7 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     case Step::Kind::windowShown:
     case Step::Kind::windowGone:
     case Step::Kind::refuseWrites:
+    case Step::Kind::withoutOpener:
         break;
     }
     return "false";
@@ -577,12 +602,51 @@ inline std::filesystem::path presetsFolder()
     return settingsFolder() / "Presets";
 }
 
-// What a flow changes around the plug-in until it ends: the disk that refuses, and the files as they were
-// when it began to refuse. Everything is put back when the flow ends, also when it failed.
+// While the object lives PATH holds only links to the programs the flows run, and no xdg-open.
+class PathWithoutOpener
+{
+  public:
+    PathWithoutOpener()
+        : previous(std::getenv("PATH") != nullptr ? std::getenv("PATH") : ""),
+          folder(std::filesystem::temp_directory_path() / ("solk-path-" + std::to_string(::getpid())))
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        for (const char* program : {"sh", "tail", "xdotool", "xwininfo", "xclip"})
+        {
+            std::stringstream directories(previous);
+            for (std::string directory; std::getline(directories, directory, ':');)
+                if (std::filesystem::exists(std::filesystem::path(directory) / program))
+                {
+                    std::filesystem::create_symlink(std::filesystem::path(directory) / program,
+                                                    folder / program, ignored);
+                    break;
+                }
+        }
+        setenv("PATH", folder.c_str(), 1);
+    }
+    ~PathWithoutOpener()
+    {
+        setenv("PATH", previous.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    PathWithoutOpener(const PathWithoutOpener&) = delete;
+    PathWithoutOpener& operator=(const PathWithoutOpener&) = delete;
+
+  private:
+    std::string previous;
+    std::filesystem::path folder;
+};
+
+// What a flow changes around the plug-in until it ends: the disk that refuses, the PATH without an opener,
+// and the files as they were when the disk began to refuse. Everything is put back when the flow ends, also
+// when it failed.
 struct FlowSurroundings
 {
     std::unique_ptr<disksituations::Mount> readOnlyDisk;
     std::unique_ptr<disksituations::FolderReplacedByFile> replacedFolder;
+    std::unique_ptr<PathWithoutOpener> noOpener;
     std::optional<std::map<std::string, std::string>> filesThen;
 
     // The settings folder's own folder, which holds the file put in its place.
@@ -641,6 +705,11 @@ inline void run(const Flow& flow, Driver driver)
             ASSERT_TRUE(refuseWrites(around, step.text));
             continue;
         }
+        if (step.kind == Step::Kind::withoutOpener)
+        {
+            around.noOpener = std::make_unique<PathWithoutOpener>();
+            continue;
+        }
         ASSERT_EQ(std::system(commandFor(step, driver).c_str()), 0) << commandFor(step, driver);
         driver.runFor(400);
     }
@@ -695,6 +764,18 @@ inline testing::AssertionResult startFrom(const Flow& flow)
 
 inline void expectSaved(const Flow& flow)
 {
+    if (!flow.logged.empty())
+    {
+        std::ifstream in(settingsFolder() / "logs" / "solk.log");
+        std::stringstream log;
+        log << in.rdbuf();
+        for (auto text : flow.logged)
+        {
+            if (const auto at = text.find("{settings}"); at != std::string::npos)
+                text.replace(at, 10, settingsFolder().string());
+            EXPECT_NE(log.str().find(text), std::string::npos) << flow.what << ": the log lacks " << text;
+        }
+    }
     for (const auto& name : flow.deleted)
         EXPECT_FALSE(std::filesystem::exists(presetsFolder() / (name + ".solk")))
             << flow.what << ": " << name;

@@ -4,6 +4,7 @@
 #include "services/FileWrites.h"
 #include "services/FolderFiles.h"
 #include "services/Trash.h"
+#include "services/UnnamedFolders.h"
 #include "services/Utf8Bytes.h"
 
 #include <algorithm>
@@ -46,10 +47,12 @@ PresetFileOutcome moveWithoutReplacing(const juce::File& source, const juce::Fil
     return {};
 }
 
-// Why a user preset's file is not there: the disk's doing when a file stands in the place of a folder on its
-// path; otherwise the file was renamed or removed.
+// Why a user preset's file is not there: the disk's doing when its folder cannot be named or a file stands
+// in the place of a folder on its path; otherwise the file was renamed or removed.
 PresetFileOutcome whyMissing(const juce::File& file)
 {
+    if (!orbel::canBeNamed(file))
+        return {PresetFileProblem::notWritten, orbel::whyUnnamed(file)};
     struct stat info;
     if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0 && errno == ENOTDIR)
         return {PresetFileProblem::notWritten, orbel::DiskWrite::failure(ENOTDIR, file)};
@@ -111,7 +114,7 @@ int compareUserPresetFiles(const juce::File& first, const juce::File& second)
 juce::Array<juce::File> listUserPresetFiles()
 {
     const auto folder = presetsFolder();
-    if (!folder.isDirectory())
+    if (!orbel::canBeNamed(folder) || !folder.isDirectory())
         return {};
     auto listing = orbel::filesInFolder(folder);
     logPresetNamesNotUtf8(folder, listing.namesNotUtf8);

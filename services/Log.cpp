@@ -4,8 +4,10 @@
 #include "services/LogFileLock.h"
 #include "services/LogText.h"
 #include "services/Settings.h"
+#include "services/UnnamedFolders.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,6 +57,23 @@ void appendBytes(const juce::File& file, const char* bytes, size_t size)
 
     ::close(fd);
 }
+
+// Without a log folder the lines go to the host's standard error, after one notice of why.
+void writeToStandardError(const juce::String& line, const DiskWrite& unnamed)
+{
+    static std::once_flag noticeGiven;
+    std::call_once(noticeGiven,
+                   [&]
+                   {
+                       const auto notice =
+                           "SOLK: " + describe(unnamed, "the folder of settings, presets and log") +
+                           ": settings are kept in memory and nothing is written to disk; log "
+                           "lines follow here\n";
+                       std::fputs(notice.toRawUTF8(), stderr);
+                   });
+    std::fputs(("SOLK: " + line).toRawUTF8(), stderr);
+    std::fflush(stderr);
+}
 } // namespace
 
 juce::File logsFolder()
@@ -81,6 +100,8 @@ void appendLogLine(const juce::String& message)
     const auto size = line.getNumBytesAsUTF8();
 
     const auto folder = logsFolder();
+    if (!canBeNamed(folder))
+        return writeToStandardError(line, whyUnnamed(folder));
     if (!makeFolder(folder))
         return;
 

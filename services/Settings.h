@@ -28,6 +28,8 @@ juce::File defaultFolder();
 // for bytes that are not UTF-8 is left out and logged; such bytes in a value read as U+FFFD. A file that
 // cannot be read is moved aside before the first write replaces it. Keep no copy of the pointer beyond the
 // current operation.
+// When the settings folder cannot be named (the home folder's name is not UTF-8) the values live in memory
+// only: nothing is read from or written to disk.
 juce::PropertiesFile* get();
 
 // Runs a read-modify-write change (such as adding an entry to a list) on the latest file content with every

@@ -4,6 +4,7 @@
 #include "services/SettingsDamagedCopy.h"
 #include "services/SettingsFormat.h"
 #include "services/SettingsLock.h"
+#include "services/UnnamedFolders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -56,9 +57,12 @@ class SharedSettingsFile::RetryTimer : public juce::Timer
 // The framework's base gets no file, so that it neither reads nor writes one.
 SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions)
     : juce::PropertiesFile(juce::File(), withoutSavingByTheFramework(fileOptions)),
-      settingsPath(settingsFile), retryTimer(std::make_unique<RetryTimer>(*this))
+      settingsPath(settingsFile), unnamedFolder(whyUnnamed(settingsFile)),
+      retryTimer(std::make_unique<RetryTimer>(*this))
 {
     const juce::ScopedLock objectLock(getLock());
+    if (keptInMemoryOnly())
+        return;
     removeStaleTemporaryFiles(settingsPath);
     lastStamp = stampOnDisk();
     const auto onDisk = readSettingsFile(settingsPath);
@@ -88,6 +92,8 @@ juce::File SharedSettingsFile::lockFile() const
 void SharedSettingsFile::refresh()
 {
     const juce::ScopedLock objectLock(getLock());
+    if (keptInMemoryOnly())
+        return;
     const auto stamp = stampOnDisk();
     if (stamp == lastStamp)
         return;
@@ -103,6 +109,13 @@ void SharedSettingsFile::refresh()
 
 DiskWrite SharedSettingsFile::update(Change change)
 {
+    if (keptInMemoryOnly())
+    {
+        const juce::ScopedLock objectLock(getLock());
+        change(*this); // shown, never written: propertyChanged keeps it here
+        return unnamedFolder;
+    }
+
     bool waitForTheLock = false;
     {
         const juce::ScopedLock objectLock(getLock());
@@ -133,6 +146,12 @@ void SharedSettingsFile::propertyChanged()
     // Called by setValue and removeValue with the object's lock held.
     if (replaying)
         return;
+    if (keptInMemoryOnly())
+    {
+        shown = getAllProperties();
+        sendChangeMessage();
+        return;
+    }
     // Once one change waits for the lock, later ones only try it: they are written together.
     const bool lockWasBusy = !unwritten.empty();
     const int number = recordLocalChange();

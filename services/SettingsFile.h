@@ -22,7 +22,8 @@ class FileLock;
 // What it writes reads back to the same values: a change that would make a file the reader refuses (more
 // values or bytes than it takes) is not kept, and the log says why. Changes that cannot be written (the
 // folder or the disk refuses) wait as one change per key, and the first such failure is logged with its
-// cause.
+// cause. A file whose folder cannot be named (UnnamedFolders.h) is neither read nor written: its values live
+// in this object only.
 //
 // The file is read and written by this class alone (the framework's own reading of a properties file
 // recurses once per nested element): getFile() of the framework's base class is empty, path() is the file.
@@ -92,7 +93,11 @@ class SharedSettingsFile : public juce::PropertiesFile
     void retryUnwrittenChanges();
     void scheduleRetry();
 
+    bool keptInMemoryOnly() const noexcept { return !unnamedFolder.done(); }
+
     juce::File settingsPath;
+    // Why the folder cannot be named, if so: nothing is read or written then.
+    const DiskWrite unnamedFolder;
     // The file's content as this object last read or wrote it.
     juce::StringPairArray confirmed{false};
     // What this object showed after its last change: a new change is told apart from it.

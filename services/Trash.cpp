@@ -2,6 +2,7 @@
 
 #include "services/FileNameBytes.h"
 #include "services/FileWrites.h"
+#include "services/Utf8Bytes.h"
 
 #include <cerrno>
 
@@ -110,7 +111,7 @@ juce::File userTrashFolder()
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const juce::File base = dataHome != nullptr && juce::File::isAbsolutePath(dataHome)
-                                ? juce::File(dataHome)
+                                ? juce::File(stringOfBytes(dataHome))
                                 : juce::File("~/.local/share");
     return base.getChildFile("Trash");
 }

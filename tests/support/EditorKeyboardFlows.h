@@ -131,9 +131,10 @@ inline Step reopen()
 {
     return {Step::Kind::reopen};
 }
-// From here to the end of the flow the settings folder (with the presets and the log) refuses every write:
-// "read-only" binds it read-only over itself, "file" puts a file in its place. The flow ends with every file
-// in it as it was at this step.
+// From here to the end of the flow the disk refuses writes: "read-only" binds the settings folder (with the
+// presets and the log) read-only over itself, "read-only presets" the presets folder alone, so that the log
+// still takes what happened, and "file" puts a file in the settings folder's place. The flow ends with every
+// file but the log's as it was at this step.
 inline Step refuseWrites(const char* how)
 {
     return {Step::Kind::refuseWrites, {}, how};
@@ -165,7 +166,7 @@ struct Flow
 inline bool needsMount(const Flow& flow)
 {
     for (const auto& step : flow.steps)
-        if (step.kind == Step::Kind::refuseWrites && step.text == "read-only")
+        if (step.kind == Step::Kind::refuseWrites && step.text.rfind("read-only", 0) == 0)
             return true;
     return false;
 }
@@ -364,24 +365,29 @@ inline const std::vector<Flow>& flows()
                            menuClick(at::knobMenuDefaultRow), keys("ctrl+z")} +
              saveAs("Default Undone"),
          {{"Default Undone", {{"mix", "30"}}}}},
-        {"SAVE AS on a read-only disk: an alert that Return closes, and the plate keeps the name",
+        {"SAVE AS on a read-only disk: an alert that Return closes, the plate keeps the name, the log says "
+         "why",
          false,
-         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only")} + saveAs("Not Written") +
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only presets")} + saveAs("Not Written") +
              alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
          {{"Kept"}},
-         {"Not Written"}},
-        {"a rename on a read-only disk ends in an alert",
+         {"Not Written"},
+         {"Preset not saved: \"Not Written\" (the presets folder is on a read-only disk)"}},
+        {"a rename on a read-only disk ends in an alert, and the log says why",
          false,
-         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only")} + renameQuestionFor("Kept") +
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only presets")} + renameQuestionFor("Kept") +
              renamed("Renamed") + alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
          {{"Kept"}},
-         {"Renamed"}},
-        {"a delete on a read-only disk ends in an alert",
+         {"Renamed"},
+         {"Preset not renamed: \"Kept\" to \"Renamed\" (the presets folder is on a read-only disk)"}},
+        {"a delete on a read-only disk ends in an alert, and the log says why",
          false,
-         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only")} + deleteQuestionFor("Kept") +
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only presets")} + deleteQuestionFor("Kept") +
              std::vector<Step>{windowClick("Delete preset", at::deleteButton)} + alertClosedWithReturn() +
              std::vector<Step>{keys("Escape")},
-         {{"Kept"}}},
+         {{"Kept"}},
+         {},
+         {"Preset not deleted: \"Kept\" (the presets folder is on a read-only disk)"}},
         {"a favourite on a read-only disk ends in an alert",
          false,
          saveAs("Kept") +
@@ -660,9 +666,10 @@ struct FlowSurroundings
 
 inline testing::AssertionResult refuseWrites(FlowSurroundings& around, const std::string& how)
 {
-    if (how == "read-only")
+    if (how.rfind("read-only", 0) == 0)
     {
-        around.readOnlyDisk = std::make_unique<disksituations::Mount>(settingsFolder());
+        around.readOnlyDisk =
+            std::make_unique<disksituations::Mount>(how == "read-only" ? settingsFolder() : presetsFolder());
         if (!around.readOnlyDisk->readOnly())
             return testing::AssertionFailure() << "no read-only mount: " << around.readOnlyDisk->error();
     }

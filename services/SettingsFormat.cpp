@@ -2,6 +2,7 @@
 
 #include "services/FileWrites.h"
 #include "services/FolderFiles.h"
+#include "services/RegularFile.h"
 #include "services/SettingsEscapes.h"
 #include "services/Utf8Bytes.h"
 #include "services/XmlReader.h"
@@ -138,7 +139,7 @@ SettingsOnDisk readSettingsFile(const juce::File& file)
 {
     if (!file.exists())
         return {};
-    if (!file.existsAsFile())
+    if (!isRegularFile(file))
         return unreadable("not a file", false);
     const auto size = file.getSize();
     if (size == 0)

@@ -1,6 +1,7 @@
 #include "services/SettingsLock.h"
 
 #include "services/FileWrites.h"
+#include "services/RegularFile.h"
 
 #if !JUCE_WINDOWS
 #include <cerrno>
@@ -34,7 +35,7 @@ FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
     openProblem = makeFolder(lockFile.getParentDirectory());
     if (!openProblem)
         return;
-    descriptor = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    descriptor = openRegularFile(lockFile, O_RDWR | O_CREAT, 0600);
     if (descriptor < 0)
     {
         openProblem = DiskWrite::failure(errno, lockFile);

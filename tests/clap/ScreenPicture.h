@@ -45,3 +45,40 @@ inline Picture screenshotOf(const std::string& name, int x, int y, int width, in
     }
     return picture;
 }
+
+// Whether the editor whose top left corner is at (x, y) on the screen has painted the left of its top bar
+// over a black host window, at any of its sizes.
+inline bool topBarPainted(const std::string& name, int x, int y)
+{
+    const auto picture = screenshotOf(name, x + 20, y + 6, 150, 20);
+    long sum = 0;
+    for (const auto value : picture.rgb)
+        sum += value;
+    return !picture.rgb.empty() && sum > static_cast<long>(picture.rgb.size()) * 12;
+}
+
+// Rows and columns in which no pixel is the editor's: each is black or the host window's own colour.
+inline std::string unpaintedLines(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
+{
+    const auto unpainted = [&](int x, int y)
+    {
+        const auto pixel = picture.at(x, y);
+        return pixel == hostColour || pixel == std::array<std::uint8_t, 3>{0, 0, 0};
+    };
+    std::string found;
+    for (int y = 0; y < picture.height; ++y)
+    {
+        bool all = true;
+        for (int x = 0; x < picture.width && all; ++x)
+            all = unpainted(x, y);
+        found += all ? "row " + std::to_string(y) + " " : "";
+    }
+    for (int x = 0; x < picture.width; ++x)
+    {
+        bool all = true;
+        for (int y = 0; y < picture.height && all; ++y)
+            all = unpainted(x, y);
+        found += all ? "column " + std::to_string(x) + " " : "";
+    }
+    return found;
+}

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,4 +127,17 @@ inline bool loadState(const SolkInstance& solk, std::vector<std::uint8_t> bytes)
             return static_cast<std::int64_t>(n);
         }};
     return extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->load(solk.plugin, &input);
+}
+
+// Turns the host's main-thread loop until done, for at most ten seconds; whether it came to that.
+inline bool pumpUntil(SolkInstance& solk, const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        solk.host.pump(20);
+    }
+    return true;
 }

@@ -217,9 +217,9 @@ inline std::vector<Step> deleteQuestionFor(const char* name)
             windowShown("Delete preset")};
 }
 
-// The question whether to rename a user preset, asked from the browser's row menu, with a click into its
+// The question whether to rename a user preset, asked from the browser's row menu, and a click into its
 // name field.
-inline std::vector<Step> renameQuestionFor(const char* name)
+inline std::vector<Step> renameFieldFor(const char* name)
 {
     return {click(at::presetName),
             click(at::browserSearch),
@@ -375,7 +375,7 @@ inline const std::vector<Flow>& flows()
          {"Preset not saved: \"Not Written\" (the presets folder is on a read-only disk)"}},
         {"a rename on a read-only disk ends in an alert, and the log says why",
          false,
-         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only presets")} + renameQuestionFor("Kept") +
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only presets")} + renameFieldFor("Kept") +
              renamed("Renamed") + alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
          {{"Kept"}},
          {"Renamed"},

@@ -133,3 +133,31 @@ void HostRunLoop::pumpAll(int milliseconds)
             loop.serveDueTimers(nowInMilliseconds());
     }
 }
+
+bool HostRunLoop::pumpUntilQuiet()
+{
+    const auto end = nowInMilliseconds() + 10000;
+    while (nowInMilliseconds() < end)
+    {
+        std::vector<pollfd> waiting;
+        for (auto& loop : pool)
+            for (const auto& entry : loop.descriptors)
+                waiting.push_back({entry.second, POLLIN, 0});
+        if (::poll(waiting.data(), waiting.size(), 0) == 0)
+            return true;
+        pumpAll(10);
+    }
+    return false;
+}
+
+bool HostRunLoop::pumpUntil(const std::function<bool()>& done)
+{
+    const auto end = nowInMilliseconds() + 10000;
+    while (!done())
+    {
+        if (nowInMilliseconds() > end)
+            return false;
+        pumpAll(25);
+    }
+    return true;
+}

@@ -6,8 +6,7 @@
 
 #include "HostRunLoop.h"
 #include "HostedVst3.h"
-#include "Vst3Module.h"
-#include "tests/support/QuietEditorSettings.h"
+#include "Vst3HostTest.h"
 
 #include <chrono>
 #include <cstdio>
@@ -83,46 +82,10 @@ double differingPixels(const std::string& a, const std::string& b)
     return numberPrintedBy("compare -metric AE -fuzz 10% '" + a + "' '" + b + "' null: 2>&1");
 }
 
-// Serves the host's run loops until done, for at most ten seconds.
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        HostRunLoop::pumpAll(25);
-    }
-    return true;
-}
-
-class Vst3EditorRunLoops : public testing::Test
+class Vst3EditorRunLoops : public Vst3HostTest<>
 {
   protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_TRUE(writeQuietEditorSettings());
-        ASSERT_NE(display, nullptr);
-        ASSERT_NE(module.factory(), nullptr) << SOLK_VST3_PATH;
-    }
-    void TearDown() override
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
-
-    Display* display = XOpenDisplay(nullptr);
-    HostApplication hostApplication;
-    Vst3Module& module = loadedModule();
-
-  private:
-    static Vst3Module& loadedModule()
-    {
-        static Vst3Module loaded(SOLK_VST3_PATH);
-        return loaded;
-    }
+    Vst3Module& module = builtModule();
 };
 } // namespace
 
@@ -147,8 +110,8 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
         const auto before = render("vst3_colour_keys_before_click");
         const auto after = render("vst3_colour_keys_after_click");
         // The keys drawn over the window's black background.
-        ASSERT_TRUE(
-            pumpUntil([&] { return screenshotOfColourKeys(kept, before) && meanBrightness(before) > 0.05; }));
+        ASSERT_TRUE(HostRunLoop::pumpUntil(
+            [&] { return screenshotOfColourKeys(kept, before) && meanBrightness(before) > 0.05; }));
 
         removed->closeEditor(removal.closing);
         removed.reset();
@@ -162,10 +125,10 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
                       std::to_string(top + kCleanKeyY) + " click 1"),
                   0);
         const auto id = static_cast<Steinberg::Vst::ParamID>(colour);
-        EXPECT_TRUE(pumpUntil([&] { return kept.parameter(id) == 0.0; }))
+        EXPECT_TRUE(HostRunLoop::pumpUntil([&] { return kept.parameter(id) == 0.0; }))
             << "the click did not reach the editor";
-        EXPECT_FALSE(kept.handler.edits.empty()) << "the host heard of no edit";
-        EXPECT_TRUE(pumpUntil(
+        EXPECT_TRUE(kept.handler.anyEdit()) << "the host heard of no edit";
+        EXPECT_TRUE(HostRunLoop::pumpUntil(
             [&] { return screenshotOfColourKeys(kept, after) && differingPixels(before, after) > 100; }))
             << "the keys were not repainted: " << before << ", " << after;
 

@@ -35,8 +35,8 @@ class SolkClapClipboard : public testing::Test
         gui = openEditorIn(parent, solk);
         ASSERT_NE(gui, nullptr);
         parent.show();
-        ASSERT_TRUE(plugInTakesTheKeyboard(parent.window, runFor))
-            << "the plug-in's window never got the keyboard";
+        ASSERT_TRUE(plugInTakesTheKeyboard(parent.window, runFor));
+        ASSERT_TRUE(editorShows(driver(), false));
     }
 
     void TearDown() override
@@ -46,10 +46,16 @@ class SolkClapClipboard : public testing::Test
         writeQuietEditorSettings();
     }
 
-    void steps(std::vector<Step> steps)
+    Driver driver()
     {
         const auto [x, y] = parent.screenPosition();
-        run({"", false, std::move(steps), {}}, {{x, y}, runFor});
+        return {{{x, y}, parent.window}, runFor};
+    }
+
+    void steps(const std::vector<Step>& steps)
+    {
+        auto onScreen = driver();
+        takeSteps(steps, onScreen);
     }
 
     // The plug-in's window is a tool window over the host's main window, filled before it is shown.
@@ -96,7 +102,7 @@ TEST_F(SolkClapClipboard, TextTheHostsWindowOwnsPastesIntoTheNameBox)
     ASSERT_TRUE(owner.owns());
     hostWork = [&owner] { owner.serve(); };
 
-    steps({click(at::saveAsKey), keys("ctrl+a"), keys("ctrl+v"), keys("Return")});
+    steps({click(at::saveAsKey), selectOpenedName(), keys("ctrl+v"), keys("Return")});
     hostWork = [] {};
 
     EXPECT_EQ(presetNameSavedAs("Host Owned"), "Host Owned");

@@ -1,7 +1,7 @@
 // The editor embedded in an X11 window of the test's own; the test runs on a private display with a
 // window manager (with-x-display.sh).
 #include "HostXWindow.h"
-#include "ScreenPicture.h"
+#include "tests/support/ScreenPicture.h"
 #include "SolkInstance.h"
 #include "tests/support/QuietEditorSettings.h"
 

@@ -2,7 +2,7 @@
 // Ardour does twice at a session's load to learn whether the plug-in has an editor. On a private display
 // with a window manager (with-x-display.sh).
 #include "HostXWindow.h"
-#include "ScreenPicture.h"
+#include "tests/support/ScreenPicture.h"
 #include "SolkInstance.h"
 #include "tests/support/QuietEditorSettings.h"
 

@@ -1,13 +1,12 @@
 #pragma once
 
-// Screenshots of an area of the screen, taken with ImageMagick's import and kept in the render folder, read
-// back as 8-bit RGB.
+// Pictures of an area of the screen as the X server has it now, read on a connection of their own (quick
+// enough to look again and again while a step's effect is awaited), as 8-bit RGB; kept in the render folder
+// for a look when a test names them. Plain C++, no X types here: Xlib's macros would break other headers.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,27 +20,28 @@ struct Picture
         const auto* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
         return {p[0], p[1], p[2]};
     }
+    bool empty() const { return width == 0; }
 };
 
+// The area of the screen; an empty picture when it does not lie wholly on the screen.
+Picture screenPicture(int x, int y, int width, int height);
+
+// Writes the picture to the render folder as NAME.png; whether it was written.
+bool keepForALook(const Picture& picture, const std::string& name);
+
+// The area of the screen, kept in the render folder as NAME.png.
 inline Picture screenshotOf(const std::string& name, int x, int y, int width, int height)
 {
-    std::filesystem::create_directories(SOLK_RENDER_DIR);
-    const std::string file = SOLK_RENDER_DIR "/" + name + ".png";
-    const std::string area = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
-                             "+" + std::to_string(y);
-    Picture picture;
-    if (std::system(("import -window root -crop " + area + " " + file).c_str()) != 0)
-        return picture;
-    FILE* output = ::popen(("convert '" + file + "' -depth 8 rgb:-").c_str(), "r");
-    if (output == nullptr)
-        return picture;
-    picture.rgb.resize(3u * width * height);
-    const auto read = std::fread(picture.rgb.data(), 1, picture.rgb.size(), output);
-    ::pclose(output);
-    if (read == picture.rgb.size())
-    {
-        picture.width = width;
-        picture.height = height;
-    }
+    auto picture = screenPicture(x, y, width, height);
+    if (!keepForALook(picture, name))
+        return {};
     return picture;
 }
+
+// How many pixels of the area within the picture are within the tolerance of the colour in every channel.
+int pixelsNear(const Picture& picture, int x, int y, int width, int height,
+               std::array<std::uint8_t, 3> colour, int tolerance);
+
+// Whether two pictures of one area differ by more than a text box's caret blinking: pixels that differ by
+// more than a few steps, spread wider than a caret.
+bool differBeyondACaret(const Picture& a, const Picture& b);

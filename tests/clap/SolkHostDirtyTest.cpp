@@ -4,8 +4,8 @@
 #include "HostXWindow.h"
 #include "SolkInstance.h"
 #include "tests/support/QuietEditorSettings.h"
+#include "tests/support/WaitFor.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -32,9 +32,9 @@ void clickAt(const HostWindow& window, Point key)
 // Turns the host's loop until mark_dirty was called more often than before, within a generous bound.
 int markDirtyCallsAfter(SolkInstance& solk, int before)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (solk.host.markDirtyCalls == before && std::chrono::steady_clock::now() < end)
-        solk.host.pump(20);
+    EXPECT_TRUE(waiting::waitFor(
+        "mark_dirty", [&] { return solk.host.markDirtyCalls > before; },
+        [&](int ms) { solk.host.pump(ms); }));
     return solk.host.markDirtyCalls;
 }
 

@@ -125,6 +125,6 @@ TEST(SolkClapNamesNotUtf8, TheEditorPaintsAndTheLoadDialogListsTheirFolder)
     solk.host.pump(5000); // the dialog lists the folder
 
     gui->destroy(solk.plugin);
-    solk.host.pump(200);
-    EXPECT_FALSE(hasWindowTitled("Load preset file")) << "the dialog closed with the editor";
+    EXPECT_TRUE(pumpUntil(solk, [] { return !hasWindowTitled("Load preset file"); }))
+        << "the dialog closed with the editor";
 }

@@ -7,9 +7,11 @@
 #include "HostRunLoop.h"
 #include "HostedVst3.h"
 #include "Vst3Module.h"
+#include "tests/support/EditorPictures.h"
 #include "tests/support/QuietEditorSettings.h"
+#include "tests/support/ScreenPicture.h"
+#include "tests/support/WaitFor.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +53,12 @@ int run(const std::string& command)
     return std::system(command.c_str());
 }
 
+Picture colourKeysOnScreen(const HostedVst3& instance)
+{
+    const auto [left, top] = instance.screenPosition();
+    return screenPicture(left + kColourKeysX, top + kColourKeysY, kColourKeysWidth, kColourKeysHeight);
+}
+
 bool screenshotOfColourKeys(const HostedVst3& instance, const std::string& file)
 {
     const auto [left, top] = instance.screenPosition();
@@ -83,17 +91,10 @@ double differingPixels(const std::string& a, const std::string& b)
     return numberPrintedBy("compare -metric AE -fuzz 10% '" + a + "' '" + b + "' null: 2>&1");
 }
 
-// Serves the host's run loops until done, for at most ten seconds.
-bool pumpUntil(const std::function<bool()>& done)
+// Serves the host's run loops until done, bounded; says what it waited for when it never is.
+testing::AssertionResult pumpUntil(const std::string& what, const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        HostRunLoop::pumpAll(25);
-    }
-    return true;
+    return waiting::waitFor(what, done, HostRunLoop::pumpAll, waiting::defaultBound, 25);
 }
 
 class Vst3EditorRunLoops : public testing::Test
@@ -148,26 +149,30 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
         const auto after = render("vst3_colour_keys_after_click");
         // The keys drawn over the window's black background.
         ASSERT_TRUE(
-            pumpUntil([&] { return screenshotOfColourKeys(kept, before) && meanBrightness(before) > 0.05; }));
+            pumpUntil("the kept editor's colour keys drawn",
+                      [&] { return screenshotOfColourKeys(kept, before) && meanBrightness(before) > 0.05; }));
 
         removed->closeEditor(removal.closing);
         removed.reset();
         if (!removal.oneRunLoopForAllViews)
             removedLoop->letGo();
-        HostRunLoop::pumpAll(500);
 
-        ASSERT_TRUE(screenshotOfColourKeys(kept, before));
+        Picture still;
+        ASSERT_TRUE(holdsStill([&] { return colourKeysOnScreen(kept); }, HostRunLoop::pumpAll,
+                               "the kept editor's colour keys", &still));
+        ASSERT_TRUE(keepForALook(still, "vst3_colour_keys_before_click"));
         const auto [left, top] = kept.screenPosition();
         ASSERT_EQ(run("xdotool mousemove " + std::to_string(left + kCleanKeyX) + " " +
                       std::to_string(top + kCleanKeyY) + " click 1"),
                   0);
         const auto id = static_cast<Steinberg::Vst::ParamID>(colour);
-        EXPECT_TRUE(pumpUntil([&] { return kept.parameter(id) == 0.0; }))
-            << "the click did not reach the editor";
+        EXPECT_TRUE(
+            pumpUntil("the click on CLEAN to reach the editor", [&] { return kept.parameter(id) == 0.0; }));
         EXPECT_FALSE(kept.handler.edits.empty()) << "the host heard of no edit";
         EXPECT_TRUE(pumpUntil(
+            "the keys repainted",
             [&] { return screenshotOfColourKeys(kept, after) && differingPixels(before, after) > 100; }))
-            << "the keys were not repainted: " << before << ", " << after;
+            << before << ", " << after;
 
         kept.closeEditor(HostedVst3::EditorClosing::removedThenFrameCleared);
         removedLoop->letGo();

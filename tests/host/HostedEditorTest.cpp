@@ -37,7 +37,7 @@ int run(const juce::String& command)
 void clickAt(juce::Point<int> screenPosition)
 {
     ASSERT_EQ(run("xdotool mousemove " + juce::String(screenPosition.x) + " " +
-                  juce::String(screenPosition.y) + " click 1"),
+                  juce::String(screenPosition.y) + editorflows::pressAndRelease(1)),
               0);
 }
 
@@ -658,7 +658,9 @@ void chooseInFileDialog(long dialog, const juce::File& file)
     ASSERT_TRUE(
         waitFor("the X focus in the dialog",
                 [&] { return outputOf("xdotool getwindowfocus -f").trim().getLargeIntValue() == dialog; }));
-    ASSERT_EQ(run("xdotool mousemove --window " + juce::String(dialog) + " 300 438 click 1"), 0);
+    ASSERT_EQ(run("xdotool mousemove --window " + juce::String(dialog) + " 300 438" +
+                  editorflows::pressAndRelease(1)),
+              0);
     typeKeys("ctrl+a");
     ASSERT_EQ(run("xdotool type --delay 5 " + file.getFullPathName().quoted('\'')), 0);
     typeKeys("Return Return");

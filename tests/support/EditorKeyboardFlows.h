@@ -383,6 +383,14 @@ inline std::string quoted(const std::string& text)
     return out + "'";
 }
 
+// xdotool's press and release of a mouse button with nothing between. Its `click` sleeps between them, and
+// on a busy machine the release then comes so late that a popup menu the press opened takes it for a held
+// press: it chooses the row under the pointer or closes the menu.
+inline std::string pressAndRelease(int button)
+{
+    return " mousedown " + std::to_string(button) + " mouseup " + std::to_string(button);
+}
+
 inline std::string pointerAt(const Driver& driver, Point p)
 {
     return "xdotool mousemove " + std::to_string(driver.at.origin.x + p.x) + " " +
@@ -399,11 +407,11 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     switch (step.kind)
     {
     case Step::Kind::click:
-        return pointerAt(driver, step.where) + " click 1";
+        return pointerAt(driver, step.where) + pressAndRelease(1);
     case Step::Kind::rightClick:
-        return pointerAt(driver, step.where) + " click 3";
+        return pointerAt(driver, step.where) + pressAndRelease(3);
     case Step::Kind::ctrlClick:
-        return pointerAt(driver, step.where) + " keydown ctrl click 1 keyup ctrl";
+        return pointerAt(driver, step.where) + " keydown ctrl" + pressAndRelease(1) + " keyup ctrl";
     case Step::Kind::keys:
         return "xdotool key --delay 60 " + step.text;
     case Step::Kind::type:
@@ -414,7 +422,7 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     case Step::Kind::windowClick:
         return "eval $(xdotool getwindowgeometry --shell $(" + visibleWindowsNamed(step.text) +
                " | tail -n 1)) && xdotool mousemove $((X + " + std::to_string(step.where.x) + ")) $((Y + " +
-               std::to_string(step.where.y) + ")) click 1";
+               std::to_string(step.where.y) + "))" + pressAndRelease(1);
     case Step::Kind::pastedElsewhere:
     case Step::Kind::reopen:
         break;
@@ -422,43 +430,37 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     return "false";
 }
 
-// The step as a failure names it.
-inline std::string describe(const Step& step, size_t index)
+// What the step does, as a failure names it.
+inline std::string whatOf(const Step& step)
 {
-    const auto place = [&]
-    { return " at " + std::to_string(step.where.x) + "," + std::to_string(step.where.y); };
-    std::string what;
+    const auto place = " at " + std::to_string(step.where.x) + "," + std::to_string(step.where.y);
     switch (step.kind)
     {
     case Step::Kind::click:
-        what = "the click" + place();
-        break;
+        return "the click" + place;
     case Step::Kind::rightClick:
-        what = "the right click" + place();
-        break;
+        return "the right click" + place;
     case Step::Kind::ctrlClick:
-        what = "the Ctrl-click" + place();
-        break;
+        return "the Ctrl-click" + place;
     case Step::Kind::keys:
-        what = "the keys \"" + step.text + "\"";
-        break;
+        return "the keys \"" + step.text + "\"";
     case Step::Kind::type:
-        what = "typing \"" + step.text + "\"";
-        break;
+        return "typing \"" + step.text + "\"";
     case Step::Kind::clipboard:
-        what = "\"" + step.text + "\" put on the X clipboard";
-        break;
+        return "\"" + step.text + "\" put on the X clipboard";
     case Step::Kind::pastedElsewhere:
-        what = "the paste of \"" + step.text + "\" by another program";
-        break;
+        return "the paste of \"" + step.text + "\" by another program";
     case Step::Kind::reopen:
-        what = "the editor opened again";
-        break;
+        return "the editor opened again";
     case Step::Kind::windowClick:
-        what = "the click" + place() + " in the window \"" + step.text + "\"";
-        break;
+        return "the click" + place + " in the window \"" + step.text + "\"";
     }
-    return what + " (step " + std::to_string(index + 1) + ")";
+    return {};
+}
+
+inline std::string describe(const Step& step, size_t index)
+{
+    return whatOf(step) + " (step " + std::to_string(index + 1) + ")";
 }
 
 inline std::string outputOf(const std::string& command)

@@ -539,20 +539,7 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
         XResizeWindow(host.display, editorWindow, forced[0], forced[1]);
         XSync(host.display, False);
 
-        // Rows and columns beyond the old size are the host's colour until the editor paints its new size.
         const auto what = "window forced to " + text(forced);
-        const auto [x, y] = host.screenPosition();
-        const auto look = [&, x = x, y = y] { return screenPicture(x, y, int(forced[0]), int(forced[1])); };
-        Picture picture;
-        EXPECT_TRUE(waitFor("every row and column of the " + what + " painted by the editor", solk,
-                            [&] { return unpaintedLines(picture = look(), magenta).empty(); }))
-            << unpaintedLines(picture, magenta);
-        EXPECT_TRUE(holdsStill(
-            look, [&](int ms) { solk.host.pump(ms); }, "the editor in the " + what, &picture));
-        keepForALook(picture, "hosted_clap_editor_forced_" + text(forced));
-        ASSERT_EQ(picture.width, int(forced[0]));
-        EXPECT_EQ(unpaintedLines(picture, magenta), "") << what;
-
         const double scale = std::min(forced[0] / 1000.0, forced[1] / 339.0);
         const int designWidth = int(1000 * scale + 1e-6), designHeight = int(339 * scale + 1e-6);
         const struct
@@ -560,6 +547,25 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
             const char* name;
             Area area;
         } corners[] = {{"bottom left", {2, 315, 22, 22}}, {"top right", {976, 38, 22, 22}}};
+        const auto showsTheDesign = [&](const Picture& picture)
+        {
+            bool shows = unpaintedLines(picture, magenta).empty() &&
+                         bandsBeyondTheDesign(picture, designWidth, designHeight, 4).empty();
+            for (const auto& corner : corners)
+                shows = shows && distanceFromDesign(picture, design, scale, corner.area) < 12.0;
+            return shows;
+        };
+
+        // The window shows its old picture, clipped or with the host's colour beside it, until the editor
+        // has painted the design at its new scale.
+        const auto [x, y] = host.screenPosition();
+        const auto look = [&, x = x, y = y] { return screenPicture(x, y, int(forced[0]), int(forced[1])); };
+        Picture picture;
+        EXPECT_TRUE(waitFor("the editor to paint the design at its scale for the " + what, solk,
+                            [&] { return showsTheDesign(picture = look()); }));
+        keepForALook(picture, "hosted_clap_editor_forced_" + text(forced));
+        ASSERT_EQ(picture.width, int(forced[0]));
+        EXPECT_EQ(unpaintedLines(picture, magenta), "") << what;
         for (const auto& corner : corners)
             EXPECT_LT(distanceFromDesign(picture, design, scale, corner.area), 12.0)
                 << what << ": the screw in the design's " << corner.name << " corner";

@@ -61,8 +61,10 @@ testing::AssertionResult waitFor(const std::string& what, const std::function<bo
 editorflows::Driver driverFor(const HostWindow& window)
 {
     const auto origin = window.getScreenPosition();
-    return {{{origin.x, origin.y}, (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle()},
-            runFor};
+    editorflows::Driver driver{
+        {{origin.x, origin.y}, (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle()}, runFor};
+    driver.keyboardInPlugIn = false; // these host windows keep the keyboard in components of their own
+    return driver;
 }
 
 // Steps through the X server in the editor, each once the one before has shown its effect.

@@ -370,7 +370,16 @@ struct Driver
     // Closes the host's window with the editor, opens them again and waits until the plug-in has the
     // keyboard; the editor's new place, or nothing when the keyboard never reached it.
     std::function<std::optional<Placed>()> reopen{};
+    // Whether the host leaves the keyboard to the plug-in, as a DAW's plug-in window does: then a click,
+    // which makes the window manager move the X focus to the host's window for a moment, is done once the
+    // plug-in has the keyboard back.
+    bool keyboardInPlugIn = true;
 };
+
+inline bool clickInTheEditor(const Step& step)
+{
+    return step.kind == Step::Kind::click || step.kind == Step::Kind::ctrlClick;
+}
 
 // The editor's size at 100 %, as the flows use it.
 constexpr Point editorSize{1000, 339};
@@ -660,7 +669,14 @@ inline testing::AssertionResult send(const Step& step, const std::string& what, 
     return testing::AssertionSuccess();
 }
 
-// Takes the steps in turn, each once the one before has shown its effect.
+inline std::string currentTestName()
+{
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    return test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : std::string("test");
+}
+
+// Takes the steps in turn, each once the one before has shown its effect. When an effect never shows, the
+// editor as it was then is kept in the render folder.
 inline void takeSteps(const std::vector<Step>& steps, Driver& driver)
 {
     for (size_t index = 0; index < steps.size(); ++index)
@@ -682,7 +698,14 @@ inline void takeSteps(const std::vector<Step>& steps, Driver& driver)
         }
         const auto before = editorPicture(driver);
         ASSERT_TRUE(send(step, what, driver));
-        ASSERT_TRUE(effectShows(step, what, before, driver));
+        auto shown = effectShows(step, what, before, driver);
+        if (shown && driver.keyboardInPlugIn && clickInTheEditor(step))
+            shown = plugInTakesTheKeyboard(driver.at.hostWindow, driver.runFor);
+        if (!shown)
+            keepForALook(editorPicture(driver),
+                         "step_" + std::to_string(index + 1) + "_not_shown_in_" +
+                             std::regex_replace(currentTestName(), std::regex("/"), "_"));
+        ASSERT_TRUE(shown);
     }
 }
 

@@ -502,6 +502,21 @@ struct EditorOnMagenta
         if (gui != nullptr)
             gui->destroy(solk.plugin);
     }
+
+    // Waits until the editor has taken its own size, painted every pixel of it and holds still; that picture.
+    Picture shownAt100()
+    {
+        const auto [x, y] = host.screenPosition();
+        const auto look = [x = x, y = y] { return screenPicture(x, y, 1000, 339); };
+        Picture still;
+        EXPECT_TRUE(waitFor("the editor at 100 % painted throughout", solk,
+                            [&] { return paintedThroughout(look(), magenta) && panelShows(look()); }));
+        EXPECT_TRUE(holdsStill(
+            look, [&](int ms) { solk.host.pump(ms); }, "the editor at 100 %", &still));
+        return still;
+    }
+
+    static constexpr std::array<std::uint8_t, 3> magenta{255, 0, 255};
 };
 } // namespace
 
@@ -512,17 +527,13 @@ struct EditorOnMagenta
 // continues the design's edge beside it, with no band of another colour.
 TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
 {
-    const std::array<std::uint8_t, 3> magenta{255, 0, 255};
+    const auto magenta = EditorOnMagenta::magenta;
     Picture design;
     {
         EditorOnMagenta open;
         ASSERT_NE(open.gui, nullptr);
-        const auto [x, y] = open.host.screenPosition();
-        const auto look = [x = x, y = y] { return screenPicture(x, y, 1000, 339); };
-        ASSERT_TRUE(waitFor("the editor at 100 % painted throughout", open.solk,
-                            [&] { return paintedThroughout(look(), magenta) && panelShows(look()); }));
-        ASSERT_TRUE(holdsStill(
-            look, [&](int ms) { open.solk.host.pump(ms); }, "the editor at 100 %", &design));
+        design = open.shownAt100();
+        ASSERT_FALSE(design.empty());
         keepForALook(design, "hosted_clap_editor_design");
     }
     for (const Size forced : {Size{900, 400}, Size{1100, 300}})
@@ -534,6 +545,8 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
         Window editorWindow = 0;
         ASSERT_TRUE(waitFor("the editor's window inside the host's", solk,
                             [&] { return (editorWindow = onlyChildOf(host.display, host.window)) != 0; }));
+        // The editor has taken its own size and painted it before the host forces another.
+        ASSERT_FALSE(open.shownAt100().empty());
 
         XResizeWindow(host.display, host.window, forced[0], forced[1]);
         XResizeWindow(host.display, editorWindow, forced[0], forced[1]);

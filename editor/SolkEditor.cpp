@@ -277,7 +277,9 @@ void SolkEditor::resized()
     if (juce::roundToInt(s * (float)designHeight) > getHeight() + 1)
         s = (float)getHeight() / (float)designHeight;
     view.setTransform(juce::AffineTransform::scale(s));
-    if (inLayout || std::abs(s - uiScale) <= 0.0001f)
+    // A size outside the editor's limits is a passing state of the window system (a host's window that holds
+    // the editor at 1 x 1 until it sizes it), never a size the user chose.
+    if (inLayout || std::abs(s - uiScale) <= 0.0001f || !marqen::ui::isUiScaleChoice(s))
         return;
     uiScale = s;
     processor.platform.setUiScale(s);

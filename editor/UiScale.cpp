@@ -16,6 +16,12 @@ float clampUiScale(float scale)
     return scale <= 0.0f ? 1.0f : juce::jlimit(0.75f, 2.0f, scale);
 }
 
+bool isUiScaleChoice(float scale)
+{
+    constexpr float pixelRounding = 0.002f;
+    return scale >= 0.75f - pixelRounding && scale <= 2.0f + pixelRounding;
+}
+
 float fitUiScale(float scale, juce::Rectangle<int> workArea)
 {
     if (scale <= 1.0f || fits(scale, workArea))

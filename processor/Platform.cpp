@@ -1,5 +1,7 @@
 #include "processor/Platform.h"
 
+#include "processor/ParameterEdit.h"
+
 namespace marqen
 {
 namespace
@@ -18,7 +20,7 @@ bool Platform::onMessageThread()
 
 Platform::Platform(juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& s, juce::UndoManager& u)
     : processor(p), state(s), undoManager(u), stateType(s.state.getType().toString()),
-      midiLearn(p, hostStateChange)
+      midiLearn(p, hostStateChange), openEdits(static_cast<std::size_t>(p.getParameters().size()))
 {
     if (onMessageThread())
         messageThreadId.store(juce::Thread::getCurrentThreadId());
@@ -86,26 +88,57 @@ void Platform::markUndoBoundary()
 {
     if (!onMessageThread())
         return;
-    // copyState flushes every parameter's value into the tree, recording it in the open transaction.
+    // Keeps the parameter tree in step with the parameters; the tree itself records nothing.
     state.copyState();
     undoManager.beginNewTransaction();
 }
 
-void Platform::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int)
+void Platform::audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int parameterIndex)
 {
     gestureDepth.fetch_add(1);
+    if (!onMessageThread())
+        return;
     if (!applyingChange.load())
         markUndoBoundary();
+    beginUserEdit(parameterIndex);
 }
 
-void Platform::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int)
+void Platform::audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int parameterIndex)
 {
     int depth = gestureDepth.load();
     while (depth > 0 && !gestureDepth.compare_exchange_weak(depth, depth - 1))
     {
     }
+    if (!onMessageThread())
+        return;
+    endUserEdit(parameterIndex);
     if (!applyingChange.load())
         markUndoBoundary();
+}
+
+void Platform::beginUserEdit(int parameterIndex)
+{
+    auto* parameter = processor.getParameters()[parameterIndex];
+    if (parameter == nullptr || static_cast<std::size_t>(parameterIndex) >= openEdits.size())
+        return;
+    auto& edit = openEdits[static_cast<std::size_t>(parameterIndex)];
+    if (edit.depth++ == 0)
+        edit.before = parameter->getValue();
+}
+
+// Records the edit in the open transaction, where the state manager's own changes (a preset, an A/B slot,
+// learned controllers) gather under their name.
+void Platform::endUserEdit(int parameterIndex)
+{
+    auto* parameter = processor.getParameters()[parameterIndex];
+    if (parameter == nullptr || static_cast<std::size_t>(parameterIndex) >= openEdits.size())
+        return;
+    auto& edit = openEdits[static_cast<std::size_t>(parameterIndex)];
+    if (edit.depth == 0 || --edit.depth > 0)
+        return;
+    const float after = parameter->getValue();
+    if (after != edit.before)
+        undoManager.perform(new ParameterEdit(*parameter, edit.before, after));
 }
 
 void Platform::timerCallback()
@@ -137,8 +170,10 @@ void Platform::closeOversizedTransaction()
 
 void Platform::setUiScale(float scale)
 {
+    // An editor shows at 100 % while no scale is set: storing that scale changes nothing the user sees.
+    const auto shown = [](float stored) { return stored > 0.0f ? stored : 1.0f; };
     const float limited = limitedUiScale(scale);
-    if (uiScale.exchange(limited) != limited)
+    if (shown(uiScale.exchange(limited)) != shown(limited))
         hostStateChange.mark();
 }
 

@@ -47,7 +47,10 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     static const char* sourceToText(int source);
     static int sourceFromText(const juce::String& text);
 
-    // Undo boundaries: one drag of a control is one undo step.
+    // Undo: the user's edits only. A parameter's change between a gesture's begin and end on the message
+    // thread is the user's (editor, menus, MIDI learn, presets and A/B slots all make gestures); values the
+    // host sets (automation, its own edits, state restores) come without one and never enter the history. One
+    // drag of a control is one undo step.
     void markUndoBoundary();
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -137,6 +140,8 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void undoOrRedo(bool isUndo);
     void applyLearnedControllers();
     void closeOversizedTransaction();
+    void beginUserEdit(int parameterIndex);
+    void endUserEdit(int parameterIndex);
     int programForIdentity(const juce::String& name, int source) const;
     void loadPendingProgram();
     std::vector<StepEntry> stepList() const;
@@ -182,6 +187,14 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     std::atomic<float> uiScale{0.0f};
 
   private:
+    // Each parameter's open gestures and its value when the first of them began; message thread only.
+    struct OpenEdit
+    {
+        int depth = 0;
+        float before = 0.0f;
+    };
+    std::vector<OpenEdit> openEdits;
+
     // Read by gesture callbacks, which run on whichever thread begins or ends a gesture.
     std::atomic<bool> applyingChange{false};
     std::atomic<int> gestureDepth{0};

@@ -39,7 +39,9 @@ SolkProcessor::BusesProperties SolkProcessor::solkBuses()
 }
 
 SolkProcessor::SolkProcessor()
-    : juce::AudioProcessor(solkBuses()), apvts(*this, &undoManager, "SOLK", marqen::createParameterLayout())
+    // The parameter tree records nothing: the framework's tree would take every value into the undo history,
+    // the host's automation included. The state manager records the user's edits.
+    : juce::AudioProcessor(solkBuses()), apvts(*this, nullptr, "SOLK", marqen::createParameterLayout())
 {
     engine.bypassRequested = 0;
     engine.lastMaxGrDb = engine.lastOutputPeak = engine.lastInputRms = 0.0f;

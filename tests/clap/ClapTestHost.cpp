@@ -156,7 +156,7 @@ void ClapTestHost::pump(int milliseconds)
         if (timerSupport != nullptr)
             for (const auto& [id, period] : std::map<clapabi::Id, std::uint32_t>(timers))
                 timerSupport->onTimer(plugin, id);
-        if (plugin != nullptr && callbackRequests > 0)
+        if (plugin != nullptr && callbackRequests > 0 && offers.answersCallbacks)
         {
             callbackRequests = 0;
             plugin->onMainThread(plugin);

@@ -38,6 +38,8 @@ struct HostOffers
     bool fds = true;
     bool gui = true;
     bool paramsLatencyState = true;
+    // A host whose request_callback does nothing (Qtractor 0.9.31) never calls on_main_thread.
+    bool answersCallbacks = true;
 };
 
 // A host whose get_extension answers nothing, as a host makes a throwaway instance to read its ports and

@@ -3,11 +3,14 @@
 // One SOLK plug-in from build/SOLK.clap in the test host, with helpers for the parameters by name.
 
 #include "ClapTestHost.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,4 +128,12 @@ inline bool loadState(const SolkInstance& solk, std::vector<std::uint8_t> bytes)
             return static_cast<std::int64_t>(n);
         }};
     return extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->load(solk.plugin, &input);
+}
+
+// Turns the host's main-thread loop until done, bounded as every wait of the tests; whether it came to that.
+inline bool pumpUntil(SolkInstance& solk, const std::function<bool()>& done)
+{
+    return waiting::waitFor(
+        "the state the test waits for", done, [&solk](int ms) { solk.host.pump(ms); }, waiting::defaultBound,
+        20);
 }

@@ -223,58 +223,6 @@ TEST_F(HostedEditor, ClosingTheEditorSwitchesDeltaOff)
     EXPECT_TRUE(waitFor("Delta off once the editor closed", [&] { return delta->getValue() < 0.5f; }));
 }
 
-namespace
-{
-// The host's notices that the plug-in's state changed outside its parameters (the VST3 module's setDirty).
-struct HostStateChanges : juce::AudioProcessorListener
-{
-    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
-    {
-        count += details.nonParameterStateChanged ? 1 : 0;
-    }
-    int count = 0;
-};
-} // namespace
-
-// The preset's name, the A/B slot and the UI size are saved with the session: a change of either marks it
-// modified.
-TEST_F(HostedEditor, ChangesOutsideTheParametersMarkTheSessionModified)
-{
-    HostStateChanges changes;
-    plugin->addListener(&changes);
-    const juce::ScopeGuard stopListening{[&] { plugin->removeListener(&changes); }};
-    auto* editor = plugin->createEditorIfNeeded();
-    HostWindow window(editor);
-    HostedPlugin::pumpMessages(500);
-    EXPECT_EQ(changes.count, 0) << "opening the editor changes nothing";
-
-    const auto click = [&](juce::Point<int> key) { clickAt(window.getScreenPosition() + key); };
-    const struct
-    {
-        const char* what;
-        std::function<void()> change;
-    } cases[] = {
-        {"the next preset's name",
-         [&] {
-             click({435, 19});
-         }},
-        {"slot B",
-         [&] {
-             click({881, 19});
-         }},
-        {"a UI size", [&] { editor->setSize(1500, 508); }},
-    };
-    for (const auto& c : cases)
-    {
-        const int before = changes.count;
-        c.change();
-        for (int wait = 0; wait < 250 && changes.count == before; ++wait)
-            HostedPlugin::pumpMessages(20);
-        EXPECT_GT(changes.count, before) << c.what;
-    }
-}
-
 // Real pointer and key events through the X server: the A and B keys switch sounds, the default key loads
 // "Init" and Ctrl+Z takes it back.
 TEST_F(HostedEditor, TopBarClickAndCtrlZReachThePlugIn)

@@ -27,6 +27,17 @@ inline bool quickStartShows(const Picture& editor)
     return startKeyPixels(editor) > 600;
 }
 
+// Whether the editor whose top left corner is at (x, y) on the screen has painted the left of its top bar
+// over a black host window, at any of its sizes; the picture kept as NAME.png.
+inline bool topBarPainted(const std::string& name, int x, int y)
+{
+    const auto picture = screenshotOf(name, x + 20, y + 6, 150, 20);
+    long sum = 0;
+    for (const auto value : picture.rgb)
+        sum += value;
+    return !picture.rgb.empty() && sum > static_cast<long>(picture.rgb.size()) * 12;
+}
+
 // Turns the loop until two looks a tenth of a second apart differ by no more than a caret's blink: nothing
 // the look sees moves any more. The last look goes to `still`.
 inline testing::AssertionResult holdsStill(const std::function<Picture()>& look, const waiting::Turn& turn,

@@ -24,7 +24,7 @@ class StateProcessor : public juce::AudioProcessor
         : juce::AudioProcessor(BusesProperties()
                                    .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                    .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-          apvts(*this, &undoManager, "SOLK", marqen::createParameterLayout())
+          apvts(*this, nullptr, "SOLK", marqen::createParameterLayout())
     {
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using marqen::PresetInfo;
+using statetest::editPlain;
 using statetest::plainOf;
 using statetest::RunningProcessor;
 using statetest::setPlain;
@@ -78,8 +79,7 @@ TEST(AbSlots, SwitchingAndUndoingAPresetFadeWhileAudioRuns)
     EXPECT_NEAR(plainOf(run.state, "mix"), 40.0f, 1e-4f);
 
     run.processBlocks(60);
-    setPlain(run.state, "punch", 20.0f);
-    run.platform.markUndoBoundary();
+    editPlain(run.state, "punch", 20.0f);
     run.platform.undo(); // an ordinary edit: at once
     EXPECT_FALSE(run.platform.isWaitingForSilence());
     EXPECT_EQ(plainOf(run.state, "punch"), 50.0f);
@@ -93,10 +93,8 @@ TEST(AbSlots, SwitchingAndUndoingAPresetFadeWhileAudioRuns)
 TEST(AbSlots, UndoLeavesTheSnappedValuesInTheTree)
 {
     SolkProcessor p;
-    setPlain(p.apvts, "ratio", 3.0f);
-    p.platform.markUndoBoundary();
-    setPlain(p.apvts, "ratio", 1.0f);
-    p.platform.markUndoBoundary();
+    editPlain(p.apvts, "ratio", 3.0f);
+    editPlain(p.apvts, "ratio", 1.0f);
     p.platform.undo();
     const auto child = p.apvts.state.getChildWithProperty("id", "ratio");
     EXPECT_EQ(static_cast<float>(child.getProperty("value")), 3.0f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 using marqen::Platform;
 using marqen::PlatformTestAccess;
@@ -119,6 +120,7 @@ TEST(Platform, TheHostHearsOnceOfEachChangeOutsideTheParameters)
         int told;
     } cases[] = {
         {"the identity it has", [&] { p.platform.setPresetInfo(p.platform.getPresetInfo(), true); }, 0},
+        {"the 100 % an editor shows while no UI size is set", [&] { p.platform.setUiScale(1.0f); }, 0},
         {"a new preset name",
          [&] {
              p.platform.setPresetInfo({"Mine", 1, 0}, true);
@@ -222,10 +224,78 @@ TEST(Platform, GestureEndWithoutBeginStaysAtZeroAndStillMarksABoundary)
 {
     SolkProcessor p;
     p.platform.audioProcessorParameterChangeGestureEnd(&p, 0);
-    setPlain(p.apvts, "mix", 40.0f);
+    p.undoManager.perform(new NamedAction());
     p.platform.audioProcessorParameterChangeGestureEnd(&p, 0);
     EXPECT_EQ(p.undoManager.getNumActionsInCurrentTransaction(), 0);
     EXPECT_TRUE(p.platform.canUndo());
+    drag(p.apvts, "mix", {40.0f});
+    p.platform.undo();
+    EXPECT_EQ(plainOf(p.apvts, "mix"), 100.0f) << "a gesture after it is one undo step";
+}
+
+// Values the host sets come without a gesture: on the message thread (its own edits, a flush), on the
+// audio thread (automation), or as a restored state. None enters the undo history, and values never push the
+// user's last edit out of reach, however many there are; a restored state starts a history of its own.
+TEST(Platform, ValuesTheHostSetsNeverEnterTheUndoHistory)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(SolkProcessor&)> hostSets;
+        bool restoresState = false;
+    } hosts[] = {
+        {"values on the message thread",
+         [](SolkProcessor& p)
+         {
+             for (int i = 0; i < 300; ++i)
+                 setPlain(p.apvts, "input", static_cast<float>(i % 10));
+         }},
+        {"automation on another thread",
+         [](SolkProcessor& p)
+         {
+             std::thread audio(
+                 [&p]
+                 {
+                     for (int i = 0; i < 300; ++i)
+                         setPlain(p.apvts, "input", static_cast<float>(i % 10));
+                 });
+             audio.join();
+         }},
+        {"a restored state",
+         [](SolkProcessor& p)
+         {
+             juce::MemoryBlock state;
+             p.getStateInformation(state);
+             p.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+         },
+         true},
+    };
+    for (const auto& host : hosts)
+    {
+        SolkProcessor p;
+        host.hostSets(p);
+        p.apvts.copyState(); // the parameter tree takes the host's values in
+        EXPECT_FALSE(p.platform.canUndo()) << host.what;
+
+        drag(p.apvts, "colour", {2.0f});
+        for (int round = 0; round < 3; ++round)
+        {
+            host.hostSets(p);
+            p.apvts.copyState();
+            p.platform.timerCallback();
+        }
+        if (host.restoresState)
+        {
+            EXPECT_FALSE(p.platform.canUndo()) << host.what;
+            continue;
+        }
+        EXPECT_EQ(p.undoManager.getUndoDescriptions().size(), 1) << host.what;
+        p.platform.undo();
+        EXPECT_EQ(plainOf(p.apvts, "colour"), 1.0f) << host.what;
+        EXPECT_FALSE(p.platform.canUndo()) << host.what;
+        p.platform.redo();
+        EXPECT_EQ(plainOf(p.apvts, "colour"), 2.0f) << host.what;
+    }
 }
 
 TEST(Platform, TransactionsAreClosedAt256Actions)

@@ -23,10 +23,20 @@ struct PlatformTestAccess
 
 namespace statetest
 {
+// A value set as a host sets it: no gesture.
 inline void setPlain(juce::AudioProcessorValueTreeState& state, const char* id, float plain)
 {
     auto* parameter = state.getParameter(id);
     parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+}
+
+// A value set as the user sets it: inside a change gesture, as the editor, its menus and MIDI learn do.
+inline void editPlain(juce::AudioProcessorValueTreeState& state, const char* id, float plain)
+{
+    auto* parameter = state.getParameter(id);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+    parameter->endChangeGesture();
 }
 
 inline float plainOf(juce::AudioProcessorValueTreeState& state, const char* id)

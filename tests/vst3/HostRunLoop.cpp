@@ -1,5 +1,7 @@
 #include "HostRunLoop.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -132,4 +134,23 @@ void HostRunLoop::pumpAll(int milliseconds)
         for (auto& loop : pool)
             loop.serveDueTimers(nowInMilliseconds());
     }
+}
+
+bool HostRunLoop::pumpUntilQuiet()
+{
+    const auto quiet = []
+    {
+        std::vector<pollfd> readable;
+        for (auto& loop : pool)
+            for (const auto& entry : loop.descriptors)
+                readable.push_back({entry.second, POLLIN, 0});
+        return ::poll(readable.data(), readable.size(), 0) == 0;
+    };
+    return waiting::waitFor("the plug-in to have read every event sent to it", quiet, pumpAll,
+                            waiting::defaultBound, 10);
+}
+
+bool HostRunLoop::pumpUntil(const std::function<bool()>& done)
+{
+    return waiting::waitFor("the state the test waits for", done, pumpAll, waiting::defaultBound, 25);
 }

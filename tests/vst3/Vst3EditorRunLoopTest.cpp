@@ -6,11 +6,9 @@
 
 #include "HostRunLoop.h"
 #include "HostedVst3.h"
-#include "Vst3Module.h"
+#include "Vst3HostTest.h"
 #include "tests/support/EditorPictures.h"
-#include "tests/support/QuietEditorSettings.h"
 #include "tests/support/ScreenPicture.h"
-#include "tests/support/WaitFor.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,39 +89,10 @@ double differingPixels(const std::string& a, const std::string& b)
     return numberPrintedBy("compare -metric AE -fuzz 10% '" + a + "' '" + b + "' null: 2>&1");
 }
 
-// Serves the host's run loops until done, bounded; says what it waited for when it never is.
-testing::AssertionResult pumpUntil(const std::string& what, const std::function<bool()>& done)
-{
-    return waiting::waitFor(what, done, HostRunLoop::pumpAll, waiting::defaultBound, 25);
-}
-
-class Vst3EditorRunLoops : public testing::Test
+class Vst3EditorRunLoops : public Vst3HostTest<>
 {
   protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_TRUE(writeQuietEditorSettings());
-        ASSERT_NE(display, nullptr);
-        ASSERT_NE(module.factory(), nullptr) << SOLK_VST3_PATH;
-    }
-    void TearDown() override
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
-
-    Display* display = XOpenDisplay(nullptr);
-    HostApplication hostApplication;
-    Vst3Module& module = loadedModule();
-
-  private:
-    static Vst3Module& loadedModule()
-    {
-        static Vst3Module loaded(SOLK_VST3_PATH);
-        return loaded;
-    }
+    Vst3Module& module = builtModule();
 };
 } // namespace
 
@@ -148,9 +117,9 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
         const auto before = render("vst3_colour_keys_before_click");
         const auto after = render("vst3_colour_keys_after_click");
         // The keys drawn over the window's black background.
-        ASSERT_TRUE(
-            pumpUntil("the kept editor's colour keys drawn",
-                      [&] { return screenshotOfColourKeys(kept, before) && meanBrightness(before) > 0.05; }));
+        ASSERT_TRUE(HostRunLoop::pumpUntil(
+            [&] { return screenshotOfColourKeys(kept, before) && meanBrightness(before) > 0.05; }))
+            << "the kept editor's colour keys were never drawn";
 
         removed->closeEditor(removal.closing);
         removed.reset();
@@ -166,13 +135,12 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
                       std::to_string(top + kCleanKeyY) + " click 1"),
                   0);
         const auto id = static_cast<Steinberg::Vst::ParamID>(colour);
-        EXPECT_TRUE(
-            pumpUntil("the click on CLEAN to reach the editor", [&] { return kept.parameter(id) == 0.0; }));
-        EXPECT_FALSE(kept.handler.edits.empty()) << "the host heard of no edit";
-        EXPECT_TRUE(pumpUntil(
-            "the keys repainted",
+        EXPECT_TRUE(HostRunLoop::pumpUntil([&] { return kept.parameter(id) == 0.0; }))
+            << "the click did not reach the editor";
+        EXPECT_TRUE(kept.handler.anyEdit()) << "the host heard of no edit";
+        EXPECT_TRUE(HostRunLoop::pumpUntil(
             [&] { return screenshotOfColourKeys(kept, after) && differingPixels(before, after) > 100; }))
-            << before << ", " << after;
+            << "the keys were not repainted: " << before << ", " << after;
 
         kept.closeEditor(HostedVst3::EditorClosing::removedThenFrameCleared);
         removedLoop->letGo();

@@ -24,3 +24,10 @@ class Vst3Module
     bool entered = false;
     Steinberg::IPluginFactory* pluginFactory = nullptr;
 };
+
+// SOLK.vst3 as built, loaded once for the whole test program.
+inline Vst3Module& builtModule()
+{
+    static Vst3Module loaded(SOLK_VST3_PATH);
+    return loaded;
+}

@@ -14,5 +14,8 @@ target_compile_definitions(solk_vst3_tests PRIVATE
 target_link_libraries(solk_vst3_tests PRIVATE GTest::gtest GTest::gtest_main X11::X11 ${CMAKE_DL_LIBS})
 add_dependencies(solk_vst3_tests SOLK_VST3)
 add_test(NAME vst3_run_loops COMMAND ${CMAKE_CURRENT_LIST_DIR}/../clap/with-x-display.sh
-                                     $<TARGET_FILE:solk_vst3_tests>)
+                                     $<TARGET_FILE:solk_vst3_tests> --gtest_filter=-Vst3ModuleUnload.*)
 set_tests_properties(vst3_run_loops PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+# Unloading in a process of its own: a module loaded before would hold what the test looks for.
+add_test(NAME vst3_unload COMMAND solk_vst3_tests --gtest_filter=Vst3ModuleUnload.*)
+set_tests_properties(vst3_unload PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")

@@ -188,12 +188,14 @@ void ClapPlugin::onTimer()
 {
     EventLoop::dispatchPending();
     registerFds();
+    deliverPendingMark();
 }
 
 void ClapPlugin::onFd()
 {
     EventLoop::dispatchPending();
     registerFds();
+    deliverPendingMark();
 }
 
 bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
@@ -427,9 +429,32 @@ void ClapPlugin::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetail
         if (!activating.load() && active.load() && host.requestRestart != nullptr)
             host.requestRestart(&host);
     }
-    if (details.nonParameterStateChanged && hostState != nullptr && !markDirtyPending.exchange(true) &&
-        host.requestCallback != nullptr)
+    if (details.nonParameterStateChanged)
+        markSessionModified();
+}
+
+// mark_dirty is a main-thread call: made at once there; from another thread (the module's own loop) it waits
+// for the next of the host's calls on its main thread. Some hosts never answer request_callback, so every
+// such change asks again and the plug-in's timer and descriptor calls deliver it too.
+void ClapPlugin::markSessionModified()
+{
+    if (hostState == nullptr || hostState->markDirty == nullptr)
+        return;
+    if (std::this_thread::get_id() == mainThread)
+    {
+        markDirtyPending.store(false);
+        hostState->markDirty(&host);
+        return;
+    }
+    markDirtyPending.store(true);
+    if (host.requestCallback != nullptr)
         host.requestCallback(&host);
+}
+
+void ClapPlugin::deliverPendingMark()
+{
+    if (markDirtyPending.exchange(false) && hostState != nullptr && hostState->markDirty != nullptr)
+        hostState->markDirty(&host);
 }
 
 // The framework's message thread is the host's main thread unless the module runs its own loop; calls the
@@ -450,8 +475,7 @@ void ClapPlugin::requestHostResize(std::uint32_t width, std::uint32_t height)
 
 void ClapPlugin::onMainThread()
 {
-    if (markDirtyPending.exchange(false) && hostState != nullptr && hostState->markDirty != nullptr)
-        hostState->markDirty(&host);
+    deliverPendingMark();
     if (const auto size = pendingResize.exchange(0); size != 0 && hostGui != nullptr)
         hostGui->requestResize(&host, static_cast<std::uint32_t>(size >> 32),
                                static_cast<std::uint32_t>(size & 0xFFFFFFFFu));

@@ -89,6 +89,8 @@ class ClapPlugin final : private juce::AudioProcessorListener
     void tellHostOfNewLatency();
     std::uint32_t processorLatency() const;
     void requestHostResize(std::uint32_t width, std::uint32_t height);
+    void markSessionModified();
+    void deliverPendingMark();
     void attachRunLoop();
     void detachRunLoop();
     void registerFds();

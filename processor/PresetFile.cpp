@@ -2,11 +2,11 @@
 
 #include "services/FileNameBytes.h"
 #include "processor/PresetValues.h"
+#include "services/RegularFile.h"
 #include "services/XmlReader.h"
 
 #if !JUCE_WINDOWS
 #include <cstdio>
-#include <sys/stat.h>
 #endif
 
 namespace marqen
@@ -34,21 +34,11 @@ bool isNumberText(const juce::String& text)
     return text.isNotEmpty() && text.containsOnly("0123456789.-+eE") && text.containsAnyOf("0123456789");
 }
 
-// Opening a FIFO or a device would block, so only plain files are read.
-bool isRegularFile(const juce::File& file)
-{
-#if JUCE_WINDOWS
-    return file.existsAsFile();
-#else
-    struct stat info;
-    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
-#endif
-}
-
 // The file's bytes, or nothing with why in refusal.
 std::optional<juce::MemoryBlock> readLimitedBytes(const juce::File& file, juce::String& refusal)
 {
-    if (file.getFullPathName().isEmpty() || !isRegularFile(file))
+    // Opening a FIFO or a device would block, so only plain files are read.
+    if (file.getFullPathName().isEmpty() || !orbel::isRegularFile(file))
         refusal = "not a file";
     else if (file.getSize() > maxPresetFileBytes)
         refusal = "larger than " + juce::String(maxPresetFileBytes) + " bytes";

@@ -82,7 +82,11 @@ juce::Array<juce::File> listUserPresetFiles()
         [](const juce::File& file)
         {
             if (!isUserPresetFile(file))
+            {
+                const auto why = presetNameRefusal(file.getFileNameWithoutExtension());
+                logRefusedPresetOnce(file, why.isNotEmpty() ? why : "its name is no preset's");
                 return true;
+            }
             const auto preset = readPresetFile(file);
             if (!preset.valid)
                 logRefusedPresetOnce(file, preset.refusal);

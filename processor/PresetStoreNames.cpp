@@ -48,6 +48,25 @@ bool isSameFileOnDisk(const juce::File& a, const juce::File& b)
            !error;
 }
 
+juce::String refusalOfName(const juce::String& name, const juce::File& folder)
+{
+    if (name.isEmpty())
+        return "its name is empty";
+    if (name.containsChar('/'))
+        return "its name holds a slash";
+    if (name.containsChar('\\'))
+        return "its name holds a backslash";
+    if (name.startsWithChar('~'))
+        return "its name starts with ~";
+    if (name.startsWithChar('.'))
+        return "its name starts with a dot";
+    if (hasControlCharacters(name))
+        return "its name holds a control character";
+    if (folder.getChildFile(name + presetExtension).getParentDirectory() != folder)
+        return "its name leads out of the presets folder";
+    return {};
+}
+
 bool isInPresetsFolder(const juce::File& file)
 {
     const auto parent = file.getParentDirectory();
@@ -77,12 +96,13 @@ juce::String legalPresetName(const juce::String& typed)
 
 juce::File userPresetFile(const juce::String& name)
 {
-    if (name.isEmpty() || name.containsAnyOf("/\\") || name.startsWithChar('~') || name.startsWithChar('.') ||
-        hasControlCharacters(name))
-        return {};
     const auto folder = presetsFolder();
-    const auto file = folder.getChildFile(name + presetExtension);
-    return file.getParentDirectory() == folder ? file : juce::File();
+    return refusalOfName(name, folder).isEmpty() ? folder.getChildFile(name + presetExtension) : juce::File();
+}
+
+juce::String presetNameRefusal(const juce::String& name)
+{
+    return refusalOfName(name, presetsFolder());
 }
 
 bool isUserPresetFile(const juce::File& file)

@@ -20,6 +20,10 @@ juce::String legalPresetName(const juce::String& typed);
 // Names come from users, settings lists and saved sessions alike.
 juce::File userPresetFile(const juce::String& name);
 
+// Why a name has no file there, in words fit for the log ("its name holds a control character"); empty when
+// it has one.
+juce::String presetNameRefusal(const juce::String& name);
+
 // True for a ".solk" file directly inside the presets folder (paths compared as the platform does).
 bool isUserPresetFile(const juce::File& file);
 

@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building and testing SOLK need.
+# Installs the Debian 12 packages SOLK needs: "modules" (the default) what building and running the two
+# plug-ins needs, "tests" that and what building and running the tests and benchmarks needs.
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config ccache patch
-    juce-modules-source libcurl4-openssl-dev libexpat1-dev nlohmann-json3-dev
-    libgtest-dev libgmock-dev libbenchmark-dev valgrind
-    zam-plugins qtractor
-    xvfb xauth openbox x11-utils libx11-dev imagemagick xdotool xclip fonts-dejavu-core
+module_packages=(
+    build-essential cmake pkg-config patch
+    juce-modules-source libcurl4-openssl-dev libexpat1-dev nlohmann-json3-dev libx11-dev
+    fonts-dejavu-core
 )
+test_packages=(
+    ccache libgtest-dev libgmock-dev libbenchmark-dev valgrind
+    zam-plugins qtractor
+    xvfb xauth openbox x11-utils imagemagick xdotool xclip
+)
+
+case "${1:-modules}" in
+    modules) packages=("${module_packages[@]}") ;;
+    tests) packages=("${module_packages[@]}" "${test_packages[@]}") ;;
+    *)
+        echo "usage: $0 [modules|tests]" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "services/LogFileLock.h"
 #include "services/LogText.h"
+#include "services/RegularFile.h"
 #include "services/Settings.h"
 
 #include <cerrno>
@@ -36,8 +37,7 @@ void rotate(const juce::File& folder)
 // One write call in append mode, so that a line from another writer can never land inside this one.
 void appendBytes(const juce::File& file, const char* bytes, size_t size)
 {
-    const int fd =
-        ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = openRegularFile(file, O_WRONLY | O_APPEND | O_CREAT, 0644);
     if (fd < 0)
         return;
 

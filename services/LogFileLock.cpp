@@ -1,5 +1,7 @@
 #include "services/LogFileLock.h"
 
+#include "services/RegularFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +12,7 @@ namespace orbel
 
 // flock, not fcntl record locks: those belong to the process, so two modules in one host would not
 // exclude each other, and closing any descriptor of the file would drop the other's lock.
-LogFileLock::LogFileLock(const juce::File& lockFile)
-    : fd(::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+LogFileLock::LogFileLock(const juce::File& lockFile) : fd(openRegularFile(lockFile, O_RDWR | O_CREAT, 0644))
 {
 }
 

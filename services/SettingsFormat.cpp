@@ -1,6 +1,7 @@
 #include "services/SettingsFormat.h"
 
 #include "services/FolderFiles.h"
+#include "services/RegularFile.h"
 #include "services/SettingsEscapes.h"
 #include "services/Utf8Bytes.h"
 #include "services/XmlReader.h"
@@ -135,7 +136,7 @@ SettingsOnDisk readSettingsFile(const juce::File& file)
 {
     if (!file.exists())
         return {};
-    if (!file.existsAsFile())
+    if (!isRegularFile(file))
         return unreadable("not a file", false);
     const auto size = file.getSize();
     if (size == 0)

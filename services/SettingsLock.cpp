@@ -1,5 +1,7 @@
 #include "services/SettingsLock.h"
 
+#include "services/RegularFile.h"
+
 #if !JUCE_WINDOWS
 #include <cerrno>
 #include <fcntl.h>
@@ -30,7 +32,7 @@ FileLock::~FileLock()
 FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
 {
     lockFile.getParentDirectory().createDirectory();
-    descriptor = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    descriptor = openRegularFile(lockFile, O_RDWR | O_CREAT, 0600);
     if (descriptor < 0)
         return;
 

@@ -14,10 +14,17 @@ struct Placeholder
     const char* text;
 };
 
+// Each platform's own names for the folders, as its users write them.
 const Placeholder placeholders[] = {
+#if JUCE_WINDOWS
     {juce::File::userApplicationDataDirectory, "%APPDATA%"},
     {juce::File::userDocumentsDirectory, "%USERPROFILE%\\Documents"},
     {juce::File::userHomeDirectory, "%USERPROFILE%"},
+#else
+    {juce::File::userApplicationDataDirectory, "~/.config"},
+    {juce::File::userDocumentsDirectory, "~/Documents"},
+    {juce::File::userHomeDirectory, "~"},
+#endif
 };
 
 bool isSeparator(juce::juce_wchar c)

@@ -33,17 +33,24 @@ else()
 endif()
 set_tests_properties(unit_memcheck PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
-# The host-state reader built with UndefinedBehaviorSanitizer, which ends the run at its first report; the rest
-# of the plug-in's shared code and the framework come uninstrumented from the plug-in's own build.
+# The host-state and preset file readers built with UndefinedBehaviorSanitizer, which ends the run at its first
+# report, with the framework's number reader (its test instantiates that inline template, and the program
+# keeps that instance); the rest of the plug-in's shared code and the framework come uninstrumented from the
+# plug-in's own build.
 add_executable(solk_ubsan_tests ${CMAKE_CURRENT_SOURCE_DIR}/ubsan/HostStateLengthTest.cpp
-                                ${CMAKE_SOURCE_DIR}/processor/HostStateFormat.cpp)
+                                ${CMAKE_CURRENT_SOURCE_DIR}/ubsan/HugeExponentTest.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/support/JuceTestMain.cpp
+                                ${CMAKE_SOURCE_DIR}/processor/HostStateFormat.cpp
+                                ${CMAKE_SOURCE_DIR}/processor/HostState.cpp
+                                ${CMAKE_SOURCE_DIR}/processor/PresetFile.cpp)
 target_include_directories(solk_ubsan_tests PRIVATE ${SOLK_SHARED_INCLUDES} ${CMAKE_CURRENT_SOURCE_DIR})
 target_include_directories(solk_ubsan_tests SYSTEM PRIVATE ${SOLK_FRAMEWORK_INCLUDES})
 target_compile_definitions(solk_ubsan_tests PRIVATE ${SOLK_SHARED_DEFINITIONS})
 target_compile_options(solk_ubsan_tests PRIVATE -fsanitize=undefined -fno-sanitize-recover=all)
 target_link_options(solk_ubsan_tests PRIVATE -fsanitize=undefined)
-target_link_libraries(solk_ubsan_tests PRIVATE SOLK GTest::gtest GTest::gtest_main juce::juce_recommended_config_flags)
+target_link_libraries(solk_ubsan_tests PRIVATE SOLK GTest::gtest juce::juce_recommended_config_flags)
 add_test(NAME state_ubsan COMMAND solk_ubsan_tests)
+set_tests_properties(state_ubsan PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 
 # The host test: the framework's own VST3 hosting loads the built SOLK.vst3 as a host would.
 solk_quiet_framework_translation_units()
@@ -66,12 +73,21 @@ target_link_libraries(solk_host_tests PRIVATE X11::X11
     juce::juce_audio_processors juce::juce_gui_extra GTest::gtest
     juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
 add_dependencies(solk_host_tests SOLK_VST3)
-add_test(NAME host COMMAND solk_host_tests --gtest_filter=-HostedEditor*)
+add_test(NAME host COMMAND solk_host_tests --gtest_filter=-HostedEditor*:HostedFifos.*)
 set_tests_properties(host PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
 # The editor needs a display: a private Xvfb with a window manager.
 add_test(NAME host_editor COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_host_tests>
                                   --gtest_filter=HostedEditor*)
 set_tests_properties(host_editor PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+
+# FIFOs where the module opens files by name, in a process of its own (the font folders are read once per
+# process) and a home folder of its own. The settings that keep the update check off cannot be read there:
+# its request goes to a closed local port.
+add_test(NAME host_fifos COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_host_tests>
+                                 --gtest_filter=HostedFifos.*)
+set_tests_properties(host_fifos PROPERTIES
+    ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home-fifos-vst3;https_proxy=http://127.0.0.1:9;http_proxy=http://127.0.0.1:9"
+    TIMEOUT 600)
 
 # The editor beside a font file and a preset file whose names are not UTF-8, under valgrind: a read or write
 # past a buffer fails the run. A home folder of its own, so that no other test sees those files.

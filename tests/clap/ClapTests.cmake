@@ -14,10 +14,20 @@ target_compile_definitions(solk_clap_tests PRIVATE
     SOLK_RENDER_DIR="${CMAKE_BINARY_DIR}/tests/renders")
 target_link_libraries(solk_clap_tests PRIVATE GTest::gtest GTest::gtest_main X11::X11 X11::Xtst ${CMAKE_DL_LIBS})
 add_dependencies(solk_clap_tests SOLK_CLAP)
-add_test(NAME clap COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>)
+add_test(NAME clap COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>
+                           --gtest_filter=-SolkClapFifos.*)
 set_tests_properties(clap PROPERTIES
     ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home"
     FIXTURES_REQUIRED vst3_state)
+
+# FIFOs where the module opens files by name, in a process of its own (the font folders are read once per
+# process) and a home folder of its own. The settings that keep the update check off cannot be read there:
+# its request goes to a closed local port.
+add_test(NAME clap_fifos COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>
+                                 --gtest_filter=SolkClapFifos.*)
+set_tests_properties(clap_fifos PROPERTIES
+    ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home-fifos-clap;https_proxy=http://127.0.0.1:9;http_proxy=http://127.0.0.1:9"
+    TIMEOUT 600)
 
 # The editor beside a font file and a preset file whose names are not UTF-8, under valgrind: a read or write
 # past a buffer fails the run. A home folder of its own, so that no other test sees those files.

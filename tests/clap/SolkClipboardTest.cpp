@@ -3,8 +3,7 @@
 // what the host's own window owns, which the host answers only between its other work.
 
 // Before Xlib, whose macros (None, Status) would break the test framework's headers.
-#include "HostXWindow.h"
-#include "tests/support/EditorKeyboardFlows.h"
+#include "EditorInToolWindow.h"
 
 #include "HostClipboard.h"
 
@@ -21,66 +20,31 @@ using namespace editorflows;
 // thread is kept away from its loop when the answer does.
 constexpr auto answerBound = 3000ms;
 
-class SolkClapClipboard : public testing::Test
+class SolkClapClipboard : public EditorInToolWindow
 {
-  protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
-        ASSERT_NE(parent.display, nullptr);
-        ASSERT_TRUE(becomesActive(mainWindow.window, runFor));
-        ASSERT_TRUE(startFrom({"", false, {}, {}}));
-        ASSERT_TRUE(solk.ok());
-        gui = openEditorIn(parent, solk);
-        ASSERT_NE(gui, nullptr);
-        parent.show();
-        ASSERT_TRUE(plugInTakesTheKeyboard(parent.window, runFor));
-        ASSERT_TRUE(editorShows(driver(), false));
-    }
-
-    void TearDown() override
-    {
-        if (gui != nullptr)
-            gui->destroy(solk.plugin);
-        writeQuietEditorSettings();
-    }
-
-    Driver driver()
-    {
-        const auto [x, y] = parent.screenPosition();
-        return {{{x, y}, parent.window}, runFor};
-    }
-
-    void steps(const std::vector<Step>& steps)
-    {
-        auto onScreen = driver();
-        takeSteps(steps, onScreen);
-    }
-
-    // The plug-in's window is a tool window over the host's main window, filled before it is shown.
-    HostWindow mainWindow;
-    HostWindow parent{0, mainWindow.window, false};
-    SolkInstance solk;
-    const clapabi::PluginGui* gui = nullptr;
-    // The host's thread: the plug-in's loop, and between its turns the host's own window's events.
-    std::function<void()> hostWork = [] {};
-    std::function<void(int)> runFor = [this](int ms)
-    {
-        for (int done = 0; done < ms; done += 20)
-        {
-            solk.host.pump(20);
-            hostWork();
-        }
-    };
 };
 
-std::string presetNameSavedAs(const std::string& name)
+// The name inside the preset file saved under that name, once the file is there (at most 10 s of the host's
+// loop); empty when it never came.
+std::string presetNameSavedAs(const std::string& name, const std::function<void(int)>& runFor)
 {
-    std::ifstream in(presetsFolder() / (name + ".solk"));
+    const auto file = presetsFolder() / (name + ".solk");
+    EXPECT_TRUE(waiting::waitFor(
+        "the preset file " + file.string(), [&] { return std::filesystem::exists(file); }, runFor));
+    std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     return attributeOf(text.str(), "presetName");
+}
+
+// The names of the preset files saved, for a failure's text.
+std::string presetsSaved()
+{
+    std::string names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(presetsFolder(), ignored))
+        names += " \"" + entry.path().stem().string() + "\"";
+    return names.empty() ? " none" : names;
 }
 } // namespace
 
@@ -105,5 +69,35 @@ TEST_F(SolkClapClipboard, TextTheHostsWindowOwnsPastesIntoTheNameBox)
     steps({click(at::saveAsKey), selectOpenedName(), keys("ctrl+v"), keys("Return")});
     hostWork = [] {};
 
-    EXPECT_EQ(presetNameSavedAs("Host Owned"), "Host Owned");
+    EXPECT_EQ(presetNameSavedAs("Host Owned", runFor), "Host Owned");
+}
+
+// Keys typed right after Ctrl+V all reach the plug-in's window before the host's thread serves its own window
+// again, so the text the host owns arrives after them: they act after it, in the order typed. When the owner
+// never answers, they act once the paste gives up.
+TEST_F(SolkClapClipboard, KeysTypedAfterAPasteActAfterItsText)
+{
+    HostClipboardOwner owner(parent.display, parent.window, "Host Owned");
+    ASSERT_TRUE(owner.owns());
+    struct Case
+    {
+        bool ownerAnswers;
+        const char* typed;
+        const char* savedAs;
+    };
+    for (const auto& [ownerAnswers, typed, savedAs] :
+         {Case{true, "ctrl+a ctrl+v Return", "Host Owned"},
+          Case{true, "ctrl+a ctrl+v shift+z Return", "Host OwnedZ"},
+          Case{false, "ctrl+a ctrl+v shift+z Return", "Z"}})
+    {
+        SCOPED_TRACE(typed);
+        hostWork = [&owner, answers = ownerAnswers]
+        {
+            if (answers)
+                owner.serve();
+        };
+        steps({click(at::saveAsKey), keys(typed)});
+        EXPECT_EQ(presetNameSavedAs(savedAs, runFor), savedAs) << "presets saved:" << presetsSaved();
+    }
+    hostWork = [] {};
 }

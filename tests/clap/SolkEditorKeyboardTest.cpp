@@ -3,7 +3,7 @@
 // window is a tool window over a main window of the host's, as a DAW's plug-in window is, and the X focus is
 // left to the window manager and the plug-in.
 #include "HostXWindow.h"
-#include "tests/support/EditorKeyboardFlows.h"
+#include "tests/support/DialogFlows.h"
 
 #include <memory>
 
@@ -65,4 +65,6 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, SolkClapEditorKeyboard, testing::ValuesIn(editorflows::flows()),
+                         editorflows::flowName);
+INSTANTIATE_TEST_SUITE_P(Dialogs, SolkClapEditorKeyboard, testing::ValuesIn(editorflows::dialogFlows()),
                          editorflows::flowName);

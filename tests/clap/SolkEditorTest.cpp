@@ -405,32 +405,6 @@ TEST_F(SolkClapEditor, OpensAndClosesInEitherOrderWithoutXErrors)
 
 namespace
 {
-// Rows and columns in which no pixel is the editor's: each is black or the host window's own colour.
-std::string unpaintedLines(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
-{
-    const auto unpainted = [&](int x, int y)
-    {
-        const auto pixel = picture.at(x, y);
-        return pixel == hostColour || pixel == std::array<std::uint8_t, 3>{0, 0, 0};
-    };
-    std::string found;
-    for (int y = 0; y < picture.height; ++y)
-    {
-        bool all = true;
-        for (int x = 0; x < picture.width && all; ++x)
-            all = unpainted(x, y);
-        found += all ? "row " + std::to_string(y) + " " : "";
-    }
-    for (int x = 0; x < picture.width; ++x)
-    {
-        bool all = true;
-        for (int y = 0; y < picture.height && all; ++y)
-            all = unpainted(x, y);
-        found += all ? "column " + std::to_string(x) + " " : "";
-    }
-    return found;
-}
-
 bool paintedThroughout(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
 {
     for (int y = 0; y < picture.height; ++y)

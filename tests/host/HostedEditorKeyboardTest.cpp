@@ -4,7 +4,7 @@
 // left to the window manager and the plug-in.
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
-#include "support/EditorKeyboardFlows.h"
+#include "support/DialogFlows.h"
 
 #include <gtest/gtest.h>
 
@@ -72,3 +72,5 @@ TEST_P(HostedEditorKeyboard, EndsWithThePresetsItTyped)
 // Named so that the host_editor entry (HostedEditor*) runs them.
 INSTANTIATE_TEST_SUITE_P(HostedEditorFlows, HostedEditorKeyboard, testing::ValuesIn(editorflows::flows()),
                          editorflows::flowName);
+INSTANTIATE_TEST_SUITE_P(HostedEditorDialogs, HostedEditorKeyboard,
+                         testing::ValuesIn(editorflows::dialogFlows()), editorflows::flowName);

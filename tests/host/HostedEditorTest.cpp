@@ -21,13 +21,6 @@
 
 namespace
 {
-juce::File renderFolder()
-{
-    juce::File folder(SOLK_RENDER_DIR);
-    folder.createDirectory();
-    return folder;
-}
-
 int run(const juce::String& command)
 {
     return std::system(command.toRawUTF8());
@@ -117,15 +110,6 @@ int tipPaper(const Picture& picture)
                                   std::abs(c.getGreen() - paper.getGreen()) <= 3 &&
                                   std::abs(c.getBlue() - paper.getBlue()) <= 3;
                        });
-}
-
-void screenshot(const char* name, const char* area)
-{
-    const auto file = renderFolder().getChildFile(juce::String(name) + ".png");
-    file.deleteFile();
-    EXPECT_EQ(run("import -window root -crop " + juce::String(area) + " " + file.getFullPathName().quoted()),
-              0);
-    EXPECT_TRUE(file.existsAsFile());
 }
 
 class HostedEditor : public testing::Test
@@ -347,12 +331,6 @@ std::vector<juce::Rectangle<int>> xWindowsNamedOnceThereAre(const juce::String& 
                         }))
         << windows.size() << " there";
     return windows;
-}
-
-// The area of the screen, kept for a look as NAME.png.
-Picture screenArea(const char* name, juce::Rectangle<int> area)
-{
-    return screenshotOf(name, area.getX(), area.getY(), area.getWidth(), area.getHeight());
 }
 
 bool near(juce::Colour a, juce::uint32 argb, int tolerance)

@@ -70,6 +70,7 @@ struct Step
         pastedElsewhere, // the text another program pastes from the X clipboard must be this
         reopen,          // the host closes the editor's window and opens the editor again
         windowClick,     // a click at a place in the visible window of that name (a menu, an alert)
+        wait,            // nothing sent: the step before it is done once this one's effect shows
     };
     // What shows once the plug-in has taken the step, waited for before the next step is sent.
     enum class Effect
@@ -130,6 +131,17 @@ inline Step windowClick(const char* name, Point p)
 inline Step reopen()
 {
     return {Step::Kind::reopen};
+}
+
+// Waits until a window of that name is on screen (a dialog the step before opened), or none is (the keyboard
+// back in the plug-in's window).
+inline Step windowShown(const char* name)
+{
+    return {Step::Kind::wait, {}, name, Step::Effect::windowShown, name};
+}
+inline Step windowGone(const char* name)
+{
+    return {Step::Kind::wait, {}, name, Step::Effect::windowGone, name};
 }
 
 // The step opens a window of that name (a menu), or closes it.
@@ -434,6 +446,7 @@ inline std::string commandFor(const Step& step, const Driver& driver)
                std::to_string(step.where.y) + "))" + pressAndRelease(1);
     case Step::Kind::pastedElsewhere:
     case Step::Kind::reopen:
+    case Step::Kind::wait:
         break;
     }
     return "false";
@@ -463,6 +476,8 @@ inline std::string whatOf(const Step& step)
         return "the editor opened again";
     case Step::Kind::windowClick:
         return "the click" + place + " in the window \"" + step.text + "\"";
+    case Step::Kind::wait:
+        return "the wait for the window \"" + step.text + "\"";
     }
     return {};
 }
@@ -697,7 +712,13 @@ inline void takeSteps(const std::vector<Step>& steps, Driver& driver)
             continue;
         }
         const auto before = editorPicture(driver);
-        ASSERT_TRUE(send(step, what, driver));
+        if (step.kind != Step::Kind::wait)
+        {
+            ASSERT_TRUE(send(step, what, driver));
+        }
+        // A step followed by a wait leaves the waiting to it: what the step does shows in another window.
+        if (index + 1 < steps.size() && steps[index + 1].kind == Step::Kind::wait)
+            continue;
         auto shown = effectShows(step, what, before, driver);
         if (shown && driver.keyboardInPlugIn && clickInTheEditor(step))
             shown = plugInTakesTheKeyboard(driver.at.hostWindow, driver.runFor);

@@ -91,7 +91,7 @@ int pixelsNear(const Picture& picture, int x, int y, int width, int height,
         {
             const auto pixel = picture.at(column, row);
             bool near = true;
-            for (int c = 0; c < 3; ++c)
+            for (std::size_t c = 0; c < 3; ++c)
                 near = near && std::abs(pixel[c] - colour[c]) <= tolerance;
             count += near ? 1 : 0;
         }
@@ -116,4 +116,29 @@ bool differBeyondACaret(const Picture& a, const Picture& b)
             }
         }
     return right - left + 1 > caretWidth;
+}
+
+std::string unpaintedLines(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
+{
+    const auto unpainted = [&](int x, int y)
+    {
+        const auto pixel = picture.at(x, y);
+        return pixel == hostColour || pixel == std::array<std::uint8_t, 3>{0, 0, 0};
+    };
+    std::string found;
+    for (int y = 0; y < picture.height; ++y)
+    {
+        bool all = true;
+        for (int x = 0; x < picture.width && all; ++x)
+            all = unpainted(x, y);
+        found += all ? "row " + std::to_string(y) + " " : "";
+    }
+    for (int x = 0; x < picture.width; ++x)
+    {
+        bool all = true;
+        for (int y = 0; y < picture.height && all; ++y)
+            all = unpainted(x, y);
+        found += all ? "column " + std::to_string(x) + " " : "";
+    }
+    return found;
 }

@@ -17,7 +17,7 @@ struct Picture
 
     std::array<std::uint8_t, 3> at(int x, int y) const
     {
-        const auto* p = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+        const auto* p = &rgb[3 * static_cast<std::size_t>(y * width + x)];
         return {p[0], p[1], p[2]};
     }
     bool empty() const { return width == 0; }
@@ -45,3 +45,6 @@ int pixelsNear(const Picture& picture, int x, int y, int width, int height,
 // Whether two pictures of one area differ by more than a text box's caret blinking: pixels that differ by
 // more than a few steps, spread wider than a caret.
 bool differBeyondACaret(const Picture& a, const Picture& b);
+
+// Rows and columns in which no pixel is an editor's: each is black or the host window's own colour.
+std::string unpaintedLines(const Picture& picture, std::array<std::uint8_t, 3> hostColour);

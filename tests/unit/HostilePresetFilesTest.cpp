@@ -2,6 +2,7 @@
 #include "processor/PresetStore.h"
 #include "processor/SolkProcessor.h"
 #include "services/Log.h"
+#include "services/LogText.h"
 
 #include "support/HostileXml.h"
 #include "support/TemporaryHome.h"
@@ -133,4 +134,46 @@ TEST_F(HostilePresetFile, WhoseNameIsNotUtf8IsSkippedAndLoggedOnce)
             << name.shown;
     }
     EXPECT_FALSE(orbel::logFile().loadFileAsString().contains("not a preset"));
+}
+
+// A file whose name holds a control character (a line break typed into a file manager, say) names no preset:
+// it is skipped wherever the folder is read, and its refusal is logged once, the character written as its
+// escape. So are the other names that cannot be a preset's.
+TEST_F(HostilePresetFile, WhoseNameCannotBeAPresetsIsSkippedAndLoggedOnce)
+{
+    const std::pair<juce::String, juce::String> names[] = {
+        {"New\nLine.solk", "its name holds a control character"},
+        {"Tab\tStop.solk", "its name holds a control character"},
+        {"Escape\x1b.solk", "its name holds a control character"},
+        {"Delete\x7f.solk", "its name holds a control character"},
+        {"Back\\slash.solk", "its name holds a backslash"},
+        {"~Tilde.solk", "its name starts with ~"},
+        {".Hidden.solk", "its name starts with a dot"},
+    };
+    // Joined by hand: the framework reads a name that starts with "~" as a home folder.
+    const auto inFolder = [folder = marqen::presetsFolder()](const juce::String& name)
+    { return juce::File::createFileWithoutCheckingPath(folder.getFullPathName() + "/" + name); };
+    const auto good = marqen::userPresetFile("Alpha").loadFileAsString().toStdString();
+    for (const auto& [name, refusal] : names)
+    {
+        std::ofstream file(inFolder(name).getFullPathName().toStdString());
+        file << good;
+        ASSERT_TRUE(file.good()) << orbel::logText(name);
+    }
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ASSERT_TRUE(platform.loadUserPreset("Alpha"));
+        platform.step(+1);
+        EXPECT_EQ(platform.getPresetInfo(), (marqen::PresetInfo{"Zed", 1, 0}));
+        EXPECT_EQ(browserUserRows(), juce::StringArray("Alpha", "Zed"));
+    }
+    const auto log = orbel::logFile().loadFileAsString();
+    for (const auto& [name, refusal] : names)
+    {
+        const auto line = "Preset file refused: " + orbel::logText(inFolder(name).getFullPathName()) + " (" +
+                          refusal + ")\n";
+        EXPECT_TRUE(log.contains(line)) << line;
+        EXPECT_EQ(log.indexOf(line), log.lastIndexOf(line)) << "logged once: " << line;
+    }
 }

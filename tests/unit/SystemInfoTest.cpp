@@ -98,16 +98,20 @@ TEST(AnonymisePath, ReplacesPrivateFoldersAtFolderBoundaries)
         juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory).getFullPathName();
     const auto documents =
         juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName();
-    ASSERT_TRUE(appData.startsWith(homePath + "/"));
+    ASSERT_EQ(appData, homePath + "/.config");
+    ASSERT_EQ(documents, homePath + "/Documents");
 
+    // The Linux forms of the folders: the home folder is "~".
     const std::pair<juce::String, juce::String> cases[] = {
-        {appData + "/Orbel DSP/SOLK", "%APPDATA%/Orbel DSP/SOLK"},
-        {documents + "/SOLK/manual.pdf", "%USERPROFILE%\\Documents/SOLK/manual.pdf"},
-        {homePath + "/notes/solk.log", "%USERPROFILE%/notes/solk.log"},
-        {homePath, "%USERPROFILE%"},
-        {homePath.toUpperCase() + "/x.log", "%USERPROFILE%/x.log"},
+        {appData + "/Orbel DSP/SOLK", "~/.config/Orbel DSP/SOLK"},
+        {documents + "/Orbel DSP/SOLK/SOLK-User-Manual.pdf",
+         "~/Documents/Orbel DSP/SOLK/SOLK-User-Manual.pdf"},
+        {homePath + "/notes/solk.log", "~/notes/solk.log"},
+        {homePath, "~"},
+        {homePath + "/", "~/"},
+        {homePath.toUpperCase() + "/x.log", "~/x.log"},
         {homePath + "2/private/solk.log", "solk.log"},
-        {appData + "-old/solk.log", "%USERPROFILE%/" + juce::File(appData).getFileName() + "-old/solk.log"},
+        {appData + "-old/solk.log", "~/.config-old/solk.log"},
         {"/var/log/solk.log", "solk.log"},
         {"D:\\Logs\\solk.log", "solk.log"},
         {"solk.log", "solk.log"},
@@ -115,6 +119,25 @@ TEST(AnonymisePath, ReplacesPrivateFoldersAtFolderBoundaries)
 
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(anonymisePath(path), expected) << path;
+}
+
+// A documents folder that the desktop's list of user folders puts outside the home folder is still hidden
+// behind its placeholder.
+TEST(AnonymisePath, ADocumentsFolderElsewhereShowsAsItsPlaceholder)
+{
+    TemporaryHome home;
+    const auto elsewhere = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                               .getNonexistentChildFile("solk-documents", "");
+    const juce::ScopeGuard removal{[&] { elsewhere.deleteRecursively(); }};
+    const auto documents = elsewhere.getChildFile("alice/Docs");
+    ASSERT_TRUE(documents.createDirectory());
+    ASSERT_TRUE(home.path().getChildFile(".config").createDirectory());
+    ASSERT_TRUE(home.path()
+                    .getChildFile(".config/user-dirs.dirs")
+                    .replaceWithText("XDG_DOCUMENTS_DIR=\"" + documents.getFullPathName() + "\"\n"));
+    ASSERT_EQ(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), documents);
+
+    EXPECT_EQ(anonymisePath(documents.getFullPathName() + "/manual.pdf"), "~/Documents/manual.pdf");
 }
 
 TEST(PathInfo, NamesTheSettingsFolderAndTheLogFile)
@@ -126,7 +149,7 @@ TEST(PathInfo, NamesTheSettingsFolderAndTheLogFile)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "Settings: " + settingsFolder);
     EXPECT_EQ(lines[1], "Log: " + settingsFolder + "/logs/solk.log");
-    EXPECT_EQ(settingsFolder, "%APPDATA%/Orbel DSP/SOLK");
+    EXPECT_EQ(settingsFolder, "~/.config/Orbel DSP/SOLK");
     EXPECT_FALSE(lines.joinIntoString("\n").contains(home.path().getFileName()));
 }
 

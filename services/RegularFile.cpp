@@ -1,0 +1,35 @@
+#include "services/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orbel
+{
+
+bool isRegularFile(const juce::File& file)
+{
+    struct stat info;
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int openRegularFile(const juce::File& file, int flags, mode_t mode)
+{
+    const auto* path = file.getFullPathName().toRawUTF8();
+    struct stat info;
+    if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
+        return -1;
+
+    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace orbel

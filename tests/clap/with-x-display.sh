@@ -79,6 +79,7 @@ managed_and_active() {
 # one is, within 30 s in all. The probe then goes (openbox leaves _NET_ACTIVE_WINDOW naming it).
 wm_bound=$((SECONDS + 30))
 until wm_claimed_the_screen; do
+    kill -0 "$wm_pid" 2>/dev/null || wm_not_ready "the window manager (openbox) did not start"
     [ "$SECONDS" -lt "$wm_bound" ] || wm_not_ready "the window manager never claimed the screen (_NET_SUPPORTING_WM_CHECK)"
     sleep 0.05
 done

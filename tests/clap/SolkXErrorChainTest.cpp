@@ -54,9 +54,10 @@ void openAndCloseWindowFirst(SolkInstance& solk, HostWindow& window, Window& edi
 {
     const auto* gui = openEditorIn(window, solk);
     ASSERT_NE(gui, nullptr);
-    solk.host.pump(100);
-    editorWindow = onlyChildOf(window.display, window.window);
-    ASSERT_NE(editorWindow, 0u);
+    ASSERT_TRUE(waiting::waitFor(
+        "the editor's window inside the host's",
+        [&] { return (editorWindow = onlyChildOf(window.display, window.window)) != 0; },
+        [&](int ms) { solk.host.pump(ms); }));
     window.close();
     solk.host.pump(40);
     gui->hide(solk.plugin);

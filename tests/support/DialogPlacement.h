@@ -96,7 +96,7 @@ inline int framedOverTheEditor(const std::string& title, const std::vector<Step>
         const auto result = opensFramedOverTheEditor(title, onScreen);
         EXPECT_TRUE(result) << "try " << attempt + 1;
         placed += result ? 1 : 0;
-        takeSteps({keys("Escape"), windowGone(title.c_str())}, onScreen);
+        takeSteps({keys("Escape"), windowClosed(title.c_str())}, onScreen);
     }
     return placed;
 }

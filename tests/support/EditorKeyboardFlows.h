@@ -77,7 +77,8 @@ struct Step
     {
         drawn,          // the editor's picture changes (more than a caret's blink) and then holds still
         windowShown,    // a window named `window` is on screen: a menu, an alert
-        windowGone,     // no such window is on screen
+        windowGone,     // no such window is on screen, and the keyboard is back in the plug-in's window
+        windowClosed,   // no such window is on screen; the keyboard is where the window manager put it
         clipboardHolds, // another program that asks for the X clipboard gets the text
         none,           // nothing to see (a click into the box that has the keys already): the plug-in takes
                         // the next step's events after this one's, in the order its window gets them
@@ -142,6 +143,12 @@ inline Step windowShown(const char* name)
 inline Step windowGone(const char* name)
 {
     return {Step::Kind::wait, {}, name, Step::Effect::windowGone, name};
+}
+// Waits until no window of that name is on screen. A file dialog gives the keyboard back to no window: the
+// window manager keeps it, and the next click in the editor gives it to the plug-in.
+inline Step windowClosed(const char* name)
+{
+    return {Step::Kind::wait, {}, name, Step::Effect::windowClosed, name};
 }
 
 // The step opens a window of that name (a menu), or closes it.
@@ -648,14 +655,16 @@ inline testing::AssertionResult effectShows(const Step& step, const std::string&
             "the window \"" + step.window + "\" that " + what + " opens",
             [&] { return windowOnScreen(step.window); }, driver.runFor);
     case Step::Effect::windowGone:
+    case Step::Effect::windowClosed:
     {
         const auto gone = waiting::waitFor(
             "the window \"" + step.window + "\" to go after " + what,
             [&] { return !windowOnScreen(step.window); }, driver.runFor);
-        return gone ? waiting::waitFor(
-                          "the keyboard back in the plug-in's window after " + what,
-                          [&] { return plugInHasTheKeyboard(driver.at.hostWindow); }, driver.runFor)
-                    : gone;
+        if (!gone || step.effect == Step::Effect::windowClosed)
+            return gone;
+        return waiting::waitFor(
+            "the keyboard back in the plug-in's window after " + what,
+            [&] { return plugInHasTheKeyboard(driver.at.hostWindow); }, driver.runFor);
     }
     case Step::Effect::clipboardHolds:
         return waiting::waitFor(

@@ -56,7 +56,8 @@ set_tests_properties(state_ubsan PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR
 solk_quiet_framework_translation_units()
 juce_add_console_app(solk_host_tests PRODUCT_NAME "solk_host_tests")
 file(GLOB SOLK_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/host/*.cpp)
-target_sources(solk_host_tests PRIVATE ${SOLK_HOST_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/JuceTestMain.cpp)
+target_sources(solk_host_tests PRIVATE ${SOLK_HOST_TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/support/JuceTestMain.cpp
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/support/ScreenPicture.cpp)
 target_include_directories(solk_host_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
 target_compile_definitions(solk_host_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1
@@ -66,7 +67,9 @@ target_compile_definitions(solk_host_tests PRIVATE
     JUCE_MODAL_LOOPS_PERMITTED=1
     SOLK_VST3_PATH="${CMAKE_BINARY_DIR}/SOLK_artefacts/$<CONFIG>/VST3/SOLK.vst3"
     SOLK_RENDER_DIR="${CMAKE_BINARY_DIR}/tests/renders")
-target_link_libraries(solk_host_tests PRIVATE
+# Screen pictures are read on an Xlib connection of the test's own.
+find_package(X11 REQUIRED)
+target_link_libraries(solk_host_tests PRIVATE X11::X11
     juce::juce_audio_processors juce::juce_gui_extra GTest::gtest
     juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
 add_dependencies(solk_host_tests SOLK_VST3)

@@ -5,13 +5,14 @@ set(SOLK_EXCHANGE_DIR ${CMAKE_BINARY_DIR}/state-exchange)
 file(GLOB SOLK_CLAP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 list(FILTER SOLK_CLAP_TEST_SOURCES EXCLUDE REGEX "Vst3StateExport")
 add_executable(solk_clap_tests ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/HostXErrorHandler.cpp ${SOLK_CLAP_TEST_SOURCES})
+    ${CMAKE_CURRENT_LIST_DIR}/HostXErrorHandler.cpp ${CMAKE_CURRENT_LIST_DIR}/ServerXErrors.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/ScreenPicture.cpp ${SOLK_CLAP_TEST_SOURCES})
 target_include_directories(solk_clap_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(solk_clap_tests PRIVATE
     SOLK_CLAP_PATH="$<TARGET_FILE:SOLK_CLAP>"
     SOLK_EXCHANGE_DIR="${SOLK_EXCHANGE_DIR}"
     SOLK_RENDER_DIR="${CMAKE_BINARY_DIR}/tests/renders")
-target_link_libraries(solk_clap_tests PRIVATE GTest::gtest GTest::gtest_main X11::X11 ${CMAKE_DL_LIBS})
+target_link_libraries(solk_clap_tests PRIVATE GTest::gtest GTest::gtest_main X11::X11 X11::Xtst ${CMAKE_DL_LIBS})
 add_dependencies(solk_clap_tests SOLK_CLAP)
 add_test(NAME clap COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>
                            --gtest_filter=-SolkClapFifos.*)

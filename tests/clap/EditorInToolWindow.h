@@ -26,8 +26,8 @@ class EditorInToolWindow : public testing::Test
         gui = openEditorIn(parent, solk);
         ASSERT_NE(gui, nullptr);
         parent.show();
-        ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(parent.window, runFor))
-            << "the plug-in's window never got the keyboard";
+        ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(parent.window, runFor));
+        ASSERT_TRUE(editorflows::editorShows(driver(), false));
     }
 
     void TearDown() override
@@ -37,10 +37,17 @@ class EditorInToolWindow : public testing::Test
         writeQuietEditorSettings();
     }
 
-    void steps(std::vector<editorflows::Step> steps)
+    editorflows::Driver driver() const
     {
         const auto [x, y] = parent.screenPosition();
-        editorflows::run({"", false, std::move(steps), {}}, {{x, y}, runFor});
+        return {{{x, y}, parent.window}, runFor};
+    }
+
+    // The steps in the editor as it is, each once the one before has shown its effect.
+    void steps(const std::vector<editorflows::Step>& steps)
+    {
+        auto onScreen = driver();
+        editorflows::takeSteps(steps, onScreen);
     }
 
     // The plug-in's window is a tool window over the host's main window, filled before it is shown.

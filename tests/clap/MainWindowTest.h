@@ -10,8 +10,6 @@
 
 #include <cstdlib>
 
-#include <unistd.h>
-
 template <typename Base = testing::Test> class MainWindowTest : public Base
 {
   protected:
@@ -21,7 +19,7 @@ template <typename Base = testing::Test> class MainWindowTest : public Base
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
         ASSERT_TRUE(writeQuietEditorSettings());
         ASSERT_NE(mainWindow.display, nullptr);
-        ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, [](int ms) { ::usleep(ms * 1000); }));
+        ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, waiting::sleepFor));
     }
 
     // Whether SetUp got the test ready to run.

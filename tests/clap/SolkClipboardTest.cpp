@@ -29,8 +29,8 @@ class SolkClapClipboard : public EditorInToolWindow
 std::string presetNameSavedAs(const std::string& name, const std::function<void(int)>& runFor)
 {
     const auto file = presetsFolder() / (name + ".solk");
-    for (int attempt = 0; attempt < 100 && !std::filesystem::exists(file); ++attempt)
-        runFor(100);
+    EXPECT_TRUE(waiting::waitFor(
+        "the preset file " + file.string(), [&] { return std::filesystem::exists(file); }, runFor));
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
@@ -66,7 +66,7 @@ TEST_F(SolkClapClipboard, TextTheHostsWindowOwnsPastesIntoTheNameBox)
     ASSERT_TRUE(owner.owns());
     hostWork = [&owner] { owner.serve(); };
 
-    steps({click(at::saveAsKey), keys("ctrl+a"), keys("ctrl+v"), keys("Return")});
+    steps({click(at::saveAsKey), selectOpenedName(), keys("ctrl+v"), keys("Return")});
     hostWork = [] {};
 
     EXPECT_EQ(presetNameSavedAs("Host Owned", runFor), "Host Owned");

@@ -22,13 +22,17 @@ class SolkClapDialogPlacement : public EditorInToolWindow
         if (IsSkipped() || HasFatalFailure())
             return;
         parent.moveTo(200, 560);
-        runFor(300);
-    }
-
-    Driver driver() const
-    {
-        const auto [x, y] = parent.screenPosition();
-        return {{x, y}, runFor};
+        // The window manager has moved the window once the editor's panel shows at its new place, looked up
+        // again at every look: the window manager may place the frame more than once.
+        ASSERT_TRUE(waiting::waitFor(
+            "the editor's panel on screen at 200,560",
+            [&]
+            {
+                const auto onScreen = driver();
+                return onScreen.at.origin.y >= 560 && panelShows(editorPicture(onScreen));
+            },
+            runFor));
+        ASSERT_TRUE(editorShows(driver(), false));
     }
 };
 } // namespace

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-#include <unistd.h>
-
 namespace
 {
 class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
@@ -21,7 +19,7 @@ class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
         if (editorflows::needsMount(GetParam()) && !disksituations::canMount())
             GTEST_SKIP() << disksituations::whyNoMount();
         ASSERT_NE(mainWindow.display, nullptr);
-        ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, [](int ms) { ::usleep(ms * 1000); }));
+        ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, waiting::sleepFor));
         parent = std::make_unique<HostWindow>(0, mainWindow.window);
         ASSERT_NE(parent->display, nullptr);
         ASSERT_TRUE(editorflows::startFrom(GetParam()));
@@ -48,20 +46,22 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
     const auto runFor = [&solk](int ms) { solk.host.pump(ms); };
     ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(parent->window, runFor))
         << "the plug-in's window never got the keyboard";
-    const auto reopen = [&]() -> std::optional<editorflows::Point>
+    const auto reopen = [&]() -> std::optional<editorflows::Placed>
     {
         gui->destroy(solk.plugin);
         parent->hide();
         if (openEditorIn(*parent, solk) == nullptr)
             return std::nullopt;
         parent->show();
-        if (!editorflows::plugInTakesTheKeyboard(parent->window, runFor))
+        const auto keyboard = editorflows::plugInTakesTheKeyboard(parent->window, runFor);
+        EXPECT_TRUE(keyboard);
+        if (!keyboard)
             return std::nullopt;
         const auto [x, y] = parent->screenPosition();
-        return editorflows::Point{x, y};
+        return editorflows::Placed{{x, y}, parent->window};
     };
     const auto [x, y] = parent->screenPosition();
-    editorflows::run(flow, {{x, y}, runFor, reopen});
+    editorflows::run(flow, {{{x, y}, parent->window}, runFor, reopen});
     editorflows::expectSaved(flow);
     gui->destroy(solk.plugin);
 }

@@ -1,9 +1,11 @@
 // The editor embedded in an X11 window of the test's own; the test runs on a private display with a
 // window manager (with-x-display.sh).
 #include "HostXWindow.h"
-#include "ScreenPicture.h"
 #include "SolkInstance.h"
+#include "tests/support/EditorPictures.h"
 #include "tests/support/QuietEditorSettings.h"
+#include "tests/support/ScreenPicture.h"
+#include "tests/support/WaitFor.h"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +30,13 @@ double pictureDeviation(const std::string& path)
     const bool read = std::fgets(text, sizeof text, output) != nullptr;
     ::pclose(output);
     return read ? std::atof(text) : -1.0;
+}
+
+// Turns the host's loop until the state is reached, bounded; says what it waited for when it never is.
+testing::AssertionResult waitFor(const std::string& what, SolkInstance& solk,
+                                 const std::function<bool()>& reached)
+{
+    return waiting::waitFor(what, reached, [&solk](int ms) { solk.host.pump(ms); });
 }
 
 class SolkClapEditor : public testing::Test
@@ -77,8 +86,9 @@ TEST_F(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
             const auto window = parent.clapWindow();
             ASSERT_TRUE(gui->setParent(solk.plugin, &window));
             ASSERT_TRUE(gui->show(solk.plugin));
-            solk.host.pump(200);
-            EXPECT_EQ(parent.children(), 1);
+            EXPECT_TRUE(waitFor("the editor's window inside the host's", solk,
+                                [&] { return parent.children() == 1; }))
+                << parent.children() << " windows";
 
             std::uint32_t width = 0, height = 0;
             ASSERT_TRUE(gui->getSize(solk.plugin, &width, &height));
@@ -87,13 +97,12 @@ TEST_F(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
                 // The second round opens at the size the first round's resize left.
                 EXPECT_EQ(width, 1000u);
                 EXPECT_EQ(height, 339u);
-                const std::string picture = SOLK_RENDER_DIR "/hosted_clap_editor.png";
-                std::filesystem::create_directories(SOLK_RENDER_DIR);
-                ASSERT_EQ(std::system(
-                              ("import -window root -crop 1000x339+" + parent.screenOrigin() + " " + picture)
-                                  .c_str()),
-                          0);
+                const auto [x, y] = parent.screenPosition();
+                EXPECT_TRUE(waitFor("the editor's panel on screen", solk,
+                                    [&] { return panelShows(screenPicture(x, y, 1000, 339)); }));
+                ASSERT_TRUE(keepForALook(screenPicture(x, y, 1000, 339), "hosted_clap_editor"));
                 // The panel's art, not an empty or single-coloured window.
+                const std::string picture = SOLK_RENDER_DIR "/hosted_clap_editor.png";
                 EXPECT_GT(pictureDeviation(picture), 0.08) << picture;
             }
             ASSERT_TRUE(gui->canResize(solk.plugin));
@@ -108,17 +117,20 @@ TEST_F(SolkClapEditor, OpensInTheHostsWindowResizesAndCloses)
                 std::uint32_t w = width + 100, h = height + 50;
                 ASSERT_TRUE(gui->adjustSize(solk.plugin, &w, &h));
                 ASSERT_TRUE(gui->setSize(solk.plugin, w, h));
-                solk.host.pump(50);
                 std::uint32_t newWidth = 0, newHeight = 0;
-                ASSERT_TRUE(gui->getSize(solk.plugin, &newWidth, &newHeight));
-                EXPECT_EQ(newWidth, w);
-                EXPECT_EQ(newHeight, h);
+                EXPECT_TRUE(waitFor("the editor at the size set", solk,
+                                    [&] {
+                                        return gui->getSize(solk.plugin, &newWidth, &newHeight) &&
+                                               newWidth == w && newHeight == h;
+                                    }))
+                    << newWidth << "x" << newHeight << ", not " << w << "x" << h;
             }
 
             EXPECT_TRUE(gui->hide(solk.plugin));
             gui->destroy(solk.plugin);
-            solk.host.pump(50);
-            EXPECT_EQ(parent.children(), 0);
+            EXPECT_TRUE(waitFor("the editor's window gone from the host's", solk,
+                                [&] { return parent.children() == 0; }))
+                << parent.children() << " windows";
         }
     }
 }
@@ -145,9 +157,13 @@ TEST_F(SolkClapEditor, SetSizeAnswersTrueOnlyForTheExactSize)
         std::uint32_t before[2] = {}, after[2] = {};
         ASSERT_TRUE(gui->getSize(solk.plugin, &before[0], &before[1]));
         EXPECT_EQ(gui->setSize(solk.plugin, c.width, c.height), c.exact) << c.width << "x" << c.height;
-        solk.host.pump(20);
-        ASSERT_TRUE(gui->getSize(solk.plugin, &after[0], &after[1]));
         const std::uint32_t expected[2] = {c.exact ? c.width : before[0], c.exact ? c.height : before[1]};
+        EXPECT_TRUE(waitFor("the editor at the size it answered", solk,
+                            [&]
+                            {
+                                return gui->getSize(solk.plugin, &after[0], &after[1]) &&
+                                       after[0] == expected[0] && after[1] == expected[1];
+                            }));
         EXPECT_EQ(after[0], expected[0]) << c.width << "x" << c.height << " at " << c.scale;
         EXPECT_EQ(after[1], expected[1]) << c.width << "x" << c.height << " at " << c.scale;
     }
@@ -164,10 +180,14 @@ TEST_F(SolkClapEditor, DestroyingThePlugInWithItsEditorOpenClosesTheWindow)
         EXPECT_TRUE(gui->show(solk.plugin)) << "shown before it has a parent";
         const auto window = parent.clapWindow();
         ASSERT_TRUE(gui->setParent(solk.plugin, &window));
-        solk.host.pump(200);
-        ASSERT_EQ(parent.children(), 1);
+        ASSERT_TRUE(
+            waitFor("the editor's window inside the host's", solk, [&] { return parent.children() == 1; }))
+            << parent.children() << " windows";
     }
-    EXPECT_EQ(parent.children(), 0);
+    EXPECT_TRUE(waiting::waitFor(
+        "the editor's window gone with the plug-in", [&] { return parent.children() == 0; },
+        waiting::sleepFor))
+        << parent.children() << " windows";
 }
 
 namespace
@@ -456,6 +476,21 @@ struct EditorOnMagenta
         if (gui != nullptr)
             gui->destroy(solk.plugin);
     }
+
+    // Waits until the editor has taken its own size, painted every pixel of it and holds still; that picture.
+    Picture shownAt100()
+    {
+        const auto [x, y] = host.screenPosition();
+        const auto look = [x = x, y = y] { return screenPicture(x, y, 1000, 339); };
+        Picture still;
+        EXPECT_TRUE(waitFor("the editor at 100 % painted throughout", solk,
+                            [&] { return paintedThroughout(look(), magenta) && panelShows(look()); }));
+        EXPECT_TRUE(holdsStill(
+            look, [&](int ms) { solk.host.pump(ms); }, "the editor at 100 %", &still));
+        return still;
+    }
+
+    static constexpr std::array<std::uint8_t, 3> magenta{255, 0, 255};
 };
 } // namespace
 
@@ -466,18 +501,14 @@ struct EditorOnMagenta
 // continues the design's edge beside it, with no band of another colour.
 TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
 {
-    const std::array<std::uint8_t, 3> magenta{255, 0, 255};
+    const auto magenta = EditorOnMagenta::magenta;
     Picture design;
     {
         EditorOnMagenta open;
         ASSERT_NE(open.gui, nullptr);
-        for (int look = 0; look < 25 && !paintedThroughout(design, magenta); ++look)
-        {
-            open.solk.host.pump(200);
-            const auto [x, y] = open.host.screenPosition();
-            design = screenshotOf("hosted_clap_editor_design", x, y, 1000, 339);
-        }
-        ASSERT_TRUE(paintedThroughout(design, magenta)) << "the editor at 100 %";
+        design = open.shownAt100();
+        ASSERT_FALSE(design.empty());
+        keepForALook(design, "hosted_clap_editor_design");
     }
     for (const Size forced : {Size{900, 400}, Size{1100, 300}})
     {
@@ -485,22 +516,17 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
         ASSERT_NE(open.gui, nullptr);
         auto& host = open.host;
         auto& solk = open.solk;
-        solk.host.pump(100);
-        const Window editorWindow = onlyChildOf(host.display, host.window);
-        ASSERT_NE(editorWindow, 0u);
+        Window editorWindow = 0;
+        ASSERT_TRUE(waitFor("the editor's window inside the host's", solk,
+                            [&] { return (editorWindow = onlyChildOf(host.display, host.window)) != 0; }));
+        // The editor has taken its own size and painted it before the host forces another.
+        ASSERT_FALSE(open.shownAt100().empty());
 
         XResizeWindow(host.display, host.window, forced[0], forced[1]);
         XResizeWindow(host.display, editorWindow, forced[0], forced[1]);
         XSync(host.display, False);
-        solk.host.pump(500);
 
         const auto what = "window forced to " + text(forced);
-        const auto [x, y] = host.screenPosition();
-        const auto picture =
-            screenshotOf("hosted_clap_editor_forced_" + text(forced), x, y, int(forced[0]), int(forced[1]));
-        ASSERT_EQ(picture.width, int(forced[0]));
-        EXPECT_EQ(unpaintedLines(picture, magenta), "") << what;
-
         const double scale = std::min(forced[0] / 1000.0, forced[1] / 339.0);
         const int designWidth = int(1000 * scale + 1e-6), designHeight = int(339 * scale + 1e-6);
         const struct
@@ -508,6 +534,25 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
             const char* name;
             Area area;
         } corners[] = {{"bottom left", {2, 315, 22, 22}}, {"top right", {976, 38, 22, 22}}};
+        const auto showsTheDesign = [&](const Picture& picture)
+        {
+            bool shows = unpaintedLines(picture, magenta).empty() &&
+                         bandsBeyondTheDesign(picture, designWidth, designHeight, 4).empty();
+            for (const auto& corner : corners)
+                shows = shows && distanceFromDesign(picture, design, scale, corner.area) < 12.0;
+            return shows;
+        };
+
+        // The window shows its old picture, clipped or with the host's colour beside it, until the editor
+        // has painted the design at its new scale.
+        const auto [x, y] = host.screenPosition();
+        const auto look = [&, x = x, y = y] { return screenPicture(x, y, int(forced[0]), int(forced[1])); };
+        Picture picture;
+        EXPECT_TRUE(waitFor("the editor to paint the design at its scale for the " + what, solk,
+                            [&] { return showsTheDesign(picture = look()); }));
+        keepForALook(picture, "hosted_clap_editor_forced_" + text(forced));
+        ASSERT_EQ(picture.width, int(forced[0]));
+        EXPECT_EQ(unpaintedLines(picture, magenta), "") << what;
         for (const auto& corner : corners)
             EXPECT_LT(distanceFromDesign(picture, design, scale, corner.area), 12.0)
                 << what << ": the screw in the design's " << corner.name << " corner";
@@ -551,8 +596,11 @@ TEST_F(SolkClapEditor, AStoredScaleThatDoesNotFitTheScreenOpensAtTheLargestStepT
             const auto window = parent.clapWindow();
             ASSERT_TRUE(gui->setParent(solk.plugin, &window));
             ASSERT_TRUE(gui->show(solk.plugin));
-            solk.host.pump(300);
-            EXPECT_EQ(editor.size(), (Size{1500, 508})) << what;
+            EXPECT_TRUE(waitFor("the editor at 1500 x 508", solk,
+                                [&] {
+                                    return editor.size() == Size{1500, 508};
+                                }))
+                << text(editor.size()) << " " << what;
             gui->destroy(solk.plugin);
             solk.host.pump(50);
         }

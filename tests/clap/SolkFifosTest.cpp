@@ -4,9 +4,10 @@
 // module must open none of them, so the editor opens and paints as usual and the host exits. The clap_fifos
 // entry runs this in a process and home folder of its own: the font folders are read once per process.
 #include "HostXWindow.h"
-#include "ScreenPicture.h"
 #include "SolkInstance.h"
+#include "tests/support/EditorKeyboardFlows.h"
 #include "tests/support/FifoWatchdog.h"
+#include "tests/support/ScreenPicture.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -31,11 +32,6 @@ std::vector<fs::path> fifosWhereFilesAreOpened()
     return {home() / ".fonts" / "fifo.ttf", solkFolder() / "Presets" / "fifo.solk",
             solkFolder() / "settings.xml", solkFolder() / "logs" / "solk.log",
             home() / ".config" / "user-dirs.dirs"};
-}
-
-bool run(const std::string& command)
-{
-    return std::system(command.c_str()) == 0;
 }
 } // namespace
 
@@ -68,18 +64,20 @@ TEST(SolkClapFifos, TheEditorOpensAndPaintsAndNoneOfThemIsOpened)
 
         // The settings file cannot be read, so the quick start shows: Escape closes it, and the preset name
         // opens the browser, which lists the Presets folder.
+        const auto runFor = [&solk](int ms) { solk.host.pump(ms); };
         const auto [x, y] = host.screenPosition();
-        EXPECT_TRUE(run("xdotool key Escape"));
-        solk.host.pump(300);
-        EXPECT_TRUE(
-            run("xdotool mousemove " + std::to_string(x + 280) + " " + std::to_string(y + 19) + " click 1"));
-        solk.host.pump(1000);
-        screenshotOf("clap_browser_beside_fifos", x, y, 1000, 339);
+        editorflows::Driver driver{{{x, y}, host.window}, runFor};
+        ASSERT_TRUE(editorflows::editorShows(driver, true));
+        ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(host.window, runFor));
+        editorflows::takeSteps({editorflows::keys("Escape"), editorflows::click(editorflows::at::presetName)},
+                               driver);
+        keepForALook(editorflows::editorPicture(driver), "clap_browser_beside_fifos");
 
         fifos.settled();
         EXPECT_FALSE(fifos.hadToRelease()) << "the host waited 60 s or more in opening a FIFO";
         gui->destroy(solk.plugin);
-        solk.host.pump(200);
+        EXPECT_TRUE(waiting::waitFor(
+            "the editor's window gone from the host's", [&] { return host.children() == 0; }, runFor));
     }
     // The settings file takes the place of its FIFO once a setting is written (the quick start's first
     // showing); nothing replaced or removed the others.

@@ -2,34 +2,21 @@
 // Ardour does twice at a session's load to learn whether the plug-in has an editor. On a private display
 // with a window manager (with-x-display.sh).
 #include "HostXWindow.h"
-#include "ScreenPicture.h"
 #include "SolkInstance.h"
+#include "tests/support/EditorPictures.h"
 #include "tests/support/QuietEditorSettings.h"
+#include "tests/support/ScreenPicture.h"
+#include "tests/support/WaitFor.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace
 {
-// Pixels of the quick start's orange START key (its middle, around the text) in a screenshot of the editor at
-// 100 %: some 1300 where the quick start shows, next to none on the bare panel.
-int startKeyPixels(const Picture& picture)
-{
-    int count = 0;
-    for (int y = 300; y < 318; ++y)
-        for (int x = 885; x < 960; ++x)
-        {
-            const auto pixel = picture.at(x, y);
-            count +=
-                std::abs(pixel[0] - 232) <= 4 && std::abs(pixel[1] - 98) <= 4 && std::abs(pixel[2] - 44) <= 4;
-        }
-    return count;
-}
-
-Picture screenshotOfEditor(const HostWindow& host, const std::string& name)
+Picture editorOnScreen(const HostWindow& host)
 {
     const auto [x, y] = host.screenPosition();
-    return screenshotOf(name, x, y, 1000, 339);
+    return screenPicture(x, y, 1000, 339);
 }
 } // namespace
 
@@ -64,21 +51,30 @@ TEST(SolkClapFirstStart, TheQuickStartShowsInTheFirstEditorOnScreenAndOnlyThenCo
     solk.host.pump(500);
     EXPECT_EQ(quickStartRecord(), "") << "while the host's window is not mapped";
 
+    const auto runFor = [&solk](int ms) { solk.host.pump(ms); };
     host.show();
-    solk.host.pump(1000);
-    const auto first = screenshotOfEditor(host, "clap_first_start");
-    ASSERT_EQ(first.width, 1000);
-    EXPECT_GT(startKeyPixels(first), 600) << "the quick start shows in the first editor on screen";
-    EXPECT_EQ(quickStartRecord(), "0") << "once the editor was on screen";
+    Picture first;
+    EXPECT_TRUE(waiting::waitFor(
+        "the quick start to show in the first editor on screen",
+        [&] { return quickStartShows(first = editorOnScreen(host)); }, runFor));
+    keepForALook(first, "clap_first_start");
+    EXPECT_TRUE(waiting::waitFor(
+        "the settings file to count the quick start as seen", [] { return quickStartRecord() == "0"; },
+        runFor));
     gui->destroy(solk.plugin);
     solk.host.pump(200);
 
     ASSERT_TRUE(gui->create(solk.plugin, clapabi::windowApiX11, false));
     ASSERT_TRUE(gui->setParent(solk.plugin, &window));
     ASSERT_TRUE(gui->show(solk.plugin));
-    solk.host.pump(1000);
-    const auto second = screenshotOfEditor(host, "clap_second_start");
-    ASSERT_EQ(second.width, 1000);
+    // The second editor is on screen once its panel shows; by the time its picture holds still, its first
+    // turns of the loop have passed, in which a due quick start opens.
+    EXPECT_TRUE(waiting::waitFor(
+        "the second editor's panel on screen", [&] { return panelShows(editorOnScreen(host)); }, runFor));
+    Picture second;
+    EXPECT_TRUE(holdsStill([&] { return editorOnScreen(host); }, runFor, "the second editor", &second));
+    keepForALook(second, "clap_second_start");
+    EXPECT_TRUE(panelShows(second)) << "the quick start does not show again";
     EXPECT_LT(startKeyPixels(second), 50) << "the quick start does not show again";
     gui->destroy(solk.plugin);
 }

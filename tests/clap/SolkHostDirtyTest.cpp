@@ -3,8 +3,8 @@
 // request_callback does nothing; opening, closing or fitting the editor to the size it has marks nothing.
 // The editor is driven through the X server on a private display (with-x-display.sh).
 #include "MainWindowTest.h"
-#include "ScreenPicture.h"
 #include "SolkInstance.h"
+#include "tests/support/EditorPictures.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -161,7 +161,7 @@ TEST_P(SolkClapHostDirty, ChangesOutsideTheParametersMarkTheSessionOnTheMainThre
          {
              const auto [x, y] = window->screenPosition();
              editorflows::run({"save as", false, editorflows::saveAs(savedName.c_str()), {}},
-                              {{x, y}, runFor, {}});
+                              {{{x, y}, window->window}, runFor, {}});
              EXPECT_TRUE(pumpUntil(solk, [&] { return std::filesystem::exists(savedFile); })) << savedFile;
          }},
     };

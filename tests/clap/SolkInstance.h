@@ -3,6 +3,7 @@
 // One SOLK plug-in from build/SOLK.clap in the test host, with helpers for the parameters by name.
 
 #include "ClapTestHost.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -129,15 +130,10 @@ inline bool loadState(const SolkInstance& solk, std::vector<std::uint8_t> bytes)
     return extensionOf<clapabi::PluginState>(solk.plugin, clapabi::extState)->load(solk.plugin, &input);
 }
 
-// Turns the host's main-thread loop until done, for at most ten seconds; whether it came to that.
+// Turns the host's main-thread loop until done, bounded as every wait of the tests; whether it came to that.
 inline bool pumpUntil(SolkInstance& solk, const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        solk.host.pump(20);
-    }
-    return true;
+    return waiting::waitFor(
+        "the state the test waits for", done, [&solk](int ms) { solk.host.pump(ms); }, waiting::defaultBound,
+        20);
 }

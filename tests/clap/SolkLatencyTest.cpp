@@ -1,7 +1,5 @@
 #include "SolkInstance.h"
-
-#include <chrono>
-#include <thread>
+#include "tests/support/WaitFor.h"
 
 TEST(SolkClapLatency, FollowsTheOversamplingFactorAtActivation)
 {
@@ -49,19 +47,21 @@ TEST(SolkClapLatency, ChangeDuringPlaybackRequestsARestart)
         ASSERT_TRUE(solk.plugin->activate(solk.plugin, 48000.0, 1, 256));
         solk.plugin->startProcessing(solk.plugin);
         AudioBlock block(256, 2, 2);
-        for (int b = 0; b < 200 && solk.host.restartRequests == 0; ++b)
+        int blocks = 0;
+        // A block of audio, then the host's loop turned, if it has one, until the plug-in asks for a restart.
+        const auto processedUntilRestartAsked = [&]
         {
             EventList events;
-            if (b == 0)
+            if (blocks++ == 0)
                 events.paramValue(solk.info("Oversampling").id, 2);
             EventSink sink;
             const auto process = block.process(events.input(), sink.output());
-            ASSERT_EQ(solk.plugin->process(solk.plugin, &process), clapabi::processContinue);
-            if (hostRunLoop)
-                solk.host.pump(5);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+            EXPECT_EQ(solk.plugin->process(solk.plugin, &process), clapabi::processContinue);
+            return solk.host.restartRequests > 0;
+        };
+        const auto turn = [&](int ms) { hostRunLoop ? solk.host.pump(ms) : waiting::sleepFor(ms); };
+        EXPECT_TRUE(waiting::waitFor("the plug-in to ask for a restart", processedUntilRestartAsked, turn,
+                                     waiting::defaultBound, 5));
         EXPECT_EQ(solk.host.restartRequests, 1) << "timers " << offered.timers << ", fds " << offered.fds;
         EXPECT_EQ(solk.host.fds.empty(), !offered.fds);
         // Until the host restarts the plug-in it hears the latency fixed at activation.

@@ -4,6 +4,7 @@
 #include "HostXWindow.h"
 #include "SolkInstance.h"
 #include "tests/support/QuietEditorSettings.h"
+#include "tests/support/WaitFor.h"
 
 #include <array>
 #include <chrono>
@@ -38,17 +39,20 @@ int threadsNamedNow(const std::string& name)
 // thread starts it: the count is read once it has settled at the expected one, or after a generous bound.
 int threadsNamed(const std::string& name, int expected)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     int count = threadsNamedNow(name);
-    while (count != expected && std::chrono::steady_clock::now() < end)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        count = threadsNamedNow(name);
-    }
+    waiting::waitFor(
+        "the count of threads named " + name + " to settle",
+        [&] { return (count = threadsNamedNow(name)) == expected; }, waiting::sleepFor, waiting::defaultBound,
+        10);
     return count;
 }
 
 using Size = std::array<std::uint32_t, 2>;
+
+std::string text(Size size)
+{
+    return std::to_string(size[0]) + "x" + std::to_string(size[1]);
+}
 
 Size windowSize(Display* display, Window window)
 {
@@ -186,7 +190,8 @@ struct OpenEditor
     const clapabi::PluginGui* gui = nullptr;
 };
 
-// Drags the editor's corner grip with the real pointer by the given distance, the loop turned between steps.
+// Drags the editor's corner grip with the real pointer by the given distance, the loop turned between steps
+// as a hand takes its time.
 void dragGrip(const OpenEditor& editor, int dx, int dy, const std::function<void(int)>& runFor)
 {
     const auto [x, y] = editor.window.screenPosition();
@@ -223,7 +228,11 @@ TEST_P(SolkClapMessageLoop, OneLoopOnTheHostsThreadAndBothEditorsFollowTheirSize
     OpenEditor top(*first, 0), bottom(*second, 500);
     ASSERT_NE(top.gui, nullptr);
     ASSERT_NE(bottom.gui, nullptr);
-    pumpBoth(300);
+    const auto runFor = [this](int ms) { pumpBoth(ms); };
+    for (auto* editor : {&top, &bottom})
+        ASSERT_TRUE(waiting::waitFor(
+            "the editor's window inside the host's", [&] { return editor->onScreen() == editor->reported(); },
+            runFor));
     EXPECT_EQ(threadsNamed(kOwnLoopThread, 0), 0) << "with both editors open";
 
     // The host's own sizes, asked for in turn.
@@ -233,23 +242,30 @@ TEST_P(SolkClapMessageLoop, OneLoopOnTheHostsThreadAndBothEditorsFollowTheirSize
             Size size = asked;
             ASSERT_TRUE(editor->gui->adjustSize(editor->solk.plugin, &size[0], &size[1]));
             EXPECT_TRUE(editor->gui->setSize(editor->solk.plugin, size[0], size[1]));
-            pumpBoth(100);
-            EXPECT_EQ(editor->reported(), size);
-            EXPECT_EQ(editor->onScreen(), size) << "the editor's window on the screen";
+            EXPECT_TRUE(waiting::waitFor(
+                "the editor and its window on the screen at " + text(size),
+                [&] { return editor->reported() == size && editor->onScreen() == size; }, runFor))
+                << "reported " << text(editor->reported()) << ", on the screen " << text(editor->onScreen());
         }
 
     // The corner grip, dragged through the X server: the editor takes a smaller size and asks its host
     // for it.
-    const auto runFor = [this](int ms) { pumpBoth(ms); };
     for (auto* editor : {&top, &bottom})
     {
         const auto before = editor->reported();
         const int requestsBefore = editor->solk.host.resizeRequests;
         dragGrip(*editor, -200, -68, runFor);
-        const auto after = editor->reported();
-        EXPECT_LT(after[0], before[0] - 150) << "the grip was not followed";
-        EXPECT_EQ(editor->onScreen(), after) << "the editor's window on the screen";
-        EXPECT_GT(editor->solk.host.resizeRequests, requestsBefore) << "the host was not asked for the size";
+        EXPECT_TRUE(waiting::waitFor(
+            "the editor to follow the grip", [&] { return editor->reported()[0] < before[0] - 150; }, runFor))
+            << "the grip was not followed: " << text(editor->reported());
+        EXPECT_TRUE(waiting::waitFor(
+            "the host asked for the size", [&] { return editor->solk.host.resizeRequests > requestsBefore; },
+            runFor))
+            << "the host was not asked for the size";
+        EXPECT_TRUE(waiting::waitFor(
+            "the editor's window on the screen at the size it took",
+            [&] { return editor->onScreen() == editor->reported(); }, runFor))
+            << "reported " << text(editor->reported()) << ", on the screen " << text(editor->onScreen());
     }
     EXPECT_EQ(threadsNamed(kOwnLoopThread, 0), 0);
 }

@@ -3,6 +3,7 @@
 // clap_names_memcheck entry runs this under valgrind, which fails the run on any read or write past a buffer.
 #include "HostXWindow.h"
 #include "SolkInstance.h"
+#include "tests/support/EditorPictures.h"
 #include "tests/support/QuietEditorSettings.h"
 
 #include <X11/Xutil.h>
@@ -109,11 +110,13 @@ TEST(SolkClapNamesNotUtf8, TheEditorPaintsAndTheLoadDialogListsTheirFolder)
     ASSERT_TRUE(solk.ok());
     const auto* gui = openEditorIn(parent, solk);
     ASSERT_NE(gui, nullptr);
-    solk.host.pump(500);
+    // The first paint reads the font folders; the main menu's key takes a click once the panel shows.
+    const auto [x, y] = parent.screenPosition();
+    ASSERT_TRUE(pumpUntil(solk, [&, x = x, y = y] { return panelShows(screenPicture(x, y, 1000, 339)); }))
+        << "the editor's panel on screen";
 
     // The main menu's key, then its third row, "Load preset file...".
     const int before = viewableTopWindows(parent.display);
-    const auto [x, y] = parent.screenPosition();
     ASSERT_EQ(std::system(
                   ("xdotool mousemove " + std::to_string(x + 973) + " " + std::to_string(y + 19) + " click 1")
                       .c_str()),
@@ -125,6 +128,6 @@ TEST(SolkClapNamesNotUtf8, TheEditorPaintsAndTheLoadDialogListsTheirFolder)
     solk.host.pump(5000); // the dialog lists the folder
 
     gui->destroy(solk.plugin);
-    solk.host.pump(200);
-    EXPECT_FALSE(hasWindowTitled("Load preset file")) << "the dialog closed with the editor";
+    EXPECT_TRUE(pumpUntil(solk, [] { return !hasWindowTitled("Load preset file"); }))
+        << "the dialog closed with the editor";
 }

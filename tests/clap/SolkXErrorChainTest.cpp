@@ -6,8 +6,10 @@
 #include <gtest/gtest-spi.h>
 
 #include "HostXWindow.h"
+#include "ServerXErrors.h"
 #include "SolkInstance.h"
 #include "tests/support/QuietEditorSettings.h"
+#include "tests/support/WaitFor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,12 +48,16 @@ void provokeError(Display* display)
     XSync(display, False);
 }
 
-// An editor in a window of the host's, closed as the user closes the window: the window goes first.
-void openAndCloseWindowFirst(SolkInstance& solk, HostWindow& window)
+// An editor in a window of the host's, closed as the user closes the window: the window goes first. The
+// editor's window, which the plug-in's display connection made, goes to `editorWindow`.
+void openAndCloseWindowFirst(SolkInstance& solk, HostWindow& window, Window& editorWindow)
 {
     const auto* gui = openEditorIn(window, solk);
     ASSERT_NE(gui, nullptr);
-    solk.host.pump(100);
+    ASSERT_TRUE(waiting::waitFor(
+        "the editor's window inside the host's",
+        [&] { return (editorWindow = onlyChildOf(window.display, window.window)) != 0; },
+        [&](int ms) { solk.host.pump(ms); }));
     window.close();
     solk.host.pump(40);
     gui->hide(solk.plugin);
@@ -89,15 +95,24 @@ TEST(SolkClapXErrorChain, ALaterEditorsErrorsNeverReachAHandlerInstalledOverTheM
         }
         reachedHost.clear();
         {
+            ServerXErrors sent;
+            ASSERT_TRUE(sent.recording()) << "the X server records no errors (RECORD extension)";
             SolkInstance later;
             ASSERT_TRUE(later.ok());
             HostWindow window;
             hostsOwnDisplay = window.display;
+            Window editorWindow = 0;
             for (int cycle = 0; cycle < 3; ++cycle)
             {
                 HostWindow closedByUser;
-                openAndCloseWindowFirst(later, closedByUser);
+                openAndCloseWindowFirst(later, closedByUser, editorWindow);
             }
+            // The errors this test is about were provoked, and the module took them: the later checks find
+            // none of them at the host's handler.
+            EXPECT_TRUE(waiting::waitFor(
+                "an X error in answer to the plug-in's requests about the editor's window the host destroyed",
+                [&] { return sent.sentToTheMakerOf(editorWindow) > 0; },
+                [&](int ms) { later.host.pump(ms); }));
             const auto* gui = openEditorIn(window, later);
             ASSERT_NE(gui, nullptr);
 

@@ -49,9 +49,59 @@ export DISPLAY="$display"
 
 XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" openbox --sm-disable >"$scratch/wm.log" 2>&1 &
 wm_pid=$!
-# The window manager is ready once it has claimed the screen.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+
+# Fails the run, saying what the window manager never did.
+wm_not_ready() {
+    echo "with-x-display.sh: $1 on $display" >&2
+    kill -0 "$wm_pid" 2>/dev/null || echo "openbox ended:" >&2
+    cat "$scratch/wm.log" >&2
+    exit 1
+}
+
+wm_claimed_the_screen() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
+active_window() {
+    xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'
+}
+
+# Whether the window manager has framed the window and made it the active one.
+managed_and_active() {
+    xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: Normal" &&
+        xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q "=" &&
+        [ "$(active_window)" = "$(printf '0x%x' "$1")" ]
+}
+
+# Claiming the screen is not yet being ready: a window mapped while openbox still starts is managed as one it
+# found and is never made active. The window manager is ready once a window a program maps is managed and
+# active, as every test's first window must be: a probe window (xev's), mapped again every few seconds until
+# one is, within 30 s in all. The probe then goes (openbox leaves _NET_ACTIVE_WINDOW naming it).
+wm_bound=$((SECONDS + 30))
+until wm_claimed_the_screen; do
+    kill -0 "$wm_pid" 2>/dev/null || wm_not_ready "the window manager (openbox) did not start"
+    [ "$SECONDS" -lt "$wm_bound" ] || wm_not_ready "the window manager never claimed the screen (_NET_SUPPORTING_WM_CHECK)"
+    sleep 0.05
+done
+probe=""
+while [ -z "$probe" ] && [ "$SECONDS" -lt "$wm_bound" ]; do
+    xev -name solk-wm-probe -geometry 64x64+0+0 >/dev/null 2>&1 &
+    probe_pid=$!
+    probe_bound=$((SECONDS + 6))
+    while [ "$SECONDS" -lt "$probe_bound" ]; do
+        window=$(xdotool search --name '^solk-wm-probe$' 2>/dev/null | head -n 1)
+        if [ -n "$window" ] && managed_and_active "$window"; then
+            probe=$window
+            break
+        fi
+        sleep 0.05
+    done
+    kill "$probe_pid" 2>/dev/null
+    wait "$probe_pid" 2>/dev/null
+done
+[ -n "$probe" ] || wm_not_ready "no probe window was managed (WM_STATE, _NET_FRAME_EXTENTS) and made the active window (_NET_ACTIVE_WINDOW) within 30 s"
+until ! xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qw "$(printf '0x%x' "$probe")"; do
+    [ "$SECONDS" -lt "$((wm_bound + 10))" ] || wm_not_ready "the window manager kept the probe window in _NET_CLIENT_LIST after it was destroyed"
     sleep 0.05
 done
 

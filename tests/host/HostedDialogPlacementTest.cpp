@@ -47,7 +47,8 @@ class HostedEditorDialogPlacement : public testing::Test
     Driver driver() const
     {
         const auto origin = window->getScreenPosition();
-        return {{origin.x, origin.y}, runFor};
+        return {{{origin.x, origin.y}, (unsigned long)(juce::pointer_sized_uint)window->getWindowHandle()},
+                runFor};
     }
 
     const std::function<void(int)> runFor = [](int ms) { HostedPlugin::pumpMessages(ms); };
@@ -66,6 +67,8 @@ TEST_F(HostedEditorDialogPlacement, FileDialogsOpenFramedOverTheEditorEveryTime)
 TEST_F(HostedEditorDialogPlacement, BrowserQuestionsOpenFramedOverTheEditorEveryTime)
 {
     run({"", false, browserOnOneUserPreset("Placed"), {}}, driver());
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(framedOverTheEditor("Rename preset", openRenameQuestion, driver(), tries), tries);
     EXPECT_EQ(framedOverTheEditor("Delete preset", openDeleteQuestion, driver(), tries), tries);
 }

@@ -34,16 +34,17 @@ class HostedEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
     {
         auto window = std::make_unique<HostWindow>(plugin->createEditorIfNeeded(), &mainWindow);
         window->leaveKeyboardToPlugIn();
-        if (!editorflows::plugInTakesTheKeyboard(
-                (unsigned long)(juce::pointer_sized_uint)window->getWindowHandle(), runFor))
+        const auto keyboard = editorflows::plugInTakesTheKeyboard(placeOf(*window).hostWindow, runFor);
+        EXPECT_TRUE(keyboard);
+        if (!keyboard)
             return nullptr;
         return window;
     }
 
-    static editorflows::Point originOf(const HostWindow& window)
+    static editorflows::Placed placeOf(const HostWindow& window)
     {
         const auto origin = window.getScreenPosition();
-        return {origin.x, origin.y};
+        return {{origin.x, origin.y}, (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle()};
     }
 
     const std::function<void(int)> runFor = [](int ms) { HostedPlugin::pumpMessages(ms); };
@@ -58,15 +59,15 @@ TEST_P(HostedEditorKeyboard, EndsWithThePresetsItTyped)
     SCOPED_TRACE(flow.what);
     auto window = openEditor();
     ASSERT_NE(window, nullptr) << "the plug-in's window never got the keyboard";
-    const auto reopen = [&]() -> std::optional<editorflows::Point>
+    const auto reopen = [&]() -> std::optional<editorflows::Placed>
     {
         window.reset();
         window = openEditor();
         if (window == nullptr)
             return std::nullopt;
-        return originOf(*window);
+        return placeOf(*window);
     };
-    editorflows::run(flow, {originOf(*window), runFor, reopen});
+    editorflows::run(flow, {placeOf(*window), runFor, reopen});
     editorflows::expectSaved(flow);
 }
 

@@ -6,48 +6,110 @@
 #include "host/HostedPlugin.h"
 #include "services/SettingsFormat.h"
 #include "support/EditorKeyboardFlows.h"
+#include "support/EditorPictures.h"
 #include "support/HostileXml.h"
 #include "support/QuietEditorSettings.h"
+#include "support/ScreenPicture.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
-juce::File renderFolder()
-{
-    juce::File folder(SOLK_RENDER_DIR);
-    folder.createDirectory();
-    return folder;
-}
-
 int run(const juce::String& command)
 {
     return std::system(command.toRawUTF8());
 }
 
+// A click and keys through the X server; what they do is waited for by the caller.
 void clickAt(juce::Point<int> screenPosition)
 {
     ASSERT_EQ(run("xdotool mousemove " + juce::String(screenPosition.x) + " " +
-                  juce::String(screenPosition.y) + " click 1"),
+                  juce::String(screenPosition.y) + editorflows::pressAndRelease(1)),
               0);
-    HostedPlugin::pumpMessages(300);
 }
 
 void typeKeys(const char* keys)
 {
     ASSERT_EQ(run(juce::String("xdotool key ") + keys), 0);
-    HostedPlugin::pumpMessages(300);
 }
 
-void screenshot(const char* name, const char* area)
+void runFor(int milliseconds)
 {
-    const auto file = renderFolder().getChildFile(juce::String(name) + ".png");
-    file.deleteFile();
-    EXPECT_EQ(run("import -window root -crop " + juce::String(area) + " " + file.getFullPathName().quoted()),
-              0);
-    EXPECT_TRUE(file.existsAsFile());
+    HostedPlugin::pumpMessages(milliseconds);
+}
+
+// Turns the host's loop until the state is reached, bounded; says what it waited for when it never is.
+testing::AssertionResult waitFor(const std::string& what, const std::function<bool()>& reached)
+{
+    return waiting::waitFor(what, reached, runFor);
+}
+
+// The editor in the host's window as the keyboard flows drive it.
+editorflows::Driver driverFor(const HostWindow& window)
+{
+    const auto origin = window.getScreenPosition();
+    editorflows::Driver driver{
+        {{origin.x, origin.y}, (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle()}, runFor};
+    driver.keyboardInPlugIn = false; // these host windows keep the keyboard in components of their own
+    return driver;
+}
+
+// Steps through the X server in the editor, each once the one before has shown its effect.
+void take(const HostWindow& window, const std::vector<editorflows::Step>& steps)
+{
+    auto driver = driverFor(window);
+    editorflows::takeSteps(steps, driver);
+}
+
+// Waits until the editor in the host's window shows its panel and nothing on it moves.
+testing::AssertionResult panelOnScreen(const HostWindow& window)
+{
+    return editorflows::editorShows(driverFor(window), false);
+}
+
+juce::Colour colourAt(const Picture& picture, int x, int y)
+{
+    const auto pixel = picture.at(x, y);
+    return juce::Colour(pixel[0], pixel[1], pixel[2]);
+}
+
+// How many pixels of the picture pass the test.
+template <typename Test> int pixelsWhere(const Picture& picture, Test test)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += test(colourAt(picture, x, y)) ? 1 : 0;
+    return count;
+}
+
+Picture onScreen(juce::Rectangle<int> area)
+{
+    return screenPicture(area.getX(), area.getY(), area.getWidth(), area.getHeight());
+}
+
+juce::Rectangle<int> editorArea(const HostWindow& window)
+{
+    return {window.getScreenPosition().x, window.getScreenPosition().y, 1000, 339};
+}
+
+// Pixels of a tooltip's warm paper.
+int tipPaper(const Picture& picture)
+{
+    return pixelsWhere(picture,
+                       [](juce::Colour c)
+                       {
+                           const auto paper = juce::Colour(0xfff3ead3);
+                           return std::abs(c.getRed() - paper.getRed()) <= 3 &&
+                                  std::abs(c.getGreen() - paper.getGreen()) <= 3 &&
+                                  std::abs(c.getBlue() - paper.getBlue()) <= 3;
+                       });
 }
 
 class HostedEditor : public testing::Test
@@ -72,12 +134,10 @@ TEST_F(HostedEditor, OpensAtDesignSizeAndResizesWithinItsLimits)
     auto* editor = plugin->createEditorIfNeeded();
     ASSERT_NE(editor, nullptr);
     HostWindow window(editor);
-
-    HostedPlugin::pumpMessages(300);
     EXPECT_EQ(editor->getWidth(), 1000);
     EXPECT_EQ(editor->getHeight(), 339);
-
-    screenshot("hosted_vst3_editor", "1000x339+0+0");
+    ASSERT_TRUE(panelOnScreen(window));
+    keepForALook(onScreen(editorArea(window)), "hosted_vst3_editor");
 
     struct Case
     {
@@ -86,10 +146,13 @@ TEST_F(HostedEditor, OpensAtDesignSizeAndResizesWithinItsLimits)
     for (const auto& c : {Case{1500, 508, 1500, 508}, Case{3000, 1017, 2000, 678}, Case{400, 135, 750, 254}})
     {
         editor->setSize(c.askWidth, c.askHeight);
-        HostedPlugin::pumpMessages(200);
         // The framework's VST3 glue rounds through the aspect ratio: a pixel either way.
-        EXPECT_NEAR(editor->getWidth(), c.width, 1) << "asked " << c.askWidth;
-        EXPECT_NEAR(editor->getHeight(), c.height, 1) << "asked " << c.askWidth;
+        EXPECT_TRUE(waitFor("the editor at " + std::to_string(c.width) + " x " + std::to_string(c.height),
+                            [&] {
+                                return std::abs(editor->getWidth() - c.width) <= 1 &&
+                                       std::abs(editor->getHeight() - c.height) <= 1;
+                            }))
+            << "asked " << c.askWidth << ", now " << editor->getWidth() << " x " << editor->getHeight();
     }
 }
 
@@ -137,13 +200,11 @@ TEST_F(HostedEditor, ClosingTheEditorSwitchesDeltaOff)
     ASSERT_NE(delta, nullptr);
     {
         HostWindow window(plugin->createEditorIfNeeded());
-        HostedPlugin::pumpMessages(200);
+        ASSERT_TRUE(panelOnScreen(window));
         delta->setValueNotifyingHost(1.0f);
-        HostedPlugin::pumpMessages(50);
         ASSERT_GE(delta->getValue(), 0.5f);
     }
-    HostedPlugin::pumpMessages(200);
-    EXPECT_LT(delta->getValue(), 0.5f);
+    EXPECT_TRUE(waitFor("Delta off once the editor closed", [&] { return delta->getValue() < 0.5f; }));
 }
 
 // Real pointer and key events through the X server: the A and B keys switch sounds, the default key loads
@@ -153,26 +214,30 @@ TEST_F(HostedEditor, TopBarClickAndCtrlZReachThePlugIn)
     auto* mix = HostedPlugin::parameterNamed(*plugin, "Mix");
     ASSERT_NE(mix, nullptr);
     HostWindow window(plugin->createEditorIfNeeded());
-    HostedPlugin::pumpMessages(300);
+    ASSERT_TRUE(panelOnScreen(window));
     mix->setValueNotifyingHost(0.5f);
-    HostedPlugin::pumpMessages(100);
 
     const auto click = [&](juce::Point<int> key) { clickAt(window.getScreenPosition() + key); };
-    const juce::Point<int> defaultKey{464, 19}, slotAKey{851, 19}, slotBKey{881, 19};
+    const editorflows::Point slotBKey{881, 19};
+    const juce::Point<int> defaultKey{464, 19}, slotAKey{851, 19};
+    const auto mixBecomes = [&](float value, const char* what)
+    {
+        return waitFor(std::string("Mix at ") + std::to_string(value) + ": " + what,
+                       [&] { return std::abs(mix->getValue() - value) < 1e-5f; });
+    };
 
-    click(slotBKey);
+    take(window, {editorflows::click(slotBKey)}); // its key lights
     mix->setValueNotifyingHost(0.2f);
-    HostedPlugin::pumpMessages(100);
     click(slotAKey);
-    EXPECT_FLOAT_EQ(mix->getValue(), 0.5f) << "slot A kept its sound";
-    click(slotBKey);
-    EXPECT_FLOAT_EQ(mix->getValue(), 0.2f) << "slot B kept its sound";
+    EXPECT_TRUE(mixBecomes(0.5f, "slot A kept its sound")) << mix->getValue();
+    click({slotBKey.x, slotBKey.y});
+    EXPECT_TRUE(mixBecomes(0.2f, "slot B kept its sound")) << mix->getValue();
 
     click(defaultKey);
-    EXPECT_FLOAT_EQ(mix->getValue(), 1.0f) << "the default key loads Init";
+    EXPECT_TRUE(mixBecomes(1.0f, "the default key loads Init")) << mix->getValue();
 
     typeKeys("ctrl+z");
-    EXPECT_FLOAT_EQ(mix->getValue(), 0.2f) << "Ctrl+Z undoes the load";
+    EXPECT_TRUE(mixBecomes(0.2f, "Ctrl+Z undoes the load")) << mix->getValue();
 }
 
 // A knob shows its tooltip and, dragged with the real pointer, moves its parameter in one undo step; the
@@ -182,37 +247,44 @@ TEST_F(HostedEditor, KnobDragBrowserAndMenuThroughTheXServer)
     auto* input = HostedPlugin::parameterNamed(*plugin, "Input");
     ASSERT_NE(input, nullptr);
     HostWindow window(plugin->createEditorIfNeeded());
-    HostedPlugin::pumpMessages(300);
+    ASSERT_TRUE(panelOnScreen(window));
     const auto origin = window.getScreenPosition();
 
     const float before = input->getValue();
     const auto knob = origin + juce::Point<int>(295, 180);
     ASSERT_EQ(run("xdotool mousemove " + juce::String(knob.x) + " " + juce::String(knob.y)), 0);
-    HostedPlugin::pumpMessages(1500);
-    screenshot("hosted_vst3_tooltip", "1000x339+0+0");
+    Picture tip;
+    EXPECT_TRUE(
+        waitFor("the knob's tooltip", [&] { return tipPaper(tip = onScreen(editorArea(window))) > 1000; }));
+    keepForALook(tip, "hosted_vst3_tooltip");
 
     ASSERT_EQ(run("xdotool mousemove " + juce::String(knob.x) + " " + juce::String(knob.y) +
                   " mousedown 1 mousemove " + juce::String(knob.x) + " " + juce::String(knob.y - 20) +
                   " mousemove " + juce::String(knob.x) + " " + juce::String(knob.y - 60) + " mouseup 1"),
               0);
-    HostedPlugin::pumpMessages(300);
-    EXPECT_GT(input->getValue(), before + 0.05f) << "dragging up turns the knob up";
+    EXPECT_TRUE(
+        waitFor("the Input knob turned up by the drag", [&] { return input->getValue() > before + 0.05f; }))
+        << input->getValue();
     typeKeys("ctrl+z");
-    EXPECT_FLOAT_EQ(input->getValue(), before) << "the drag is one undo step";
+    EXPECT_TRUE(waitFor("the drag undone in one undo step",
+                        [&] { return std::abs(input->getValue() - before) < 1e-6f; }))
+        << input->getValue() << ", not " << before;
 
     // The browser's close button closes it, so the default key under it is reachable again.
     auto* mix = HostedPlugin::parameterNamed(*plugin, "Mix");
-    clickAt(origin + juce::Point<int>(280, 19));
-    screenshot("hosted_vst3_browser", "1000x339+0+0");
-    clickAt(origin + juce::Point<int>(967, 31)); // the overlay's close button
+    take(window, {editorflows::click(editorflows::at::presetName)});
+    keepForALook(onScreen(editorArea(window)), "hosted_vst3_browser");
+    take(window, {editorflows::click(editorflows::at::overlayClose)});
     mix->setValueNotifyingHost(0.3f);
-    HostedPlugin::pumpMessages(100);
     clickAt(origin + juce::Point<int>(464, 19));
-    EXPECT_FLOAT_EQ(mix->getValue(), 1.0f) << "the browser closed with its close button";
+    EXPECT_TRUE(waitFor("Mix at 1 from the default key: the browser closed with its close button",
+                        [&] { return std::abs(mix->getValue() - 1.0f) < 1e-6f; }))
+        << mix->getValue();
 
-    clickAt(origin + juce::Point<int>(973, 19));
-    screenshot("hosted_vst3_menu", "1280x1024+0+0");
+    take(window, {editorflows::opens("menu", editorflows::click(editorflows::at::menuKey))});
+    keepForALook(onScreen({0, 0, 1280, 1024}), "hosted_vst3_menu");
     clickAt({1200, 1000}); // outside the menu, which dismisses it
+    EXPECT_TRUE(waitFor("the menu to go", [] { return !editorflows::windowOnScreen("menu"); }));
 }
 
 namespace
@@ -247,34 +319,18 @@ std::vector<juce::Rectangle<int>> xWindowsNamed(const juce::String& title, bool 
 }
 
 // The on-screen X windows with that title once there are that many of them, pumping the message loop while a
-// loaded machine is slow to map them (at most ten seconds).
+// loaded machine is slow to map them.
 std::vector<juce::Rectangle<int>> xWindowsNamedOnceThereAre(const juce::String& title, size_t count)
 {
     auto windows = xWindowsNamed(title, true);
-    for (int tries = 0; windows.size() != count && tries < 100; ++tries)
-    {
-        HostedPlugin::pumpMessages(100);
-        windows = xWindowsNamed(title, true);
-    }
+    EXPECT_TRUE(waitFor(std::to_string(count) + " windows named \"" + title.toStdString() + "\" on screen",
+                        [&]
+                        {
+                            windows = xWindowsNamed(title, true);
+                            return windows.size() == count;
+                        }))
+        << windows.size() << " there";
     return windows;
-}
-
-juce::Image screenArea(const char* name, juce::Rectangle<int> area)
-{
-    screenshot(name, (juce::String(area.getWidth()) + "x" + juce::String(area.getHeight()) + "+" +
-                      juce::String(area.getX()) + "+" + juce::String(area.getY()))
-                         .toRawUTF8());
-    return juce::ImageFileFormat::loadFrom(renderFolder().getChildFile(juce::String(name) + ".png"));
-}
-
-// How many pixels of the picture pass the test.
-template <typename Test> int pixelsWhere(const juce::Image& picture, Test test)
-{
-    int count = 0;
-    for (int y = 0; y < picture.getHeight(); ++y)
-        for (int x = 0; x < picture.getWidth(); ++x)
-            count += test(picture.getPixelAt(x, y)) ? 1 : 0;
-    return count;
 }
 
 bool near(juce::Colour a, juce::uint32 argb, int tolerance)
@@ -291,7 +347,7 @@ bool near(juce::Colour a, juce::uint32 argb, int tolerance)
 TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
 {
     HostWindow window(plugin->createEditorIfNeeded());
-    HostedPlugin::pumpMessages(300);
+    ASSERT_TRUE(panelOnScreen(window));
     const auto origin = window.getScreenPosition();
     ASSERT_TRUE(xWindowsNamed("tooltip", true).empty());
 
@@ -302,7 +358,6 @@ TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
     // A row of the preset file commands ("Load preset file…", "Save preset file…"), which carry help texts.
     const auto row = menus[0].getPosition() + juce::Point<int>(80, 10 + 2 * 21 + 10);
     ASSERT_EQ(run("xdotool mousemove " + juce::String(row.x) + " " + juce::String(row.y)), 0);
-    HostedPlugin::pumpMessages(2500);
 
     const auto tips = xWindowsNamedOnceThereAre("tooltip", 1);
     ASSERT_EQ(tips.size(), 1u) << "the row's help text shows";
@@ -313,24 +368,21 @@ TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
     EXPECT_GE(tip.getHeight(), 15);
     EXPECT_LE(tip.getHeight(), 40);
 
-    const auto shot = screenArea("hosted_vst3_menu_tip", tip);
-    ASSERT_TRUE(shot.isValid());
-    int paper = 0, ink = 0;
-    for (int y = 0; y < shot.getHeight(); ++y)
-        for (int x = 0; x < shot.getWidth(); ++x)
-        {
-            const auto pixel = shot.getPixelAt(x, y);
-            paper += near(pixel, 0xfff3ead3, 4) ? 1 : 0;
-            ink += pixel.getBrightness() < 0.35f ? 1 : 0;
-        }
-    const int area = shot.getWidth() * shot.getHeight();
-    EXPECT_GT(paper, area / 2) << "the tooltip's warm paper";
-    EXPECT_GT(ink, area / 100) << "its dark text";
+    const int area = tip.getWidth() * tip.getHeight();
+    const auto paper = [](juce::Colour c) { return near(c, 0xfff3ead3, 4); };
+    Picture shot;
+    EXPECT_TRUE(waitFor("the tip painted on its paper",
+                        [&] { return pixelsWhere(shot = onScreen(tip), paper) > area / 2; }))
+        << "the tooltip's warm paper";
+    keepForALook(shot, "hosted_vst3_menu_tip");
+    EXPECT_GT(pixelsWhere(shot, [](juce::Colour c) { return c.getBrightness() < 0.35f; }), area / 100)
+        << "its dark text";
 
     clickAt({1200, 1000}); // outside the menu, which dismisses it
-    HostedPlugin::pumpMessages(300);
     EXPECT_TRUE(xWindowsNamedOnceThereAre("menu", 0).empty());
-    EXPECT_TRUE(xWindowsNamed("tooltip", false).empty()) << "nothing of the tip stays once the menu closed";
+    EXPECT_TRUE(waitFor("no window of the tip left once the menu closed",
+                        [] { return xWindowsNamed("tooltip", false).empty(); }))
+        << "nothing of the tip stays once the menu closed";
 }
 
 // The tip of a key goes when the save plate or an overlay opens over it, and does not come back while the
@@ -338,44 +390,51 @@ TEST_F(HostedEditor, MenuRowHelpShowsAsATipOverTheMenuAndGoesWithIt)
 TEST_F(HostedEditor, AKeysTipGoesWhenThePlateOrAnOverlayOpensOverIt)
 {
     HostWindow window(plugin->createEditorIfNeeded());
-    HostedPlugin::pumpMessages(300);
+    ASSERT_TRUE(panelOnScreen(window));
     const auto origin = window.getScreenPosition();
     // Tips show while the plug-in is the active application: a click on the bare panel makes sure of it.
-    clickAt(origin + juce::Point<int>(600, 320));
-    const auto tipPaper = [&](const juce::String& name)
-    {
-        return pixelsWhere(screenArea(name.toRawUTF8(), {origin.x, origin.y, 1000, 339}),
-                           [](juce::Colour c) { return near(c, 0xfff3ead3, 3); });
-    };
+    take(window, {editorflows::unseen(editorflows::click({600, 320}))});
+    Picture shot;
+    const auto tipPaperNow = [&] { return tipPaper(shot = onScreen(editorArea(window))); };
 
+    using editorflows::click;
     const struct
     {
         const char* key;
-        juce::Point<int> at;
-        const char* opening; // after a click on the key
-        juce::Point<int> close;
+        std::vector<editorflows::Step> opening; // the key clicked, and what follows
+        editorflows::Point close;
     } cases[] = {
-        {"save_as", {555, 19}, "", {627, 296}},          // the plate, closed with CANCEL
-        {"preset_name", {280, 19}, "", {967, 31}},       // the browser, closed with its x
-        {"menu", {973, 19}, "key Up Return", {838, 33}}, // "About" from the menu's last row
+        {"save_as", {click({555, 19})}, {627, 296}},    // the plate, closed with CANCEL
+        {"preset_name", {click({280, 19})}, {967, 31}}, // the browser, closed with its x
+        // "About" from the menu's last row
+        {"menu", {editorflows::opens("menu", click({973, 19})), editorflows::keys("Up Return")}, {838, 33}},
     };
     for (const auto& c : cases)
     {
-        const auto key = origin + c.at;
-        ASSERT_EQ(run("xdotool mousemove " + juce::String(key.x) + " " + juce::String(key.y)), 0);
-        HostedPlugin::pumpMessages(1500);
-        EXPECT_GT(tipPaper(juce::String("hosted_vst3_tip_") + c.key), 1000) << c.key << ": its tip shows";
+        const auto key = c.opening.front().where;
+        ASSERT_EQ(
+            run("xdotool mousemove " + juce::String(origin.x + key.x) + " " + juce::String(origin.y + key.y)),
+            0);
+        EXPECT_TRUE(waitFor(std::string(c.key) + "'s tip", [&] { return tipPaperNow() > 1000; }))
+            << c.key << ": its tip shows";
+        keepForALook(shot, std::string("hosted_vst3_tip_") + c.key);
 
-        ASSERT_EQ(run("xdotool click 1"), 0);
-        HostedPlugin::pumpMessages(300);
-        if (*c.opening != 0)
-        {
-            ASSERT_EQ(run(juce::String("xdotool ") + c.opening), 0);
-        }
-        HostedPlugin::pumpMessages(2000);
-        EXPECT_LT(tipPaper(juce::String("hosted_vst3_tip_gone_") + c.key), 200)
+        take(window, c.opening);
+        EXPECT_TRUE(waitFor(std::string("no tip over what ") + c.key + " opened",
+                            [&] { return tipPaperNow() < 200; }))
             << c.key << ": no tip over it";
-        clickAt(origin + c.close);
+        // A tip that came back would show 0.7 s after the pointer came to rest: looks over three times as
+        // long find none.
+        int tipLooks = 0;
+        for (const auto end = juce::Time::getMillisecondCounter() + 2100;
+             juce::Time::getMillisecondCounter() < end;)
+        {
+            runFor(100);
+            tipLooks += tipPaperNow() < 200 ? 0 : 1;
+        }
+        EXPECT_EQ(tipLooks, 0) << c.key << ": its tip came back over it";
+        keepForALook(shot, std::string("hosted_vst3_tip_gone_") + c.key);
+        take(window, {click(c.close)});
     }
 }
 
@@ -396,24 +455,26 @@ TEST_F(HostedEditor, TheQuickStartOfAFirstStartShowsInTheFirstEditorOnScreen)
     HostedPlugin::pumpMessages(200);
     EXPECT_EQ(quickStartRecord(), "") << "after views that were never attached to a window";
 
-    const auto startKey = [](const juce::Image& shot)
-    {
-        return pixelsWhere(shot.getClippedImage({885, 300, 75, 18}),
-                           [](juce::Colour c) { return near(c, 0xffe8622c, 4); });
-    };
     {
         HostWindow window(plugin->createEditorIfNeeded());
-        HostedPlugin::pumpMessages(1000);
-        const auto origin = window.getScreenPosition();
-        EXPECT_GT(startKey(screenArea("hosted_vst3_first_start", {origin.x, origin.y, 1000, 339})), 600)
-            << "the quick start shows in the first editor on screen";
-        EXPECT_EQ(quickStartRecord(), "0") << "once the editor was on screen";
+        Picture first;
+        EXPECT_TRUE(waitFor("the quick start to show in the first editor on screen",
+                            [&] { return quickStartShows(first = onScreen(editorArea(window))); }));
+        keepForALook(first, "hosted_vst3_first_start");
+        EXPECT_TRUE(waitFor("the settings file to count the quick start as seen",
+                            [] { return quickStartRecord() == "0"; }));
     }
     HostWindow window(plugin->createEditorIfNeeded());
-    HostedPlugin::pumpMessages(1000);
-    const auto origin = window.getScreenPosition();
-    EXPECT_LT(startKey(screenArea("hosted_vst3_second_start", {origin.x, origin.y, 1000, 339})), 50)
-        << "the quick start does not show again";
+    // The second editor is on screen once its panel shows; by the time its picture holds still, its first
+    // turns of the loop have passed, in which a due quick start opens.
+    EXPECT_TRUE(waitFor("the second editor's panel on screen",
+                        [&] { return panelShows(onScreen(editorArea(window))); }));
+    Picture second;
+    EXPECT_TRUE(
+        holdsStill([&] { return onScreen(editorArea(window)); }, runFor, "the second editor", &second));
+    keepForALook(second, "hosted_vst3_second_start");
+    EXPECT_TRUE(panelShows(second)) << "the quick start does not show again";
+    EXPECT_LT(startKeyPixels(second), 50) << "the quick start does not show again";
 }
 
 // SAVE AS with the name wiped out and Return saves nothing: the plate says why beside the name's heading,
@@ -422,26 +483,31 @@ TEST_F(HostedEditor, ABlankNameSaysWhyItIsNotSaved)
 {
     editorflows::forgetPresets();
     HostWindow window(plugin->createEditorIfNeeded());
-    HostedPlugin::pumpMessages(300);
+    ASSERT_TRUE(panelOnScreen(window));
     const auto origin = window.getScreenPosition();
-    const auto amberInk = [&](const char* name)
+    Picture note;
+    const auto amberInk = [&]
     {
-        return pixelsWhere(screenArea(name, {origin.x + 370, origin.y + 72, 185, 22}), [](juce::Colour c)
+        note = onScreen({origin.x + 370, origin.y + 72, 185, 22});
+        return pixelsWhere(note, [](juce::Colour c)
                            { return c.getRed() > 150 && c.getGreen() > 100 && c.getBlue() < 90; });
     };
 
-    clickAt(origin + juce::Point<int>(555, 19));
-    EXPECT_EQ(amberInk("hosted_vst3_name_note_none"), 0) << "nothing to say yet";
+    take(window, {editorflows::click(editorflows::at::saveAsKey)}); // the plate opens
+    EXPECT_EQ(amberInk(), 0) << "nothing to say yet";
+    keepForALook(note, "hosted_vst3_name_note_none");
     typeKeys("ctrl+a BackSpace Return");
-    EXPECT_GT(amberInk("hosted_vst3_name_note"), 40) << "the plate says why";
+    EXPECT_TRUE(waitFor("the plate to say why beside the name's heading", [&] { return amberInk() > 40; }));
+    keepForALook(note, "hosted_vst3_name_note");
     const auto folder = editorflows::presetsFolder();
     EXPECT_TRUE(!std::filesystem::exists(folder) || std::filesystem::is_empty(folder)) << "nothing saved";
 
     ASSERT_EQ(run("xdotool type --delay 40 Named"), 0);
-    HostedPlugin::pumpMessages(300);
-    EXPECT_EQ(amberInk("hosted_vst3_name_note_gone"), 0) << "a name is typed";
+    EXPECT_TRUE(waitFor("the note to go once a name is typed", [&] { return amberInk() == 0; }));
+    keepForALook(note, "hosted_vst3_name_note_gone");
     typeKeys("Return");
-    EXPECT_TRUE(std::filesystem::exists(editorflows::presetsFolder() / "Named.solk"));
+    EXPECT_TRUE(waitFor("the preset file Named.solk",
+                        [] { return std::filesystem::exists(editorflows::presetsFolder() / "Named.solk"); }));
 }
 
 namespace
@@ -482,47 +548,50 @@ class DesktopDialogTrap
     juce::String previousPath;
 };
 
-// The X window of a top-level window with exactly this title, or 0 once two seconds have passed.
-long findWindowTitled(const juce::String& title)
+// The X window of a top-level window with exactly this title; 0 when there is none.
+long windowTitled(const juce::String& title)
 {
-    const auto output = juce::File::createTempFile(".window");
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        HostedPlugin::pumpMessages(100);
-        if (run("xdotool search --name '^" + title + "$' > " + output.getFullPathName().quoted()) == 0)
-        {
-            const auto id = output.loadFileAsString().trim().upToFirstOccurrenceOf("\n", false, false);
-            output.deleteFile();
-            return id.getLargeIntValue();
-        }
-    }
-    output.deleteFile();
-    return 0;
+    return outputOf("xdotool search --name '^" + title + "$' 2>/dev/null")
+        .trim()
+        .upToFirstOccurrenceOf("\n", false, false)
+        .getLargeIntValue();
+}
+
+// The X window of a top-level window with exactly this title once there is one; 0 when none comes.
+long windowTitledOnceShown(const juce::String& title)
+{
+    long window = 0;
+    EXPECT_TRUE(waitFor("a window titled \"" + title.toStdString() + "\"",
+                        [&] { return (window = windowTitled(title)) != 0; }));
+    return window;
 }
 
 // Chooses a row of the editor's main menu from the keyboard: the menu key, then Down `downs` times and
 // Return.
 void chooseMainMenuRow(const HostWindow& window, int downs)
 {
-    clickAt(window.getScreenPosition() + juce::Point<int>(973, 19));
+    juce::String keys;
     for (int i = 0; i < downs; ++i)
-        typeKeys("Down");
-    typeKeys("Return");
+        keys << "Down ";
+    take(window, {editorflows::opens("menu", editorflows::click(editorflows::at::menuKey)),
+                  editorflows::unseen(editorflows::keys((keys + "Return").toRawUTF8()))});
 }
 
 // In the framework's file dialog: click its file name box, replace the text with the full path, and press
-// Return twice (the first goes to the file's folder, the second accepts the file).
+// Return twice (the first goes to the file's folder, the second accepts the file). The keys go where the X
+// focus is: in the dialog, once the window manager has activated it.
 void chooseInFileDialog(long dialog, const juce::File& file)
 {
-    ASSERT_EQ(run("xdotool windowactivate --sync " + juce::String(dialog) + " mousemove --window " +
-                  juce::String(dialog) + " 300 438 click 1"),
+    ASSERT_EQ(run("xdotool windowactivate --sync " + juce::String(dialog)), 0);
+    ASSERT_TRUE(
+        waitFor("the X focus in the dialog",
+                [&] { return outputOf("xdotool getwindowfocus -f").trim().getLargeIntValue() == dialog; }));
+    ASSERT_EQ(run("xdotool mousemove --window " + juce::String(dialog) + " 300 438" +
+                  editorflows::pressAndRelease(1)),
               0);
-    HostedPlugin::pumpMessages(200);
     typeKeys("ctrl+a");
     ASSERT_EQ(run("xdotool type --delay 5 " + file.getFullPathName().quoted('\'')), 0);
-    HostedPlugin::pumpMessages(200);
-    typeKeys("Return");
-    typeKeys("Return");
+    typeKeys("Return Return");
 }
 } // namespace
 
@@ -538,18 +607,19 @@ TEST_F(HostedEditor, LoadPresetFileOpensTheFrameworkDialog)
                                        false, false, "\n"));
 
     HostWindow window(plugin->createEditorIfNeeded());
-    HostedPlugin::pumpMessages(300);
+    ASSERT_TRUE(panelOnScreen(window));
     ASSERT_FLOAT_EQ(mix->getValue(), 1.0f);
 
     chooseMainMenuRow(window, 2);
-    const long dialog = findWindowTitled("Load preset file");
+    const long dialog = windowTitledOnceShown("Load preset file");
     EXPECT_FALSE(trap.ran()) << "no desktop dialog program";
     ASSERT_NE(dialog, 0) << "the framework's dialog opened";
 
     chooseInFileDialog(dialog, preset);
-    HostedPlugin::pumpMessages(300);
-    EXPECT_NEAR(mix->getValue(), 0.25f, 1e-4f) << "the chosen preset loaded";
-    EXPECT_EQ(findWindowTitled("Load preset file"), 0) << "the dialog closed";
+    EXPECT_TRUE(waitFor("Mix at 25 %: the chosen preset loaded",
+                        [&] { return std::abs(mix->getValue() - 0.25f) < 1e-4f; }))
+        << mix->getValue();
+    EXPECT_TRUE(waitFor("the dialog to close", [] { return windowTitled("Load preset file") == 0; }));
 }
 
 TEST_F(HostedEditor, SavePresetFileWritesTheTypedFile)
@@ -561,18 +631,16 @@ TEST_F(HostedEditor, SavePresetFileWritesTheTypedFile)
     const auto target = trap.files().getChildFile("Dialog Save.solk");
 
     HostWindow window(plugin->createEditorIfNeeded());
-    HostedPlugin::pumpMessages(300);
+    ASSERT_TRUE(panelOnScreen(window));
     mix->setValueNotifyingHost(0.4f);
-    HostedPlugin::pumpMessages(100);
 
     chooseMainMenuRow(window, 3);
-    const long dialog = findWindowTitled("Save preset file");
+    const long dialog = windowTitledOnceShown("Save preset file");
     EXPECT_FALSE(trap.ran()) << "no desktop dialog program";
     ASSERT_NE(dialog, 0) << "the framework's dialog opened";
 
     chooseInFileDialog(dialog, target);
-    HostedPlugin::pumpMessages(300);
-    ASSERT_TRUE(target.existsAsFile()) << "the typed file was written";
+    ASSERT_TRUE(waitFor("the typed file written", [&] { return juce::parseXML(target) != nullptr; }));
     const auto written = juce::parseXML(target);
     ASSERT_NE(written, nullptr);
     EXPECT_TRUE(written->hasTagName("SOLKPRESET"));

@@ -66,9 +66,10 @@ TEST(HostedEngine, DryMixAt4xIsTheInputDelayedByTheReportedLatency)
     setNormalised(*plugin, "Oversampling", 1.0f);
     setNormalised(*plugin, "Mix", 0.0f);
     plugin->prepareToPlay(48000.0, 256);
-    HostedPlugin::pumpMessages(50);
+    ASSERT_TRUE(
+        waitForMessages("the latency of 74 samples", [&] { return plugin->getLatencySamples() == 74; }))
+        << plugin->getLatencySamples();
     const int latency = plugin->getLatencySamples();
-    ASSERT_EQ(latency, 74);
 
     juce::AudioBuffer<float> buffer(2, 256);
     juce::MidiBuffer midi;

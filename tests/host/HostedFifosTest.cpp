@@ -5,6 +5,7 @@
 // runs this in a process and home folder of its own: the font folders are read once per process.
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
+#include "support/EditorKeyboardFlows.h"
 #include "support/FifoWatchdog.h"
 
 #include <gtest/gtest.h>
@@ -87,14 +88,14 @@ TEST(HostedFifos, TheEditorOpensAndPaintsAndNoneOfThemIsOpened)
 
         // The settings file cannot be read, so the quick start shows: Escape closes it, and the preset name
         // opens the browser, which lists the Presets folder.
+        const auto runFor = [](int ms) { HostedPlugin::pumpMessages(ms); };
         const auto origin = window.getScreenPosition();
-        EXPECT_EQ(std::system("xdotool key Escape"), 0);
-        HostedPlugin::pumpMessages(300);
-        EXPECT_EQ(std::system(("xdotool mousemove " + juce::String(origin.x + 280) + " " +
-                               juce::String(origin.y + 19) + " click 1")
-                                  .toRawUTF8()),
-                  0);
-        HostedPlugin::pumpMessages(1000);
+        const auto hostWindow = (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle();
+        editorflows::Driver driver{{{origin.x, origin.y}, hostWindow}, runFor};
+        ASSERT_TRUE(editorflows::editorShows(driver, true));
+        ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(hostWindow, runFor));
+        editorflows::takeSteps({editorflows::keys("Escape"), editorflows::click(editorflows::at::presetName)},
+                               driver);
 
         fifos.settled();
         EXPECT_FALSE(fifos.hadToRelease()) << "the host waited 60 s or more in opening a FIFO";

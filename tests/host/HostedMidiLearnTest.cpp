@@ -37,7 +37,7 @@ juce::MemoryBlock withControllerMapping(const juce::MemoryBlock& hostState, int 
 }
 
 // Hands the plug-in one block carrying the raw bytes of control changes, then gives its timer time to
-// apply the values (up to ten seconds, for a loaded machine).
+// apply the values.
 void sendControlChanges(juce::AudioPluginInstance& plugin,
                         std::initializer_list<std::array<juce::uint8, 3>> messages,
                         juce::AudioProcessorParameter& watched)
@@ -49,8 +49,8 @@ void sendControlChanges(juce::AudioPluginInstance& plugin,
         midi.addEvent(bytes.data(), 3, 0);
     const float before = watched.getValue();
     plugin.processBlock(buffer, midi);
-    for (int wait = 0; wait < 500 && watched.getValue() == before; ++wait)
-        HostedPlugin::pumpMessages(20);
+    EXPECT_TRUE(
+        waitForMessages("the mapped parameter to move", [&] { return watched.getValue() != before; }));
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // fails the run on any read or write past a buffer.
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
+#include "support/EditorPictures.h"
 #include "support/QuietEditorSettings.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,9 @@ TEST(HostedNamesNotUtf8, TheEditorPaintsAndTheLoadDialogListsTheirFolder)
                            "'%[fx:mean>0.02]' info: | grep -q 1") == 0;
             }))
             << "the editor painted";
-        HostedPlugin::pumpMessages(500);
+        const auto origin = window.getScreenPosition();
+        ASSERT_TRUE(pumpUntil([&] { return panelShows(screenPicture(origin.x, origin.y, 1000, 339)); }))
+            << "the editor's panel on screen";
 
         // The main menu's key, then its third row, "Load preset file...".
         ASSERT_EQ(run("xdotool mousemove --window " + id + " 973 19 click 1"), 0);

@@ -74,7 +74,8 @@ TEST(HostedState, FreshBlobAndAByteIdenticalRoundTrip)
     plugin->getStateInformation(first);
     auto other = HostedPlugin::load();
     other->setStateInformation(first.getData(), static_cast<int>(first.getSize()));
-    HostedPlugin::pumpMessages(50);
+    EXPECT_TRUE(waitForMessages("the state's Mix in the new instance",
+                                [&] { return valueText(*other, "Mix") == "25 %"; }));
     other->getStateInformation(second);
     EXPECT_EQ(first, second);
     EXPECT_EQ(valueText(*other, "Mix"), "25 %");
@@ -96,7 +97,7 @@ TEST(HostedState, MalformedStatesAreIgnoredAndValuesAreCleaned)
     HostedComponentState::write(*plugin, blobOf(stateWith("", "<PARAM id=\"punch\" value=\"nan\"/>"
                                                               "<PARAM id=\"input\" value=\"20\"/>"
                                                               "<PARAM id=\"mix\" value=\"1e300\"/>")));
-    HostedPlugin::pumpMessages(20);
+    EXPECT_TRUE(waitForMessages("Input at 10", [&] { return valueText(*plugin, "Input") == "10.0"; }));
     EXPECT_EQ(valueText(*plugin, "Punch"), "50 %");
     EXPECT_EQ(valueText(*plugin, "Input"), "10.0");
     EXPECT_EQ(valueText(*plugin, "Mix"), "100 %");
@@ -115,12 +116,12 @@ TEST(HostedState, DeeplyNestedStateIsRefusedAndLogged)
                                                  juce::String::repeatedString("</a>", 100000) +
                                                  "<PARAM id=\"mix\" value=\"10\"/>"));
     HostedComponentState::write(*plugin, nested);
-    HostedPlugin::pumpMessages(20);
+    const auto refusal = "Refused a host state of " + juce::String(nested.getSize()) +
+                         " bytes: elements nested deeper than 16";
+    EXPECT_TRUE(waitForMessages("the refusal in the log", [&]
+                                { return log.loadFileAsString().substring(logBefore).contains(refusal); }))
+        << log.loadFileAsString().substring(logBefore);
     EXPECT_EQ(valueText(*plugin, "Mix"), "100 %");
-    const auto logged = log.loadFileAsString().substring(logBefore);
-    EXPECT_TRUE(logged.contains("Refused a host state of " + juce::String(nested.getSize()) +
-                                " bytes: elements nested deeper than 16"))
-        << logged;
 }
 
 // Hostile texts in the plug-in's state inside the VST3 host state: each is refused and logged, nothing
@@ -132,23 +133,22 @@ TEST(HostedState, HostileStateTextsAreRefusedAndTheHostLives)
     const auto log = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
                          .getChildFile("Orbel DSP/SOLK/logs/solk.log");
     HostedComponentState::write(*plugin, blobOf(stateWith("", "<PARAM id=\"mix\" value=\"80\"/>")));
-    HostedPlugin::pumpMessages(20);
-    ASSERT_EQ(valueText(*plugin, "Mix"), "80 %");
+    ASSERT_TRUE(waitForMessages("Mix at 80 %", [&] { return valueText(*plugin, "Mix") == "80 %"; }));
     constexpr size_t framingBytes = 9;
     for (const auto& row : hostilexml::hostileXmlTexts("SOLK", (1u << 20) - framingBytes))
     {
         const auto logBefore = log.loadFileAsString().length();
         const auto blob = stateblob::blobOfBytes(row.text);
         HostedComponentState::write(*plugin, blob);
-        HostedPlugin::pumpMessages(20);
-        EXPECT_EQ(valueText(*plugin, "Mix"), "80 %") << row.what;
-        EXPECT_TRUE(log.loadFileAsString().substring(logBefore).contains(
-            "Refused a host state of " + juce::String(blob.getSize()) + " bytes"))
+        const auto refusal = "Refused a host state of " + juce::String(blob.getSize()) + " bytes";
+        EXPECT_TRUE(
+            waitForMessages("the refusal in the log",
+                            [&] { return log.loadFileAsString().substring(logBefore).contains(refusal); }))
             << row.what;
+        EXPECT_EQ(valueText(*plugin, "Mix"), "80 %") << row.what;
     }
     HostedComponentState::write(*plugin, blobOf(stateWith("", "<PARAM id=\"mix\" value=\"30\"/>")));
-    HostedPlugin::pumpMessages(20);
-    EXPECT_EQ(valueText(*plugin, "Mix"), "30 %");
+    EXPECT_TRUE(waitForMessages("Mix at 30 %", [&] { return valueText(*plugin, "Mix") == "30 %"; }));
 }
 
 TEST(HostedPrograms, TheFactoryListAndAProgramChange)
@@ -160,8 +160,8 @@ TEST(HostedPrograms, TheFactoryListAndAProgramChange)
     EXPECT_EQ(plugin->getProgramName(34), "Mix Bus - Ducker (Ext SC)");
 
     plugin->setCurrentProgram(10);
-    HostedPlugin::pumpMessages(100);
-    EXPECT_EQ(valueText(*plugin, "Ratio"), "SLAM");
+    EXPECT_TRUE(
+        waitForMessages("the program's Ratio", [&] { return valueText(*plugin, "Ratio") == "SLAM"; }));
     EXPECT_EQ(valueText(*plugin, "Input"), "10.0");
     EXPECT_EQ(plugin->getCurrentProgram(), 10);
 }

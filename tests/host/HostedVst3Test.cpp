@@ -128,8 +128,9 @@ TEST(HostedVst3, LatencyFollowsTheOversamplingChoice)
     {
         setNormalised(*plugin, "Oversampling", c.normalised);
         plugin->prepareToPlay(48000.0, 512);
-        HostedPlugin::pumpMessages(50);
-        EXPECT_EQ(plugin->getLatencySamples(), c.latency) << c.normalised;
+        EXPECT_TRUE(waitForMessages("the latency of " + std::to_string(c.latency) + " samples",
+                                    [&] { return plugin->getLatencySamples() == c.latency; }))
+            << plugin->getLatencySamples() << " at " << c.normalised;
         plugin->releaseResources();
     }
 }
@@ -139,20 +140,21 @@ TEST(HostedVst3, LatencyChangeDuringPlaybackReachesTheHost)
     auto plugin = HostedPlugin::load();
     ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 256);
-    HostedPlugin::pumpMessages(50);
-    ASSERT_EQ(plugin->getLatencySamples(), 5);
+    ASSERT_TRUE(waitForMessages("the latency of 5 samples", [&] { return plugin->getLatencySamples() == 5; }))
+        << plugin->getLatencySamples();
 
     setNormalised(*plugin, "Oversampling", 1.0f);
     juce::AudioBuffer<float> buffer(2, 256);
     juce::MidiBuffer midi;
-    // Enough blocks for the engine's fade, hold and switch of factor.
-    for (int block = 0; block < 40 && plugin->getLatencySamples() != 74; ++block)
-    {
-        buffer.clear();
-        plugin->processBlock(buffer, midi);
-        HostedPlugin::pumpMessages(40);
-    }
-    EXPECT_EQ(plugin->getLatencySamples(), 74);
+    // Blocks until the engine's fade, hold and switch of factor are done and the host hears of it.
+    EXPECT_TRUE(waitForMessages("the latency of 74 samples after blocks at the new factor",
+                                [&]
+                                {
+                                    buffer.clear();
+                                    plugin->processBlock(buffer, midi);
+                                    return plugin->getLatencySamples() == 74;
+                                }))
+        << plugin->getLatencySamples();
     plugin->releaseResources();
 }
 
@@ -204,7 +206,9 @@ TEST(HostedVst3, StateRoundTripsThroughANewInstance)
     auto restored = HostedPlugin::load();
     ASSERT_NE(restored, nullptr);
     restored->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    HostedPlugin::pumpMessages(50);
+    EXPECT_TRUE(waitForMessages(
+        "the restored Mix",
+        [&] { return HostedPlugin::parameterNamed(*restored, "Mix")->getCurrentValueAsText() == "30 %"; }));
     EXPECT_EQ(HostedPlugin::parameterNamed(*restored, "Output")->getCurrentValueAsText(), "+6.0 dB");
     EXPECT_EQ(HostedPlugin::parameterNamed(*restored, "Ratio")->getCurrentValueAsText(), "SLAM");
     EXPECT_EQ(HostedPlugin::parameterNamed(*restored, "Mix")->getCurrentValueAsText(), "30 %");

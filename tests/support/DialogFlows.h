@@ -10,9 +10,9 @@
 namespace editorflows
 {
 // The main menu's "Load preset file…" and "Save preset file…" rows, and the browser's row menu on its first
-// row: "Rename..." and "Delete...".
-const std::vector<Step> openLoadFileDialog{click(at::menuKey), keys("Down Down Return")};
-const std::vector<Step> openSaveFileDialog{click(at::menuKey), keys("Down Down Down Return")};
+// row: "Rename..." and "Delete...". The dialog's window is waited for after them.
+const std::vector<Step> openLoadFileDialog{opens("menu", click(at::menuKey)), keys("Down Down Return")};
+const std::vector<Step> openSaveFileDialog{opens("menu", click(at::menuKey)), keys("Down Down Down Return")};
 const std::vector<Step> openRenameQuestion{rightClick(at::browserFirstRow),
                                            keys("Down Down Down Down Return")};
 const std::vector<Step> openDeleteQuestion{rightClick(at::browserFirstRow),
@@ -53,8 +53,8 @@ inline const std::vector<Flow>& dialogFlows()
     static const std::vector<Flow> table{
         {"the rename question takes the new name typed at once",
          false,
-         renameQuestionFor("Old Name") +
-             std::vector<Step>{type("New Name"), keys("Return"), windowGone("Rename preset"), keys("Escape")},
+         renameQuestionFor("Old Name") + std::vector<Step>{unseen(type("New Name")), keys("Return"),
+                                                           windowGone("Rename preset"), keys("Escape")},
          {{"New Name"}},
          {"Old Name"}},
         {"Escape closes the rename question; Escape then closes the browser",
@@ -65,23 +65,26 @@ inline const std::vector<Flow>& dialogFlows()
         {"the load dialog's file field takes a name typed at once, and Return loads that file",
          false,
          typedPunch("70") + saveAs("Seventy") + typedPunch("20") + loadFileDialog() +
-             std::vector<Step>{type("Seventy.solk"), keys("Return"), windowGone("Load preset file")} +
+             std::vector<Step>{unseen(type("Seventy.solk")), keys("Return"),
+                               windowClosed("Load preset file")} +
              saveAs("Loaded"),
          {{"Seventy", {{"punch", "70"}}}, {"Loaded", {{"punch", "70"}}}}},
         {"Escape closes the load dialog",
          false,
          saveAs("Before Load Dialog") + typedPunch("30") + loadFileDialog() +
-             std::vector<Step>{keys("Escape"), windowGone("Load preset file")} + saveAs("After Load Dialog"),
+             std::vector<Step>{keys("Escape"), windowClosed("Load preset file")} +
+             saveAs("After Load Dialog"),
          {{"Before Load Dialog"}, {"After Load Dialog", {{"punch", "30"}}}}},
         {"the save dialog's file field takes a name typed at once, and Return writes that file",
          false,
          typedPunch("40") + saveAs("Forty") + saveFileDialog() +
-             std::vector<Step>{type("Exported"), keys("Return"), windowGone("Save preset file")},
+             std::vector<Step>{unseen(type("Exported")), keys("Return"), windowClosed("Save preset file")},
          {{"Forty", {{"punch", "40"}}}, {"Exported", {{"punch", "40"}}}}},
         {"Escape closes the save dialog",
          false,
          saveAs("Before Save Dialog") + typedPunch("60") + saveFileDialog() +
-             std::vector<Step>{keys("Escape"), windowGone("Save preset file")} + saveAs("After Save Dialog"),
+             std::vector<Step>{keys("Escape"), windowClosed("Save preset file")} +
+             saveAs("After Save Dialog"),
          {{"Before Save Dialog"}, {"After Save Dialog", {{"punch", "60"}}}}},
     };
     return table;

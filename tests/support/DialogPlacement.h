@@ -56,34 +56,31 @@ inline unsigned long visibleWindowNamed(const std::string& name)
     return window;
 }
 
-// The editor's size at 100 %.
-constexpr Point editorSize{1000, 339};
-
 // Whether the dialog of that title is on screen, framed, with its centre in the middle half of the editor's
-// width and height; waits for it at most 5 s. What was seen goes to the failure's text.
+// width and height; waits for it, bounded. What was seen goes to the failure's text.
 inline testing::AssertionResult opensFramedOverTheEditor(const std::string& title, const Driver& driver)
 {
-    const int centreX = driver.origin.x + editorSize.x / 2, centreY = driver.origin.y + editorSize.y / 2;
+    const int centreX = driver.at.origin.x + editorSize.x / 2,
+              centreY = driver.at.origin.y + editorSize.y / 2;
     unsigned long dialog = 0;
     WindowPlace place;
-    for (int attempt = 0; attempt < 50; ++attempt)
+    const auto framedOver = [&]
     {
         dialog = visibleWindowNamed(title);
-        if (dialog != 0)
-        {
-            place = placeOf(dialog);
-            if (place.framed && std::abs(place.x + place.width / 2 - centreX) <= editorSize.x / 4 &&
-                std::abs(place.y + place.height / 2 - centreY) <= editorSize.y / 4)
-                return testing::AssertionSuccess();
-        }
-        driver.runFor(100);
-    }
-    if (dialog == 0)
-        return testing::AssertionFailure() << title << " never came";
+        if (dialog == 0)
+            return false;
+        place = placeOf(dialog);
+        return place.framed && std::abs(place.x + place.width / 2 - centreX) <= editorSize.x / 4 &&
+               std::abs(place.y + place.height / 2 - centreY) <= editorSize.y / 4;
+    };
+    const auto placed = waiting::waitFor(title + " framed over the editor", framedOver, driver.runFor,
+                                         waiting::defaultBound, 100);
+    if (placed || dialog == 0)
+        return placed;
     return testing::AssertionFailure()
            << title << (place.framed ? " framed" : " not framed") << " at " << place.x << "," << place.y
-           << " " << place.width << "x" << place.height << "; the editor at " << driver.origin.x << ","
-           << driver.origin.y;
+           << " " << place.width << "x" << place.height << "; the editor at " << driver.at.origin.x << ","
+           << driver.at.origin.y;
 }
 
 // Opens the dialog with the steps, checks where it came and closes it with Escape, as many times as asked;
@@ -92,13 +89,14 @@ inline int framedOverTheEditor(const std::string& title, const std::vector<Step>
                                const Driver& driver, int tries)
 {
     int placed = 0;
+    auto onScreen = driver;
     for (int attempt = 0; attempt < tries; ++attempt)
     {
-        run({"", false, opening, {}}, driver);
-        const auto result = opensFramedOverTheEditor(title, driver);
+        takeSteps(opening + std::vector<Step>{windowShown(title.c_str())}, onScreen);
+        const auto result = opensFramedOverTheEditor(title, onScreen);
         EXPECT_TRUE(result) << "try " << attempt + 1;
         placed += result ? 1 : 0;
-        run({"", false, {keys("Escape"), windowGone(title.c_str())}, {}}, driver);
+        takeSteps({keys("Escape"), windowClosed(title.c_str())}, onScreen);
     }
     return placed;
 }

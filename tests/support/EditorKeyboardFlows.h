@@ -4,11 +4,14 @@
 // and key through the X server (XTest) to the window that has the X input focus, and xclip fills the X
 // clipboard as another program would. Each flow ends with presets saved under typed names, read back from
 // the presets folder. The same table runs in the framework's VST3 hosting and in the project's CLAP host;
-// each host gives the editor's place on the screen and a way to run its message loop. Plain C++: the CLAP
-// tests have no framework.
+// each host gives the editor's place on the screen and a way to run its message loop. Every step waits,
+// bounded, for its effect before the next one is sent. Plain C++: the CLAP tests have no framework.
 
 #include "DiskSituations.h"
+#include "EditorPictures.h"
 #include "QuietEditorSettings.h"
+#include "ScreenPicture.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -72,23 +75,36 @@ struct Step
         pastedElsewhere, // the text another program pastes from the X clipboard must be this
         reopen,          // the host closes the editor's window and opens the editor again
         windowClick,     // a click at a place in the visible window of that name (a menu, an alert)
-        windowShown,     // waits until a window of that name is on screen
-        windowGone,      // waits until no window of that name is on screen
         refuseWrites,    // the disk refuses writes to the settings folder until the flow ends
         withoutOpener,   // no xdg-open on PATH until the flow ends
+        wait,            // nothing sent: the step before it is done once this one's effect shows
+    };
+    // What shows once the plug-in has taken the step, waited for before the next step is sent.
+    enum class Effect
+    {
+        drawn,          // the editor's picture changes (more than a caret's blink) and then holds still
+        windowShown,    // a window named `window` is on screen: a menu, an alert
+        windowGone,     // no such window is on screen, and the keyboard is back in the plug-in's window
+        windowClosed,   // no such window is on screen; the keyboard is where the window manager put it
+        clipboardHolds, // another program that asks for the X clipboard gets the text
+        none,           // nothing to see (a click into the box that has the keys already): the plug-in takes
+                        // the next step's events after this one's, in the order its window gets them
     };
     Kind kind;
     Point where{};
     std::string text{};
+    Effect effect = Effect::drawn;
+    std::string window{};
 };
 
 inline Step click(Point p)
 {
     return {Step::Kind::click, p};
 }
+// A right click opens a menu.
 inline Step rightClick(Point p)
 {
-    return {Step::Kind::rightClick, p};
+    return {Step::Kind::rightClick, p, {}, Step::Effect::windowShown, "menu"};
 }
 inline Step ctrlClick(Point p)
 {
@@ -104,28 +120,21 @@ inline Step type(const char* text)
 }
 inline Step clipboard(const char* text)
 {
-    return {Step::Kind::clipboard, {}, text};
+    return {Step::Kind::clipboard, {}, text, Step::Effect::clipboardHolds};
 }
 inline Step pastedElsewhere(const char* text)
 {
     return {Step::Kind::pastedElsewhere, {}, text};
 }
 // The framework names a popup menu's window "menu"; it opens beside or above the pointer, as fits.
+// A click on a menu row or an alert's key closes the window.
 inline Step menuClick(Point p)
 {
-    return {Step::Kind::windowClick, p, "menu"};
+    return {Step::Kind::windowClick, p, "menu", Step::Effect::windowGone, "menu"};
 }
 inline Step windowClick(const char* name, Point p)
 {
-    return {Step::Kind::windowClick, p, name};
-}
-inline Step windowShown(const char* name)
-{
-    return {Step::Kind::windowShown, {}, name};
-}
-inline Step windowGone(const char* name)
-{
-    return {Step::Kind::windowGone, {}, name};
+    return {Step::Kind::windowClick, p, name, Step::Effect::windowGone, name};
 }
 inline Step reopen()
 {
@@ -142,6 +151,43 @@ inline Step refuseWrites(const char* how)
 inline Step withoutOpener()
 {
     return {Step::Kind::withoutOpener};
+}
+
+// Waits until a window of that name is on screen (a dialog the step before opened), or none is (the keyboard
+// back in the plug-in's window).
+inline Step windowShown(const char* name)
+{
+    return {Step::Kind::wait, {}, name, Step::Effect::windowShown, name};
+}
+inline Step windowGone(const char* name)
+{
+    return {Step::Kind::wait, {}, name, Step::Effect::windowGone, name};
+}
+// Waits until no window of that name is on screen. A file dialog gives the keyboard back to no window: the
+// window manager keeps it, and the next click in the editor gives it to the plug-in.
+inline Step windowClosed(const char* name)
+{
+    return {Step::Kind::wait, {}, name, Step::Effect::windowClosed, name};
+}
+
+// The step opens a window of that name (a menu), or closes it.
+inline Step opens(const char* window, Step step)
+{
+    step.effect = Step::Effect::windowShown;
+    step.window = window;
+    return step;
+}
+inline Step closes(const char* window, Step step)
+{
+    step.effect = Step::Effect::windowGone;
+    step.window = window;
+    return step;
+}
+// The step changes nothing on screen.
+inline Step unseen(Step step)
+{
+    step.effect = Step::Effect::none;
+    return step;
 }
 
 // A preset the flow saves, with attributes its file must hold (numbers compared as numbers).
@@ -194,10 +240,16 @@ inline std::vector<Step> operator+(std::vector<Step> first, const std::vector<St
     return first;
 }
 
+// Ctrl+A in the save plate's name, which the plate opens with all of it selected: nothing changes on screen.
+inline Step selectOpenedName()
+{
+    return unseen(keys("ctrl+a"));
+}
+
 // SAVE AS with a name no file can have, until the alert that refuses it is on screen.
 inline std::vector<Step> refusedName()
 {
-    return {click(at::saveAsKey), keys("ctrl+a"), type("/"), keys("Return"), windowShown(at::productAlert)};
+    return {click(at::saveAsKey), selectOpenedName(), type("/"), opens(at::productAlert, keys("Return"))};
 }
 
 // A new name typed over the save plate's name, saved with Return.
@@ -209,12 +261,8 @@ inline std::vector<Step> renamed(const char* name)
 // The browser opened on a user preset, until the question whether to delete it is on screen.
 inline std::vector<Step> deleteQuestionFor(const char* name)
 {
-    return {click(at::presetName),
-            click(at::browserSearch),
-            type(name),
-            rightClick(at::browserFirstRow),
-            keys("Down Down Down Down Down Return"),
-            windowShown("Delete preset")};
+    return {click(at::presetName), click(at::browserSearch), type(name), rightClick(at::browserFirstRow),
+            opens("Delete preset", keys("Down Down Down Down Down Return"))};
 }
 
 // The question whether to rename a user preset, asked from the browser's row menu, and a click into its
@@ -227,7 +275,7 @@ inline std::vector<Step> renameFieldFor(const char* name)
             rightClick(at::browserFirstRow),
             keys("Down Down Down Down Return"),
             windowShown("Rename preset"),
-            windowClick("Rename preset", at::renameField)};
+            unseen(windowClick("Rename preset", at::renameField))};
 }
 
 // The alert that tells why nothing was done, closed with Return.
@@ -278,7 +326,7 @@ inline const std::vector<Flow>& flows()
          {{"Typed Values", {{"punch", "60"}, {"mix", "40"}}}}},
         {"a click into an open value field keeps it open for typing; a click elsewhere applies it",
          false,
-         std::vector<Step>{ctrlClick(at::punchKnob), type("6"), click(at::punchValueField), type("5"),
+         std::vector<Step>{ctrlClick(at::punchKnob), type("6"), unseen(click(at::punchValueField)), type("5"),
                            keys("Return"), ctrlClick(at::mixKnob), type("30"), click(at::presetName),
                            keys("Escape")} +
              saveAs("Clicked Value"),
@@ -286,8 +334,8 @@ inline const std::vector<Flow>& flows()
         {"Ctrl+Z after a save, the main menu and the browser",
          false,
          std::vector<Step>{ctrlClick(at::punchKnob), type("70"), keys("Return")} + saveAs("Seventy") +
-             std::vector<Step>{click(at::menuKey), keys("Escape"), click(at::presetName), keys("Escape"),
-                               keys("ctrl+z")} +
+             std::vector<Step>{opens("menu", click(at::menuKey)), closes("menu", keys("Escape")),
+                               click(at::presetName), keys("Escape"), keys("ctrl+z")} +
              saveAs("Undone"),
          {{"Seventy", {{"punch", "70"}}}, {"Undone", {{"punch", "50"}}}}},
         {"a click into the description and back into the name",
@@ -331,31 +379,30 @@ inline const std::vector<Flow>& flows()
          {{"Undone After Reopen", {{"punch", "50"}}}}},
         {"a refused name's alert closed with Escape; the name typed after it saves",
          false,
-         refusedName() + std::vector<Step>{keys("Escape"), windowGone(at::productAlert)} +
+         refusedName() + std::vector<Step>{closes(at::productAlert, keys("Escape"))} +
              renamed("After Escape"),
          {{"After Escape"}}},
         {"a refused name's alert closed with Return; the name typed after it saves",
          false,
-         refusedName() + std::vector<Step>{keys("Return"), windowGone(at::productAlert)} +
+         refusedName() + std::vector<Step>{closes(at::productAlert, keys("Return"))} +
              renamed("After Return"),
          {{"After Return"}}},
         {"the replace question cancelled; the name typed after it saves",
          false,
          saveAs("Taken") +
-             std::vector<Step>{click(at::saveAsKey), keys("ctrl+a"), type("Taken"), keys("Return"),
-                               windowShown("Save preset"), keys("Escape"), windowGone("Save preset")} +
+             std::vector<Step>{click(at::saveAsKey), selectOpenedName(), type("Taken"),
+                               opens("Save preset", keys("Return")), closes("Save preset", keys("Escape"))} +
              renamed("Not Taken"),
          {{"Taken"}, {"Not Taken"}}},
         {"the browser's delete question cancelled; Escape closes the browser",
          false,
          saveAs("Kept") + deleteQuestionFor("Kept") +
-             std::vector<Step>{keys("Escape"), windowGone("Delete preset")} +
-             escapeFromBrowser("After Cancel"),
+             std::vector<Step>{closes("Delete preset", keys("Escape"))} + escapeFromBrowser("After Cancel"),
          {{"Kept"}, {"After Cancel", {{"punch", "70"}}}}},
         {"the browser's delete question confirmed; Escape closes the browser",
          false,
          saveAs("Deleted") + deleteQuestionFor("Deleted") +
-             std::vector<Step>{windowClick("Delete preset", at::deleteButton), windowGone("Delete preset")} +
+             std::vector<Step>{windowClick("Delete preset", at::deleteButton)} +
              escapeFromBrowser("After Delete"),
          {{"After Delete", {{"punch", "70"}}}},
          {"Deleted"}},
@@ -376,7 +423,8 @@ inline const std::vector<Flow>& flows()
         {"a rename on a read-only disk ends in an alert, and the log says why",
          false,
          saveAs("Kept") + std::vector<Step>{refuseWrites("read-only presets")} + renameFieldFor("Kept") +
-             renamed("Renamed") + alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
+             std::vector<Step>{unseen(keys("ctrl+a")), unseen(type("Renamed")), keys("Return")} +
+             alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
          {{"Kept"}},
          {"Renamed"},
          {"Preset not renamed: \"Kept\" to \"Renamed\" (the presets folder is on a read-only disk)"}},
@@ -419,15 +467,47 @@ inline const std::vector<Flow>& flows()
     return table;
 }
 
+// Where the plug-in keeps user presets and its settings file, under $HOME.
+inline std::filesystem::path settingsFolder()
+{
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".config" / "Orbel DSP" / "SOLK";
+}
+
+inline std::filesystem::path presetsFolder()
+{
+    return settingsFolder() / "Presets";
+}
+
+// Where the editor is on the screen: its top left corner, and the host's window that the plug-in's window is
+// inside.
+struct Placed
+{
+    Point origin;
+    unsigned long hostWindow;
+};
+
 // The editor on the screen, as a host shows it.
 struct Driver
 {
-    Point origin;                    // the editor's top left corner on the screen
+    Placed at;
     std::function<void(int)> runFor; // runs the host's message loop for about that many milliseconds
     // Closes the host's window with the editor, opens them again and waits until the plug-in has the
-    // keyboard; the editor's new place on the screen, or nothing when the keyboard never reached it.
-    std::function<std::optional<Point>()> reopen;
+    // keyboard; the editor's new place, or nothing when the keyboard never reached it.
+    std::function<std::optional<Placed>()> reopen{};
+    // Whether the host leaves the keyboard to the plug-in, as a DAW's plug-in window does: then a click,
+    // which makes the window manager move the X focus to the host's window for a moment, is done once the
+    // plug-in has the keyboard back.
+    bool keyboardInPlugIn = true;
 };
+
+inline bool clickInTheEditor(const Step& step)
+{
+    return step.kind == Step::Kind::click || step.kind == Step::Kind::ctrlClick;
+}
+
+// The editor's size at 100 %, as the flows use it.
+constexpr Point editorSize{1000, 339};
 
 inline std::string quoted(const std::string& text)
 {
@@ -437,10 +517,18 @@ inline std::string quoted(const std::string& text)
     return out + "'";
 }
 
+// xdotool's press and release of a mouse button with nothing between. Its `click` sleeps between them, and
+// on a busy machine the release then comes so late that a popup menu the press opened takes it for a held
+// press: it chooses the row under the pointer or closes the menu.
+inline std::string pressAndRelease(int button)
+{
+    return " mousedown " + std::to_string(button) + " mouseup " + std::to_string(button);
+}
+
 inline std::string pointerAt(const Driver& driver, Point p)
 {
-    return "xdotool mousemove " + std::to_string(driver.origin.x + p.x) + " " +
-           std::to_string(driver.origin.y + p.y);
+    return "xdotool mousemove " + std::to_string(driver.at.origin.x + p.x) + " " +
+           std::to_string(driver.at.origin.y + p.y);
 }
 
 inline std::string visibleWindowsNamed(const std::string& name)
@@ -453,11 +541,11 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     switch (step.kind)
     {
     case Step::Kind::click:
-        return pointerAt(driver, step.where) + " click 1";
+        return pointerAt(driver, step.where) + pressAndRelease(1);
     case Step::Kind::rightClick:
-        return pointerAt(driver, step.where) + " click 3";
+        return pointerAt(driver, step.where) + pressAndRelease(3);
     case Step::Kind::ctrlClick:
-        return pointerAt(driver, step.where) + " keydown ctrl click 1 keyup ctrl";
+        return pointerAt(driver, step.where) + " keydown ctrl" + pressAndRelease(1) + " keyup ctrl";
     case Step::Kind::keys:
         return "xdotool key --delay 60 " + step.text;
     case Step::Kind::type:
@@ -468,36 +556,50 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     case Step::Kind::windowClick:
         return "eval $(xdotool getwindowgeometry --shell $(" + visibleWindowsNamed(step.text) +
                " | tail -n 1)) && xdotool mousemove $((X + " + std::to_string(step.where.x) + ")) $((Y + " +
-               std::to_string(step.where.y) + ")) click 1";
+               std::to_string(step.where.y) + "))" + pressAndRelease(1);
     case Step::Kind::pastedElsewhere:
     case Step::Kind::reopen:
-    case Step::Kind::windowShown:
-    case Step::Kind::windowGone:
     case Step::Kind::refuseWrites:
     case Step::Kind::withoutOpener:
+    case Step::Kind::wait:
         break;
     }
     return "false";
 }
 
-// What another program pastes from the X clipboard. xclip asks in the background: the plug-in answers only
-// while this thread runs its message loop.
-inline std::string pastedByAnotherProgram(const Driver& driver)
+// What the step does, as a failure names it.
+inline std::string whatOf(const Step& step)
 {
-    const auto file = std::filesystem::temp_directory_path() / ("solk-pasted-" + std::to_string(::getpid()));
-    std::filesystem::remove(file);
-    if (std::system(
-            ("xclip -o -selection clipboard > " + quoted(file.string()) + " 2>/dev/null &").c_str()) != 0)
-        return {};
-    std::string text;
-    for (int i = 0; i < 30 && text.empty(); ++i)
+    const auto place = " at " + std::to_string(step.where.x) + "," + std::to_string(step.where.y);
+    switch (step.kind)
     {
-        driver.runFor(100);
-        std::ifstream in(file);
-        std::getline(in, text, '\0');
+    case Step::Kind::click:
+        return "the click" + place;
+    case Step::Kind::rightClick:
+        return "the right click" + place;
+    case Step::Kind::ctrlClick:
+        return "the Ctrl-click" + place;
+    case Step::Kind::keys:
+        return "the keys \"" + step.text + "\"";
+    case Step::Kind::type:
+        return "typing \"" + step.text + "\"";
+    case Step::Kind::clipboard:
+        return "\"" + step.text + "\" put on the X clipboard";
+    case Step::Kind::pastedElsewhere:
+        return "the paste of \"" + step.text + "\" by another program";
+    case Step::Kind::reopen:
+        return "the editor opened again";
+    case Step::Kind::windowClick:
+        return "the click" + place + " in the window \"" + step.text + "\"";
+    case Step::Kind::wait:
+        return "the wait for the window \"" + step.text + "\"";
     }
-    std::filesystem::remove(file);
-    return text;
+    return {};
+}
+
+inline std::string describe(const Step& step, size_t index)
+{
+    return whatOf(step) + " (step " + std::to_string(index + 1) + ")";
 }
 
 inline std::string outputOf(const std::string& command)
@@ -510,6 +612,29 @@ inline std::string outputOf(const std::string& command)
             text.append(buffer, n);
         ::pclose(pipe);
     }
+    return text;
+}
+
+// What another program pastes from the X clipboard. xclip asks in the background: the plug-in answers only
+// while this thread runs its message loop.
+inline std::string pastedByAnotherProgram(const Driver& driver)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("solk-pasted-" + std::to_string(::getpid()));
+    std::filesystem::remove(file);
+    if (std::system(
+            ("xclip -o -selection clipboard > " + quoted(file.string()) + " 2>/dev/null &").c_str()) != 0)
+        return {};
+    std::string text;
+    EXPECT_TRUE(waiting::waitFor(
+        "another program to get the X clipboard's text",
+        [&]
+        {
+            std::ifstream in(file);
+            std::getline(in, text, '\0');
+            return !text.empty();
+        },
+        driver.runFor));
+    std::filesystem::remove(file);
     return text;
 }
 
@@ -543,11 +668,16 @@ inline unsigned long plugInWindowIn(unsigned long hostWindow)
     return 0;
 }
 
+inline unsigned long activeWindow()
+{
+    return std::strtoul(outputOf("xdotool getactivewindow 2>/dev/null").c_str(), nullptr, 10);
+}
+
 // Whether the window manager has made the host's window the active one, and the X input focus lies in a
 // window of the plug-in's inside it.
 inline bool plugInHasTheKeyboard(unsigned long hostWindow)
 {
-    if (std::strtoul(outputOf("xdotool getactivewindow 2>/dev/null").c_str(), nullptr, 10) != hostWindow)
+    if (activeWindow() != hostWindow)
         return false;
     const auto focus = std::strtoul(outputOf("xdotool getwindowfocus -f 2>/dev/null").c_str(), nullptr, 10);
     for (const auto window : windowsInside(hostWindow))
@@ -556,56 +686,37 @@ inline bool plugInHasTheKeyboard(unsigned long hostWindow)
     return false;
 }
 
-// Runs the host's message loop until the window manager has made the window the active one, for at most
-// 10 s: a DAW's main window is active before the user opens a plug-in's window over it.
-inline bool becomesActive(unsigned long window, const std::function<void(int)>& runFor)
+// Runs the host's message loop until the window manager has made the window the active one: a DAW's main
+// window is active before the user opens a plug-in's window over it.
+inline testing::AssertionResult becomesActive(unsigned long window, const std::function<void(int)>& runFor)
 {
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        if (std::strtoul(outputOf("xdotool getactivewindow 2>/dev/null").c_str(), nullptr, 10) == window)
-            return true;
-        runFor(100);
-    }
-    return false;
+    return waiting::waitFor(
+        "the window manager to make the host's main window the active one",
+        [&] { return activeWindow() == window; }, runFor);
 }
 
 // Waits for the keyboard to reach the plug-in the way it does in a real host: the window manager makes the
 // host's window active some time after it is shown, and the plug-in takes the X focus into its own window
-// from there. Nothing here moves the focus; keys are sent only once the plug-in has kept it for a while.
-inline bool plugInTakesTheKeyboard(unsigned long hostWindow, const std::function<void(int)>& runFor)
+// from there. Nothing here moves the focus; keys are sent only once the plug-in has kept it for three looks
+// in a row, a tenth of a second apart.
+inline testing::AssertionResult plugInTakesTheKeyboard(unsigned long hostWindow,
+                                                       const std::function<void(int)>& runFor)
 {
     int heldFor = 0;
-    for (int attempt = 0; attempt < 100 && heldFor < 3; ++attempt)
-    {
-        heldFor = plugInHasTheKeyboard(hostWindow) ? heldFor + 1 : 0;
-        runFor(100);
-    }
-    return heldFor >= 3;
+    return waiting::waitFor(
+        "the host's window to be active with the X focus in the plug-in's window inside it, three looks in a "
+        "row",
+        [&]
+        {
+            heldFor = plugInHasTheKeyboard(hostWindow) ? heldFor + 1 : 0;
+            return heldFor >= 3;
+        },
+        runFor, waiting::defaultBound, 100);
 }
 
-// Runs the host's message loop until a window of that name is on screen (or, with shown false, none is),
-// for at most 10 s; whether it came to that.
-inline bool waitForWindow(const std::string& name, bool shown, const Driver& driver)
+inline bool windowOnScreen(const std::string& name)
 {
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        if (outputOf(visibleWindowsNamed(name) + " 2>/dev/null").empty() != shown)
-            return true;
-        driver.runFor(100);
-    }
-    return false;
-}
-
-// Where the plug-in keeps user presets and its settings file, under $HOME.
-inline std::filesystem::path settingsFolder()
-{
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".config" / "Orbel DSP" / "SOLK";
-}
-
-inline std::filesystem::path presetsFolder()
-{
-    return settingsFolder() / "Presets";
+    return !outputOf(visibleWindowsNamed(name) + " 2>/dev/null").empty();
 }
 
 // While the object lives PATH holds only links to the programs the flows run, and no xdg-open.
@@ -683,48 +794,166 @@ inline testing::AssertionResult refuseWrites(FlowSurroundings& around, const std
     return testing::AssertionSuccess();
 }
 
-inline void run(const Flow& flow, Driver driver)
+inline Picture editorPicture(const Driver& driver)
 {
-    FlowSurroundings around;
-    for (const auto& step : flow.steps)
+    return screenPicture(driver.at.origin.x, driver.at.origin.y, editorSize.x, editorSize.y);
+}
+
+inline testing::AssertionResult editorHoldsStill(const Driver& driver, const std::string& after)
+{
+    return holdsStill([&] { return editorPicture(driver); }, driver.runFor,
+                      "the editor's picture after " + after);
+}
+
+// Waits until the editor is on screen, as a flow starts from it: the panel painted or, at a first start, the
+// quick start over it; then until nothing moves.
+inline testing::AssertionResult editorShows(const Driver& driver, bool quickStart)
+{
+    const auto shows = waiting::waitFor(
+        quickStart ? "the quick start on screen" : "the editor's panel on screen",
+        [&]
+        {
+            const auto editor = editorPicture(driver);
+            return quickStart ? quickStartShows(editor) : panelShows(editor);
+        },
+        driver.runFor);
+    return shows ? editorHoldsStill(driver, "it showed") : shows;
+}
+
+// Waits for what the step was sent for. `before` is the editor's picture just before it.
+inline testing::AssertionResult effectShows(const Step& step, const std::string& what, const Picture& before,
+                                            const Driver& driver)
+{
+    switch (step.effect)
     {
+    case Step::Effect::drawn:
+    {
+        const auto drawn = waiting::waitFor(
+            "the editor to draw what " + what + " does",
+            [&] { return differBeyondACaret(before, editorPicture(driver)); }, driver.runFor);
+        return drawn ? editorHoldsStill(driver, what) : drawn;
+    }
+    case Step::Effect::windowShown:
+        return waiting::waitFor(
+            "the window \"" + step.window + "\" that " + what + " opens",
+            [&] { return windowOnScreen(step.window); }, driver.runFor);
+    case Step::Effect::windowGone:
+    case Step::Effect::windowClosed:
+    {
+        const auto gone = waiting::waitFor(
+            "the window \"" + step.window + "\" to go after " + what,
+            [&] { return !windowOnScreen(step.window); }, driver.runFor);
+        if (!gone || step.effect == Step::Effect::windowClosed)
+            return gone;
+        return waiting::waitFor(
+            "the keyboard back in the plug-in's window after " + what,
+            [&] { return plugInHasTheKeyboard(driver.at.hostWindow); }, driver.runFor);
+    }
+    case Step::Effect::clipboardHolds:
+        return waiting::waitFor(
+            "another program to get \"" + step.text + "\" from the X clipboard",
+            [&] { return outputOf("xclip -o -selection clipboard 2>/dev/null") == step.text; },
+            driver.runFor);
+    case Step::Effect::none:
+        break;
+    }
+    return testing::AssertionSuccess();
+}
+
+// Sends a step through the X server; a click in a window of a name waits for that window first.
+inline testing::AssertionResult send(const Step& step, const std::string& what, const Driver& driver)
+{
+    if (step.kind == Step::Kind::windowClick)
+    {
+        const auto shown = waiting::waitFor(
+            "the window \"" + step.text + "\" for " + what, [&] { return windowOnScreen(step.text); },
+            driver.runFor);
+        if (!shown)
+            return shown;
+    }
+    if (std::system(commandFor(step, driver).c_str()) != 0)
+        return testing::AssertionFailure() << what << " failed: " << commandFor(step, driver);
+    return testing::AssertionSuccess();
+}
+
+inline std::string currentTestName()
+{
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    return test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : std::string("test");
+}
+
+// Takes the steps in turn, each once the one before has shown its effect. When an effect never shows, the
+// editor as it was then is kept in the render folder. A flow that makes the disk refuse writes or takes the
+// opener away passes what it changed around the plug-in.
+inline void takeSteps(const std::vector<Step>& steps, Driver& driver, FlowSurroundings* around = nullptr)
+{
+    for (size_t index = 0; index < steps.size(); ++index)
+    {
+        const auto& step = steps[index];
+        const auto what = describe(step, index);
         if (step.kind == Step::Kind::pastedElsewhere)
         {
-            EXPECT_EQ(pastedByAnotherProgram(driver), step.text) << flow.what;
+            EXPECT_EQ(pastedByAnotherProgram(driver), step.text) << what;
             continue;
         }
         if (step.kind == Step::Kind::reopen)
         {
-            const auto origin = driver.reopen();
-            ASSERT_TRUE(origin.has_value()) << "the reopened editor never got the keyboard";
-            driver.origin = *origin;
+            const auto placed = driver.reopen();
+            ASSERT_TRUE(placed.has_value()) << "the reopened editor never got the keyboard";
+            driver.at = *placed;
+            ASSERT_TRUE(editorShows(driver, false)) << what;
             continue;
         }
-        if (step.kind == Step::Kind::windowShown || step.kind == Step::Kind::windowGone)
+        if (step.kind == Step::Kind::refuseWrites || step.kind == Step::Kind::withoutOpener)
         {
-            const bool shown = step.kind == Step::Kind::windowShown;
-            ASSERT_TRUE(waitForWindow(step.text, shown, driver))
-                << "the window \"" << step.text << (shown ? "\" never came" : "\" never went");
+            ASSERT_NE(around, nullptr) << what << " needs a flow around it";
+            if (step.kind == Step::Kind::refuseWrites)
+                ASSERT_TRUE(refuseWrites(*around, step.text)) << what;
+            else
+                around->noOpener = std::make_unique<PathWithoutOpener>();
             continue;
         }
-        if (step.kind == Step::Kind::refuseWrites)
+        const auto before = editorPicture(driver);
+        if (step.kind != Step::Kind::wait)
         {
-            ASSERT_TRUE(refuseWrites(around, step.text));
-            continue;
+            ASSERT_TRUE(send(step, what, driver));
         }
-        if (step.kind == Step::Kind::withoutOpener)
-        {
-            around.noOpener = std::make_unique<PathWithoutOpener>();
+        // A step followed by a wait leaves the waiting to it: what the step does shows in another window.
+        if (index + 1 < steps.size() && steps[index + 1].kind == Step::Kind::wait)
             continue;
-        }
-        ASSERT_EQ(std::system(commandFor(step, driver).c_str()), 0) << commandFor(step, driver);
-        driver.runFor(400);
+        auto shown = effectShows(step, what, before, driver);
+        if (shown && driver.keyboardInPlugIn && clickInTheEditor(step))
+            shown = plugInTakesTheKeyboard(driver.at.hostWindow, driver.runFor);
+        if (!shown)
+            keepForALook(editorPicture(driver),
+                         "step_" + std::to_string(index + 1) + "_not_shown_in_" +
+                             std::regex_replace(currentTestName(), std::regex("/"), "_"));
+        ASSERT_TRUE(shown);
     }
+}
+
+// A flow from the editor's opening: its steps, then its presets on disk.
+inline void run(const Flow& flow, Driver driver)
+{
+    ASSERT_TRUE(editorShows(driver, flow.firstStart));
+    FlowSurroundings around;
+    takeSteps(flow.steps, driver, &around);
+    if (testing::Test::HasFatalFailure())
+        return;
     if (around.filesThen)
     {
         EXPECT_EQ(disksituations::differences(*around.filesThen, FlowSurroundings::files()), "")
             << flow.what << ": files changed on disk";
     }
+    const auto file = [](const std::string& name) { return presetsFolder() / (name + ".solk"); };
+    for (const auto& preset : flow.saved)
+        EXPECT_TRUE(waiting::waitFor(
+            "the preset file " + file(preset.name).string(),
+            [&] { return std::filesystem::exists(file(preset.name)); }, driver.runFor));
+    for (const auto& name : flow.deleted)
+        EXPECT_TRUE(waiting::waitFor(
+            "the deleted preset's file " + file(name).string() + " to go",
+            [&] { return !std::filesystem::exists(file(name)); }, driver.runFor));
 }
 
 // The settings file of a first start: none.

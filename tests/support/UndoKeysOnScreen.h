@@ -3,7 +3,7 @@
 // The top bar's undo and redo keys as the screen shows them: a key that has something to do draws its arrow
 // in the bar's warm silver, a key with nothing to do draws it faded. Plain C++ for both test hosts.
 
-#include "tests/clap/ScreenPicture.h"
+#include "ScreenPicture.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,7 @@
 #include "HostRunLoop.h"
 
+#include "tests/support/WaitFor.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -136,28 +138,19 @@ void HostRunLoop::pumpAll(int milliseconds)
 
 bool HostRunLoop::pumpUntilQuiet()
 {
-    const auto end = nowInMilliseconds() + 10000;
-    while (nowInMilliseconds() < end)
+    const auto quiet = []
     {
-        std::vector<pollfd> waiting;
+        std::vector<pollfd> readable;
         for (auto& loop : pool)
             for (const auto& entry : loop.descriptors)
-                waiting.push_back({entry.second, POLLIN, 0});
-        if (::poll(waiting.data(), waiting.size(), 0) == 0)
-            return true;
-        pumpAll(10);
-    }
-    return false;
+                readable.push_back({entry.second, POLLIN, 0});
+        return ::poll(readable.data(), readable.size(), 0) == 0;
+    };
+    return waiting::waitFor("the plug-in to have read every event sent to it", quiet, pumpAll,
+                            waiting::defaultBound, 10);
 }
 
 bool HostRunLoop::pumpUntil(const std::function<bool()>& done)
 {
-    const auto end = nowInMilliseconds() + 10000;
-    while (!done())
-    {
-        if (nowInMilliseconds() > end)
-            return false;
-        pumpAll(25);
-    }
-    return true;
+    return waiting::waitFor("the state the test waits for", done, pumpAll, waiting::defaultBound, 25);
 }

@@ -33,10 +33,10 @@ class HostRunLoop : public Steinberg::Linux::IRunLoop
 
     // Serves the descriptors and timers of every run loop in use for about that long.
     static void pumpAll(int milliseconds);
-    // Serves them until done, for at most ten seconds; whether it came to that.
+    // Serves them until done, bounded as every wait of the tests; whether it came to that.
     static bool pumpUntil(const std::function<bool()>& done);
     // Serves them until no descriptor has anything left to read (the plug-in has handled every event sent
-    // to it so far), for at most ten seconds; whether it came to that.
+    // to it so far), bounded as every wait of the tests; whether it came to that.
     static bool pumpUntilQuiet();
     // A run loop from the pool that is not in use; null when all are.
     static HostRunLoop* take();

@@ -226,11 +226,11 @@ bool HostedVst3::openEditor(Display* onDisplay, HostRunLoop& runLoop, Embedding 
     return view->onSize(&size) == kResultOk;
 }
 
-// Serves the run loops until the plug-in's window is on screen inside the host's, for at most ten seconds;
-// that window, or 0.
+// Serves the run loops until the plug-in's window is on screen inside the host's, bounded as every wait of
+// the tests; that window, or 0.
 Window HostedVst3::pluginWindowShown()
 {
-    for (int attempt = 0; attempt < 400; ++attempt)
+    const auto viewableChild = [this]
     {
         Window root = 0, parent = 0;
         Window* children = nullptr;
@@ -246,11 +246,11 @@ Window HostedVst3::pluginWindowShown()
             }
         if (children != nullptr)
             XFree(children);
-        if (shown != 0)
-            return shown;
-        HostRunLoop::pumpAll(25);
-    }
-    return 0;
+        return shown;
+    };
+    Window shown = 0;
+    HostRunLoop::pumpUntil([&] { return (shown = viewableChild()) != 0; });
+    return shown;
 }
 
 void HostedVst3::closeEditor(EditorClosing order)

@@ -7,8 +7,9 @@
 #include "HostRunLoop.h"
 #include "HostedVst3.h"
 #include "Vst3HostTest.h"
+#include "tests/support/EditorPictures.h"
+#include "tests/support/ScreenPicture.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,12 @@ std::string render(const std::string& name)
 int run(const std::string& command)
 {
     return std::system(command.c_str());
+}
+
+Picture colourKeysOnScreen(const HostedVst3& instance)
+{
+    const auto [left, top] = instance.screenPosition();
+    return screenPicture(left + kColourKeysX, top + kColourKeysY, kColourKeysWidth, kColourKeysHeight);
 }
 
 bool screenshotOfColourKeys(const HostedVst3& instance, const std::string& file)
@@ -111,15 +118,18 @@ TEST_F(Vst3EditorRunLoops, RemovingOneInstanceLeavesTheOtherEditorRepaintingAndT
         const auto after = render("vst3_colour_keys_after_click");
         // The keys drawn over the window's black background.
         ASSERT_TRUE(HostRunLoop::pumpUntil(
-            [&] { return screenshotOfColourKeys(kept, before) && meanBrightness(before) > 0.05; }));
+            [&] { return screenshotOfColourKeys(kept, before) && meanBrightness(before) > 0.05; }))
+            << "the kept editor's colour keys were never drawn";
 
         removed->closeEditor(removal.closing);
         removed.reset();
         if (!removal.oneRunLoopForAllViews)
             removedLoop->letGo();
-        HostRunLoop::pumpAll(500);
 
-        ASSERT_TRUE(screenshotOfColourKeys(kept, before));
+        Picture still;
+        ASSERT_TRUE(holdsStill([&] { return colourKeysOnScreen(kept); }, HostRunLoop::pumpAll,
+                               "the kept editor's colour keys", &still));
+        ASSERT_TRUE(keepForALook(still, "vst3_colour_keys_before_click"));
         const auto [left, top] = kept.screenPosition();
         ASSERT_EQ(run("xdotool mousemove " + std::to_string(left + kCleanKeyX) + " " +
                       std::to_string(top + kCleanKeyY) + " click 1"),

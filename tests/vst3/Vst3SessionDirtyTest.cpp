@@ -9,7 +9,7 @@
 #include "HostRunLoop.h"
 #include "HostedVst3.h"
 #include "Vst3HostTest.h"
-#include "tests/clap/ScreenPicture.h"
+#include "tests/support/EditorPictures.h"
 #include "tests/support/EditorKeyboardFlows.h"
 
 #include <chrono>
@@ -149,7 +149,7 @@ TEST_F(Vst3SessionDirty, ChangesOutsideTheParametersMarkTheSession)
          {
              const auto [x, y] = instance.screenPosition();
              editorflows::run({"save as", false, editorflows::saveAs(savedName.c_str()), {}},
-                              {{x, y}, HostRunLoop::pumpAll, {}});
+                              {{{x, y}, instance.hostWindow()}, HostRunLoop::pumpAll, {}});
              EXPECT_TRUE(HostRunLoop::pumpUntil([&] { return std::filesystem::exists(savedFile); }))
                  << savedFile;
          }},

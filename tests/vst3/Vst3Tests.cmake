@@ -5,7 +5,7 @@ set(SOLK_VST3_SDK ${SOLK_FRAMEWORK_COPY}/modules/juce_audio_processors/format_ty
 
 file(GLOB SOLK_VST3_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_executable(solk_vst3_tests ${SOLK_VST3_TEST_SOURCES} ${SOLK_VST3_SDK}/pluginterfaces/base/funknown.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../clap/HostXErrorHandler.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../clap/HostXErrorHandler.cpp ${CMAKE_CURRENT_LIST_DIR}/../support/ScreenPicture.cpp)
 target_include_directories(solk_vst3_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 target_include_directories(solk_vst3_tests SYSTEM PRIVATE ${SOLK_VST3_SDK})
 target_compile_definitions(solk_vst3_tests PRIVATE

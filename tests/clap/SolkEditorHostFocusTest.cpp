@@ -93,7 +93,7 @@ class SolkClapHostFocus : public MainWindowTest<testing::TestWithParam<HostModel
     Driver driver() const
     {
         const auto [x, y] = parent.screenPosition();
-        return {{x, y}, runFor};
+        return {{{x, y}, parent.window}, runFor};
     }
 
     void steps(std::vector<Step> steps) { editorflows::run({"", false, std::move(steps), {}}, driver()); }
@@ -329,7 +329,7 @@ class SolkClapTwoEditors : public MainWindowTest<>
     Driver driverFor(int frame) const
     {
         const auto [x, y] = host.screenPosition();
-        return {{x, y + frame * frameHeight}, runFor};
+        return {{{x, y + frame * frameHeight}, host.window}, runFor};
     }
 
     void steps(int frame, std::vector<Step> steps)

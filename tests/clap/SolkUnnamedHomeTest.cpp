@@ -65,7 +65,7 @@ TEST(SolkClapUnnamedHome, NothingIsWrittenAnywhereAndTheUserIsToldWhy)
                             alertClosedWithReturn(),
                         {}};
         const auto [x, y] = parent.screenPosition();
-        editorflows::run(flow, {{x, y}, runFor, [] { return std::nullopt; }});
+        editorflows::run(flow, {{{x, y}, parent.window}, runFor, [] { return std::nullopt; }});
         gui->destroy(solk.plugin);
         solk.host.pump(200);
     }

@@ -719,7 +719,8 @@ inline bool windowOnScreen(const std::string& name)
     return !outputOf(visibleWindowsNamed(name) + " 2>/dev/null").empty();
 }
 
-// While the object lives PATH holds only links to the programs the flows run, and no xdg-open.
+// While the object lives PATH holds links to every program it held before but xdg-open, so the tools the
+// flows run (xdotool, xclip, convert, xwininfo and the shell) are still found.
 class PathWithoutOpener
 {
   public:
@@ -729,17 +730,12 @@ class PathWithoutOpener
     {
         std::error_code ignored;
         std::filesystem::create_directories(folder, ignored);
-        for (const char* program : {"sh", "tail", "xdotool", "xwininfo", "xclip"})
-        {
-            std::stringstream directories(previous);
-            for (std::string directory; std::getline(directories, directory, ':');)
-                if (std::filesystem::exists(std::filesystem::path(directory) / program))
-                {
-                    std::filesystem::create_symlink(std::filesystem::path(directory) / program,
-                                                    folder / program, ignored);
-                    break;
-                }
-        }
+        std::stringstream directories(previous);
+        for (std::string directory; std::getline(directories, directory, ':');)
+            for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
+                if (entry.path().filename() != "xdg-open")
+                    // The first directory that holds a name wins, as on the PATH.
+                    std::filesystem::create_symlink(entry.path(), folder / entry.path().filename(), ignored);
         setenv("PATH", folder.c_str(), 1);
     }
     ~PathWithoutOpener()
@@ -936,15 +932,18 @@ inline void takeSteps(const std::vector<Step>& steps, Driver& driver, FlowSurrou
 inline void run(const Flow& flow, Driver driver)
 {
     ASSERT_TRUE(editorShows(driver, flow.firstStart));
-    FlowSurroundings around;
-    takeSteps(flow.steps, driver, &around);
-    if (testing::Test::HasFatalFailure())
-        return;
-    if (around.filesThen)
     {
-        EXPECT_EQ(disksituations::differences(*around.filesThen, FlowSurroundings::files()), "")
-            << flow.what << ": files changed on disk";
+        FlowSurroundings around;
+        takeSteps(flow.steps, driver, &around);
+        if (testing::Test::HasFatalFailure())
+            return;
+        if (around.filesThen)
+        {
+            EXPECT_EQ(disksituations::differences(*around.filesThen, FlowSurroundings::files()), "")
+                << flow.what << ": files changed on disk";
+        }
     }
+    // The disk takes writes again and the settings folder is back: the presets are where they were saved.
     const auto file = [](const std::string& name) { return presetsFolder() / (name + ".solk"); };
     for (const auto& preset : flow.saved)
         EXPECT_TRUE(waiting::waitFor(

@@ -268,6 +268,9 @@ void SolkEditor::applyUiScale(float scale, bool fitToScreen)
 // screen, a host that sizes its window without asking the editor). The design then takes the largest scale
 // at which it fits, and the editor's background fills the rest, so that every pixel of the window is the
 // editor's.
+// Only a size the editor has on screen is the user's or the host's choice. Hosts size a window they are
+// still filling (a provisional size, clamped to the editor's limits): the design follows it, but the UI
+// scale stays, and the editor takes its own size again once it is on screen.
 void SolkEditor::resized()
 {
     const int w = getWidth();
@@ -279,7 +282,8 @@ void SolkEditor::resized()
     view.setTransform(juce::AffineTransform::scale(s));
     // A size outside the editor's limits is a passing state of the window system (a host's window that holds
     // the editor at 1 x 1 until it sizes it), never a size the user chose.
-    if (inLayout || std::abs(s - uiScale) <= 0.0001f || !marqen::ui::isUiScaleChoice(s))
+    if (inLayout || std::abs(s - uiScale) <= 0.0001f || !marqen::ui::isUiScaleChoice(s) ||
+        !marqen::ui::isOnScreen(*this))
         return;
     uiScale = s;
     processor.platform.setUiScale(s);
@@ -293,12 +297,22 @@ void SolkEditor::parentHierarchyChanged()
         juce::MessageManager::callAsync(
             [safe = juce::Component::SafePointer<SolkEditor>(this)]
             {
-                if (auto* editor = safe.getComponent(); editor != nullptr && editor->isShowing())
-                    editor->applyUiScale(editor->uiScale, true);
+                if (auto* editor = safe.getComponent())
+                    editor->fitScaleOnceOnScreen();
             });
     }
     if (orbel::wrapperTypeName(processor) == "CLAP")
         pinHostWindowScale();
+}
+
+// The first time the editor is on screen, its scale is fitted again to the display it is actually on, and
+// it takes back its own size from whatever size its host gave it before.
+void SolkEditor::fitScaleOnceOnScreen()
+{
+    if (scaleFittedOnScreen || !scaleRecheckPosted || !marqen::ui::isOnScreen(*this))
+        return;
+    scaleFittedOnScreen = true;
+    applyUiScale(uiScale, true);
 }
 
 // Some CLAP hosts hand the editor a window whose scale the framework would guess from the display; the
@@ -344,6 +358,7 @@ bool SolkEditor::keyPressed(const juce::KeyPress& key)
 void SolkEditor::timerCallback()
 {
     ++tickCount;
+    fitScaleOnceOnScreen();
     showDueQuickStartOnScreen();
     if (processor.platform.midiLearn.learnTargetId().isNotEmpty())
         panel.repaint();

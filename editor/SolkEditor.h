@@ -96,6 +96,7 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     void showDueQuickStartOnScreen();
     void copySlotToOther();
     void pinHostWindowScale();
+    void fitScaleOnceOnScreen();
     // The pixels of the view in that area of the editor's physical pixels, as the editor paints them.
     juce::Image viewPixels(juce::Rectangle<int> area, float pixelScale);
     // Closes the overlay and takes the focus back, unless another overlay has replaced that one.
@@ -142,6 +143,7 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     float uiScale = 1.0f;
     bool inLayout = false;
     bool scaleRecheckPosted = false;
+    bool scaleFittedOnScreen = false;
     bool quickStartDue = false;
     int tickCount = 0;
     orbel::TakesKeyboardWhenShown keyboardWhenShown{*this};

@@ -297,7 +297,8 @@ TEST_F(SolkClapEditor, TakesEverySizeItAnswersAtEveryHostScale)
     gui->destroy(solk.plugin);
 }
 
-// A state saved with a larger editor opens the next editor at that size; the host can still resize it.
+// A state saved with an editor the host enlarged on screen opens the next editor at that size; the host can
+// still resize it.
 TEST_F(SolkClapEditor, TakesEverySizeItAnswersAfterALoadedStateEnlargedTheEditor)
 {
     const Size enlarged{1101, 373};
@@ -305,8 +306,8 @@ TEST_F(SolkClapEditor, TakesEverySizeItAnswersAfterALoadedStateEnlargedTheEditor
     {
         SolkInstance saving;
         ASSERT_TRUE(saving.ok());
-        const auto* gui = extensionOf<clapabi::PluginGui>(saving.plugin, clapabi::extGui);
-        ASSERT_TRUE(gui->create(saving.plugin, clapabi::windowApiX11, false));
+        const auto* gui = openEditor(saving);
+        ASSERT_NE(gui, nullptr);
         const EditorGui editor{saving.plugin, *gui};
         ASSERT_TRUE(editor.set(enlarged));
         gui->destroy(saving.plugin);
@@ -527,8 +528,8 @@ TEST_F(SolkClapEditor, AStoredScaleThatDoesNotFitTheScreenOpensAtTheLargestStepT
     {
         SolkInstance saving;
         ASSERT_TRUE(saving.ok());
-        const auto* gui = extensionOf<clapabi::PluginGui>(saving.plugin, clapabi::extGui);
-        ASSERT_TRUE(gui->create(saving.plugin, clapabi::windowApiX11, false));
+        const auto* gui = openEditor(saving);
+        ASSERT_NE(gui, nullptr);
         ASSERT_TRUE((EditorGui{saving.plugin, *gui}.set({2000, 678})));
         gui->destroy(saving.plugin);
         state = savedState(saving);

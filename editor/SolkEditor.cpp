@@ -205,7 +205,7 @@ void SolkEditor::paint(juce::Graphics& g)
 
 // In a window of another aspect the scaled design does not reach the window's right or bottom side. The rest
 // of the window takes the design's own last whole column or row of pixels, drawn out over it, so that no band
-// of another colour shows.
+// of another colour shows; the corner grip is drawn again over its part of the bands.
 void SolkEditor::paintOverChildren(juce::Graphics& g)
 {
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -214,13 +214,12 @@ void SolkEditor::paintOverChildren(juce::Graphics& g)
     const auto beyondX = (float)right / pixelScale, beyondY = (float)bottom / pixelScale;
     const auto bounds = getLocalBounds().toFloat();
     const auto rightBand = bounds.withLeft(beyondX), bottomBand = bounds.withTop(beyondY);
-    if (right <= 0 || bottom <= 0 ||
-        (!g.clipRegionIntersects(rightBand.getSmallestIntegerContainer()) &&
-         !g.clipRegionIntersects(bottomBand.getSmallestIntegerContainer())))
+    juce::RectangleList<int> bands;
+    bands.add(rightBand.getSmallestIntegerContainer());
+    bands.add(bottomBand.getSmallestIntegerContainer());
+    const juce::Graphics::ScopedSaveState onlyTheBands(g);
+    if (right <= 0 || bottom <= 0 || !g.reduceClipRegion(bands))
         return;
-    if (resizableCorner != nullptr && resizableCorner->isVisible())
-        g.excludeClipRegion(resizableCorner->getBounds());
-
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
     const auto lastColumn = viewPixels({right - 1, 0, 1, bottom}, pixelScale);
     const auto lastRow = viewPixels({0, bottom - 1, right, 1}, pixelScale);
@@ -228,6 +227,12 @@ void SolkEditor::paintOverChildren(juce::Graphics& g)
     g.drawImage(lastRow, bottomBand.withRight(beyondX), juce::RectanglePlacement::stretchToFit);
     g.drawImage(lastColumn.getClippedImage({0, bottom - 1, 1, 1}), rightBand.withTop(beyondY),
                 juce::RectanglePlacement::stretchToFit);
+
+    if (resizableCorner != nullptr && resizableCorner->isVisible())
+    {
+        g.setOrigin(resizableCorner->getPosition());
+        resizableCorner->paintEntireComponent(g, false);
+    }
 }
 
 juce::Image SolkEditor::viewPixels(juce::Rectangle<int> area, float pixelScale)

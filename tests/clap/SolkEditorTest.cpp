@@ -386,13 +386,14 @@ TEST_F(SolkClapEditor, OpensAndClosesInEitherOrderWithoutXErrors)
 
 namespace
 {
+// No pixel is the host window's colour, and no row or column is black as a window not painted yet is.
 bool paintedThroughout(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
 {
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
             if (picture.at(x, y) == hostColour)
                 return false;
-    return picture.width > 0;
+    return picture.width > 0 && unpaintedLines(picture, hostColour).empty();
 }
 
 int channelStep(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b)
@@ -419,6 +420,16 @@ std::string bandsBeyondTheDesign(const Picture& picture, int designWidth, int de
                 first = "at " + std::to_string(x) + "," + std::to_string(y);
         }
     return count == 0 ? "" : std::to_string(count) + " pixels, the first " + first;
+}
+
+// Pixels in the editor window's own background colour, which the design covers at every size.
+int pixelsOfTheWindowBackground(const Picture& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += picture.at(x, y) == std::array<std::uint8_t, 3>{0x17, 0x20, 0x36} ? 1 : 0;
+    return count;
 }
 
 struct Area
@@ -464,7 +475,8 @@ struct EditorOnMagenta
 // embedder does, without asking the editor: a size of another aspect, wider or taller. Every row and column
 // of the window is then painted by the editor (the host's window is magenta underneath); the whole design
 // shows, its own bottom and right edges on screen at the largest scale that fits; and what lies beyond it
-// continues the design's edge beside it, with no band of another colour.
+// continues the design's edge beside it, with no band of another colour and no pixel of the window's
+// background, under the corner grip either.
 TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
 {
     const std::array<std::uint8_t, 3> magenta{255, 0, 255};
@@ -480,7 +492,14 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
         }
         ASSERT_TRUE(paintedThroughout(design, magenta)) << "the editor at 100 %";
     }
-    for (const Size forced : {Size{900, 400}, Size{1100, 300}})
+    // The last, a window of 200 % clamped to a screen 1918 pixels wide, where the screen holds it.
+    std::vector<Size> forcedSizes;
+    for (const Size forced :
+         {Size{900, 400}, Size{1100, 300}, Size{1300, 339}, Size{1000, 566}, Size{1918, 678}})
+        if (int(forced[0]) <= DisplayWidth(parent.display, DefaultScreen(parent.display)))
+            forcedSizes.push_back(forced);
+    EXPECT_EQ(pixelsOfTheWindowBackground(design), 0) << "the editor at 100 %";
+    for (const Size forced : forcedSizes)
     {
         EditorOnMagenta open;
         ASSERT_NE(open.gui, nullptr);
@@ -513,6 +532,7 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
             EXPECT_LT(distanceFromDesign(picture, design, scale, corner.area), 12.0)
                 << what << ": the screw in the design's " << corner.name << " corner";
         EXPECT_EQ(bandsBeyondTheDesign(picture, designWidth, designHeight, 4), "") << what;
+        EXPECT_EQ(pixelsOfTheWindowBackground(picture), 0) << what << ", the corner grip's cell included";
     }
 }
 

@@ -89,6 +89,7 @@ SolkEditor::SolkEditor(SolkProcessor& p)
     view.addAndMakeVisible(topBar);
     view.addAndMakeVisible(panel);
     addAndMakeVisible(view);
+    addChildComponent(doubleClickShield);
 
     auto& platform = processor.platform;
     platform.changes.addChangeListener(this);
@@ -117,7 +118,7 @@ SolkEditor::~SolkEditor()
     processor.undoManager.removeChangeListener(this);
     processor.platform.midiLearn.removeChangeListener(this);
 
-    closeOverlay();
+    removeOverlay();
     fileChooser.reset();
     if (tooltipWindow != nullptr)
         tooltipWindow->setLookAndFeel(nullptr);

@@ -180,6 +180,13 @@ class SolkClapUncoveredRepaint : public testing::Test
         return found;
     }
 
+    // The main menu opened with its key; its place on the screen, or an empty rectangle.
+    Rect openMainMenu()
+    {
+        clickInEditor(kMenuKey);
+        return waitForWindow("menu", true);
+    }
+
     // After the covering window closed: the editor's pixels once none of the covering window's show, or once
     // the host's loop has run for the bound; how many of them still show. The shots of the editor before,
     // while covered and after are kept for a look (with the attempt's number when pixels still show).
@@ -218,8 +225,7 @@ TEST_F(SolkClapUncoveredRepaint, AfterAMenuRowClick)
     {
         const auto what = "attempt " + std::to_string(attempt);
         const auto before = settledEditorShot("uncovered_menu_before");
-        clickInEditor(kMenuKey);
-        const auto menu = waitForWindow("menu", true);
+        const auto menu = openMainMenu();
         ASSERT_GT(menu.width, 0) << what << ": the menu opened";
         const auto covered = settledEditorShot("uncovered_menu_covered");
         const auto area = editorAreaUnder(menu);
@@ -249,8 +255,7 @@ TEST_F(SolkClapUncoveredRepaint, AfterTheLoadPresetFileDialog)
     {
         const auto what = "attempt " + std::to_string(attempt);
         const auto before = settledEditorShot("uncovered_dialog_before");
-        clickInEditor(kMenuKey);
-        const auto menu = waitForWindow("menu", true);
+        const auto menu = openMainMenu();
         ASSERT_GT(menu.width, 0) << what << ": the menu opened";
         send("xdotool mousemove " + std::to_string(menu.x + kLoadFileRow.x) + " " +
              std::to_string(menu.y + kLoadFileRow.y) + " click 1");

@@ -4,6 +4,7 @@
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
 #include "support/EditorKeyboardFlows.h"
+#include "support/PixelChecks.h"
 #include "support/QuietEditorSettings.h"
 
 #include <gtest/gtest.h>
@@ -44,17 +45,6 @@ juce::Image screenArea(juce::Rectangle<int> area)
     return image;
 }
 
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
-
 // Runs the host's loop until the area shows something other than it did and then holds still (at most ten
 // seconds); whether it did.
 bool waitUntilAreaChangesAndSettles(juce::Rectangle<int> area, const juce::Image& before)
@@ -64,7 +54,7 @@ bool waitUntilAreaChangesAndSettles(juce::Rectangle<int> area, const juce::Image
     {
         HostedPlugin::pumpMessages(200);
         auto now = screenArea(area);
-        if (!samePixels(now, before) && samePixels(now, last))
+        if (!pixels::sameImages(now, before) && pixels::sameImages(now, last))
             return true;
         last = now;
     }

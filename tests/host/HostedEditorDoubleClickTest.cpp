@@ -122,9 +122,10 @@ TEST(HostedEditorDoubleClick, OnABrowserRowLoadsThePresetAsSavedWhateverLiesUnde
     ASSERT_TRUE(input != nullptr && mix != nullptr && autoGain != nullptr);
 
     HostWindow window(plugin->createEditorIfNeeded());
-    for (int tries = 0; tries < 100 && !window.isShowing(); ++tries)
-        HostedPlugin::pumpMessages(50);
-    HostedPlugin::pumpMessages(500);
+    ASSERT_TRUE(
+        editorflows::plugInTakesTheKeyboard((unsigned long)(juce::pointer_sized_uint)window.getWindowHandle(),
+                                            [](int ms) { HostedPlugin::pumpMessages(ms); }))
+        << "the host's window never became active with the plug-in's view in it";
     const auto origin = window.getScreenPosition();
     const auto at = [&](int x, int y)
     { return juce::String(origin.x + x) + " " + juce::String(origin.y + y); };

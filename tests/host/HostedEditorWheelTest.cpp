@@ -2,6 +2,7 @@
 // framework's VST3 hosting on a private X display with a window manager (with-x-display.sh).
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
+#include "support/EditorKeyboardFlows.h"
 #include "support/QuietEditorSettings.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +59,10 @@ TEST(HostedEditorWheel, EveryNotchMovesASteppedKnobOneChoiceAndAContinuousKnobBy
     auto plugin = HostedPlugin::load();
     ASSERT_NE(plugin, nullptr);
     HostWindow window(plugin->createEditorIfNeeded());
-    for (int tries = 0; tries < 100 && !window.isShowing(); ++tries)
-        HostedPlugin::pumpMessages(50);
-    HostedPlugin::pumpMessages(300);
+    ASSERT_TRUE(
+        editorflows::plugInTakesTheKeyboard((unsigned long)(juce::pointer_sized_uint)window.getWindowHandle(),
+                                            [](int ms) { HostedPlugin::pumpMessages(ms); }))
+        << "the host's window never became active with the plug-in's view in it";
     const auto origin = window.getScreenPosition();
 
     const WheelCase cases[] = {

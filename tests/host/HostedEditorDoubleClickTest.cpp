@@ -107,7 +107,7 @@ void writeTwinPresets()
 
 // The list opens over the panel at 100 %: its fourth row lies over the Input knob, whose double click resets
 // it, and its sixth over AUTO GAIN, which a click switches. A double click on either row loads that preset
-// exactly as it was saved.
+// exactly as it was saved, each of three times (the second click's timing is the host's loop's).
 TEST(HostedEditorDoubleClick, OnABrowserRowLoadsThePresetAsSavedWhateverLiesUnderTheRow)
 {
     if (std::getenv("DISPLAY") == nullptr)
@@ -136,27 +136,28 @@ TEST(HostedEditorDoubleClick, OnABrowserRowLoadsThePresetAsSavedWhateverLiesUnde
         {"a row over the Input knob", 3, 330, "Twin 4", 6.4f, 40.0f},
         {"a row over AUTO GAIN", 5, 935, "Twin 6", 6.6f, 60.0f},
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const auto panel = screenArea(list);
-        ASSERT_EQ(run("xdotool mousemove " + at(280, 19) + " click 1"), 0); // the preset's name
-        ASSERT_TRUE(waitUntilAreaChangesAndSettles(list, panel)) << "the browser opened";
-        const auto allRows = screenArea(list);
-        ASSERT_EQ(run("xdotool mousemove " + at(448, 34) + " click 1 type --delay 40 Twin"), 0);
-        ASSERT_TRUE(waitUntilAreaChangesAndSettles(list, allRows)) << "the search found the presets";
+    for (int round = 0; round < 3; ++round)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round + 1));
+            const auto panel = screenArea(list);
+            ASSERT_EQ(run("xdotool mousemove " + at(280, 19) + " click 1"), 0); // the preset's name
+            ASSERT_TRUE(waitUntilAreaChangesAndSettles(list, panel)) << "the browser opened";
+            const auto allRows = screenArea(list);
+            ASSERT_EQ(run("xdotool mousemove " + at(448, 34) + " click 1 type --delay 40 Twin"), 0);
+            ASSERT_TRUE(waitUntilAreaChangesAndSettles(list, allRows)) << "the search found the presets";
 
-        const int rowY = juce::roundToInt(96.4f + 27.2f * (float)c.row);
-        ASSERT_TRUE(
-            runWhileTheLoopTurns("xdotool mousemove " + at(c.x, rowY) + " click --repeat 2 --delay 80 1"));
-        const auto values = settledValues({input, mix, autoGain});
-        EXPECT_NEAR(values[1], c.mix / 100.0f, 1e-4f) << c.preset << " loaded";
-        EXPECT_NEAR(values[0], c.input / 10.0f, 1e-4f) << c.preset << "'s Input";
-        EXPECT_LT(values[2], 0.5f) << c.preset << "'s Auto Gain is off";
+            const int rowY = juce::roundToInt(96.4f + 27.2f * (float)c.row);
+            ASSERT_TRUE(runWhileTheLoopTurns("xdotool mousemove " + at(c.x, rowY) +
+                                             " click --repeat 2 --delay 80 1"));
+            const auto values = settledValues({input, mix, autoGain});
+            EXPECT_NEAR(values[1], c.mix / 100.0f, 1e-4f) << c.preset << " loaded";
+            EXPECT_NEAR(values[0], c.input / 10.0f, 1e-4f) << c.preset << "'s Input";
+            EXPECT_LT(values[2], 0.5f) << c.preset << "'s Auto Gain is off";
 
-        // The next click reaches the panel again: the preset's name opens the list for the next case.
-        ASSERT_EQ(run("xdotool mousemove 0 0"), 0);
-    }
+            // The next click reaches the panel again: the preset's name opens the list for the next case.
+            ASSERT_EQ(run("xdotool mousemove 0 0"), 0);
+        }
 
     // Once the double click is over, a double click on the Input knob where the row lay resets it.
     ASSERT_TRUE(runWhileTheLoopTurns("xdotool mousemove " + at(330, 178) + " click --repeat 2 --delay 80 1"));

@@ -122,15 +122,14 @@ TEST(HostedEditorDoubleClick, OnABrowserRowLoadsThePresetAsSavedWhateverLiesUnde
     ASSERT_TRUE(input != nullptr && mix != nullptr && autoGain != nullptr);
 
     HostWindow window(plugin->createEditorIfNeeded());
-    ASSERT_TRUE(
-        editorflows::plugInTakesTheKeyboard((unsigned long)(juce::pointer_sized_uint)window.getWindowHandle(),
-                                            [](int ms) { HostedPlugin::pumpMessages(ms); }))
+    ASSERT_TRUE(activeWithThePlugInsView(window))
         << "the host's window never became active with the plug-in's view in it";
     const auto origin = window.getScreenPosition();
     const auto at = [&](int x, int y)
     { return juce::String(origin.x + x) + " " + juce::String(origin.y + y); };
-    // The browser's search box and list, with its scroll bar.
+    // The browser's search box and list, with its scroll bar; the rows alone, without the search box's caret.
     const juce::Rectangle<int> list{origin.x + 120, origin.y + 20, 860, 234};
+    const auto rows = list.withTrimmedTop(60);
 
     const RowOverControl cases[] = {
         {"a row over the Input knob", 3, 330, "Twin 4", 6.4f, 40.0f},
@@ -143,9 +142,9 @@ TEST(HostedEditorDoubleClick, OnABrowserRowLoadsThePresetAsSavedWhateverLiesUnde
             const auto panel = screenArea(list);
             ASSERT_EQ(run("xdotool mousemove " + at(280, 19) + " click 1"), 0); // the preset's name
             ASSERT_TRUE(waitUntilAreaChangesAndSettles(list, panel)) << "the browser opened";
-            const auto allRows = screenArea(list);
+            const auto allRows = screenArea(rows);
             ASSERT_EQ(run("xdotool mousemove " + at(448, 34) + " click 1 type --delay 40 Twin"), 0);
-            ASSERT_TRUE(waitUntilAreaChangesAndSettles(list, allRows)) << "the search found the presets";
+            ASSERT_TRUE(waitUntilAreaChangesAndSettles(rows, allRows)) << "the search found the presets";
 
             const int rowY = juce::roundToInt(96.4f + 27.2f * (float)c.row);
             ASSERT_TRUE(runWhileTheLoopTurns("xdotool mousemove " + at(c.x, rowY) +

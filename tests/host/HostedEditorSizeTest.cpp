@@ -3,7 +3,6 @@
 #include "host/HostedComponentState.h"
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
-#include "support/EditorKeyboardFlows.h"
 #include "support/QuietEditorSettings.h"
 #include "support/StateBlob.h"
 
@@ -133,9 +132,7 @@ TEST_P(HostedEditorSize, OpensAtTheChosenSizeAndKeepsItUnderThePointer)
     if (chosen.width != 1000)
     {
         HostWindow window(plugin->createEditorIfNeeded());
-        ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(
-            (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle(),
-            [](int ms) { HostedPlugin::pumpMessages(ms); }))
+        ASSERT_TRUE(activeWithThePlugInsView(window))
             << "the host's window never became active with the plug-in's view in it";
         window.editor->setSize(chosen.width, chosen.height);
         ASSERT_TRUE(waitUntil([&] { return hasChosenSize(*window.editor); })) << "the host's resize";

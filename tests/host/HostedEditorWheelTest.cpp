@@ -2,7 +2,6 @@
 // framework's VST3 hosting on a private X display with a window manager (with-x-display.sh).
 #include "host/HostedEditorWindow.h"
 #include "host/HostedPlugin.h"
-#include "support/EditorKeyboardFlows.h"
 #include "support/QuietEditorSettings.h"
 
 #include <gtest/gtest.h>
@@ -59,9 +58,7 @@ TEST(HostedEditorWheel, EveryNotchMovesASteppedKnobOneChoiceAndAContinuousKnobBy
     auto plugin = HostedPlugin::load();
     ASSERT_NE(plugin, nullptr);
     HostWindow window(plugin->createEditorIfNeeded());
-    ASSERT_TRUE(
-        editorflows::plugInTakesTheKeyboard((unsigned long)(juce::pointer_sized_uint)window.getWindowHandle(),
-                                            [](int ms) { HostedPlugin::pumpMessages(ms); }))
+    ASSERT_TRUE(activeWithThePlugInsView(window))
         << "the host's window never became active with the plug-in's view in it";
     const auto origin = window.getScreenPosition();
 

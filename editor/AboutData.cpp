@@ -35,7 +35,7 @@ orbel::AboutInfo aboutInfo()
     info.websiteUrl = orbel::makerWebsite;
     info.accent = orbel::accentColour();
     info.updateStatus = orbel::checkerUpdateStatus;
-    info.openManual = openManual;
+    info.openManual = [] { openManual(); };
     return info;
 }
 
@@ -120,12 +120,27 @@ void openManualFrom(const juce::Array<juce::File>& locations, OpenManualFile ope
                   0);
 }
 
-void openManual()
+void openManual(Tell tell)
 {
+    const auto locations = manualLocations();
     openManualFrom(
-        manualLocations(),
+        locations,
         [](const juce::File& manual, std::function<void(bool)> onDone)
         { orbel::desktop::openPdfDocument(manual, std::move(onDone)); },
-        [](const juce::URL& page) { orbel::desktop::openWebAddress(page.toString(false)); });
+        [locations, tell](const juce::URL& page)
+        {
+            const auto address = page.toString(false);
+            orbel::desktop::openWebAddress(address,
+                                           [locations, address, tell](bool opened)
+                                           {
+                                               if (opened || !tell)
+                                                   return;
+                                               auto byHand = address;
+                                               for (const auto& manual : locations)
+                                                   if (manual.existsAsFile())
+                                                       byHand << "\nor " << manual.getFullPathName();
+                                               tell(notOpenedText("the user manual", byHand));
+                                           });
+        });
 }
 } // namespace marqen::ui

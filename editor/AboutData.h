@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/OpenOrTell.h"
 #include "uikit/AboutInfo.h"
 
 #include <functional>
@@ -17,8 +18,10 @@ std::unique_ptr<juce::Drawable> loadDrawable(const char* assetName);
 // The maker's logo from its embedded SVG, or null.
 std::unique_ptr<juce::Drawable> makerLogoDrawable();
 
-// Opens the installed user manual with the desktop's viewer, or else the manual page in the browser.
-void openManual();
+// Opens the installed user manual with the desktop's viewer, or else the manual page in the browser. When
+// nothing opened, tell (when given) has the page's address, and any installed manual's path, to open by
+// hand.
+void openManual(Tell tell = {});
 
 juce::URL manualPage();
 

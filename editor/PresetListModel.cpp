@@ -1,10 +1,10 @@
 #include "editor/PresetListModel.h"
 
 #include "processor/FactoryPresets.h"
+#include "processor/PresetProblemText.h"
 #include "processor/PresetStore.h"
 #include "processor/PresetValues.h"
 #include "processor/SolkProcessor.h"
-#include "services/DesktopLauncher.h"
 
 #include <cmath>
 
@@ -152,7 +152,7 @@ std::vector<orbel::PresetBrowserItem> toBrowserItems(const std::vector<PresetEnt
 
 namespace ui
 {
-orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor)
+orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor, Tell tell)
 {
     using Item = orbel::PresetBrowserItem;
     auto& platform = processor.platform;
@@ -165,14 +165,35 @@ orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor)
     callbacks.chipLook = chipLookFor;
     callbacks.getFavourites = [] { return readFavourites(); };
     callbacks.setFavourites = [](const juce::StringArray& keys) { writeFavourites(keys); };
-    callbacks.setFavourite = [](const juce::String& key, bool favourite) { setFavourite(key, favourite); };
-    callbacks.rename = [&platform](const Item& item, const juce::String& newName)
-    { return platform.renameUserPreset(item.name, newName) ? legalPresetName(newName) : juce::String(); };
-    callbacks.remove = [&platform](const Item& item) { return platform.deleteUserPreset(item.name); };
-    callbacks.showInFolder = [](const Item& item)
+    // The star stays as set: the settings object shows the change and writes it with the next write.
+    callbacks.setFavourite = [tell](const juce::String& key, bool favourite)
+    {
+        if (const auto written = setFavourite(key, favourite); !written && tell)
+            tell("The favourites could not be saved: " + orbel::describe(written, "the settings folder") +
+                 ". The change is kept while the host runs.");
+    };
+    callbacks.rename = [&platform, tell](const Item& item, const juce::String& newName)
+    {
+        PresetFileOutcome why;
+        if (platform.renameUserPreset(item.name, newName, &why))
+            return legalPresetName(newName);
+        if (tell)
+            tell("The preset could not be renamed: " + describe(why) + ".");
+        return juce::String();
+    };
+    callbacks.remove = [&platform, tell](const Item& item)
+    {
+        PresetFileOutcome why;
+        if (platform.deleteUserPreset(item.name, &why))
+            return true;
+        if (tell)
+            tell("The preset could not be moved to the trash: " + describe(why) + ".");
+        return false;
+    };
+    callbacks.showInFolder = [tell](const Item& item)
     {
         if (const auto file = userPresetFile(item.name); file != juce::File())
-            orbel::desktop::openFolder(file.getParentDirectory());
+            openFolderOrTell(file.getParentDirectory(), "the presets folder", tell);
     };
     callbacks.currentKey = [&platform]
     {

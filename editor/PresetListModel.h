@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/OpenOrTell.h"
 #include "uikit/PresetBrowserRecords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,7 +41,8 @@ std::vector<orbel::PresetBrowserItem> toBrowserItems(const std::vector<PresetEnt
 namespace ui
 {
 // The browser's way to the preset store. onLoad, editMeta, onSaveAs and onClose are left to the editor.
-// The callbacks keep a reference to the processor, which outlives the editor and its browser.
-orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor);
+// The callbacks keep a reference to the processor, which outlives the editor and its browser. A rename,
+// delete, favourite or folder that failed is told through tell, with its cause.
+orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor, Tell tell = {});
 } // namespace ui
 } // namespace marqen

@@ -84,6 +84,8 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     void loadPresetFile();
     void savePresetFile();
     void showAlert(const juce::String& message);
+    // Shows its message in an alert over this editor while the editor exists.
+    std::function<void(const juce::String&)> alertTeller();
     // The file the save dialog proposes for a preset of that name.
     static juce::File proposedPresetFile(const juce::String& presetName);
 

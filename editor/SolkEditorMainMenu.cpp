@@ -4,9 +4,9 @@
 #include "editor/ControlTooltip.h"
 #include "editor/Diagnostics.h"
 #include "editor/MenuRows.h"
+#include "editor/OpenOrTell.h"
 #include "processor/PresetStore.h"
 #include "processor/SolkProcessor.h"
-#include "services/DesktopLauncher.h"
 #include "services/Log.h"
 #include "services/Settings.h"
 #include "services/UpdateChecker.h"
@@ -32,13 +32,6 @@ bool toggleSetting(const juce::String& key, bool defaultValue)
     orbel::settings::update([key, defaultValue](juce::PropertiesFile& settings)
                             { settings.setValue(key, !settings.getBoolValue(key, defaultValue)); });
     return orbel::settings::get()->getBoolValue(key, defaultValue);
-}
-
-void openFolder(juce::File folder)
-{
-    folder.createDirectory();
-    if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
-        orbel::desktop::openFolder(folder);
 }
 
 juce::String percentText(float scale)
@@ -144,9 +137,15 @@ void SolkEditor::addPresetRows(juce::PopupMenu& menu)
                           orbel::menuItem("Save preset file" + ellipsis, {},
                                           act(*this, [](SolkEditor& e) { e.savePresetFile(); })),
                           tip("SAVE FILE \xc2\xb7 saves the current settings as a .solk file to share"));
-    orbel::addItemWithTip(
-        menu, orbel::menuItem("Open presets folder", {}, [] { openFolder(marqen::presetsFolder()); }),
-        tip("PRESETS FOLDER \xc2\xb7 opens the folder with your user presets"));
+    orbel::addItemWithTip(menu,
+                          orbel::menuItem("Open presets folder", {},
+                                          act(*this,
+                                              [](SolkEditor& e) {
+                                                  marqen::ui::openFolderOrTell(marqen::presetsFolder(),
+                                                                               "the presets folder",
+                                                                               e.alertTeller());
+                                              })),
+                          tip("PRESETS FOLDER \xc2\xb7 opens the folder with your user presets"));
     orbel::addItemWithTip(
         menu,
         orbel::menuItem("Show hidden presets", onOffText(marqen::readShowHiddenPresets()),
@@ -288,8 +287,11 @@ void SolkEditor::addUpdateRows(juce::PopupMenu& menu)
 
 void SolkEditor::addSupportRows(juce::PopupMenu& menu)
 {
-    orbel::addItemWithTip(menu, orbel::menuItem("User manual", {}, [] { marqen::ui::openManual(); }),
-                          tip("MANUAL \xc2\xb7 opens the PDF user manual"));
+    orbel::addItemWithTip(
+        menu,
+        orbel::menuItem("User manual", {},
+                        act(*this, [](SolkEditor& e) { marqen::ui::openManual(e.alertTeller()); })),
+        tip("MANUAL \xc2\xb7 opens the PDF user manual"));
     orbel::addItemWithTip(
         menu,
         orbel::menuItem("Copy system info", {},
@@ -298,7 +300,11 @@ void SolkEditor::addSupportRows(juce::PopupMenu& menu)
         tip("SYSTEM INFO \xc2\xb7 copies version, format, host, OS, sample rate, buffer and latency "
             "for support (no personal data)"));
     orbel::addItemWithTip(
-        menu, orbel::menuItem("Open log folder", {}, [] { openFolder(orbel::logsFolder()); }),
+        menu,
+        orbel::menuItem(
+            "Open log folder", {},
+            act(*this, [](SolkEditor& e)
+                { marqen::ui::openFolderOrTell(orbel::logsFolder(), "the log folder", e.alertTeller()); })),
         tip("LOG FOLDER \xc2\xb7 solk.log: what the plug-in did (load, sample rate, errors); attach "
             "it to a support e-mail"));
     orbel::addItemWithTip(

@@ -100,7 +100,7 @@ void SolkEditor::showPresetBrowser(bool show)
         return;
 
     auto& platform = processor.platform;
-    auto callbacks = marqen::ui::presetCallbacks(processor);
+    auto callbacks = marqen::ui::presetCallbacks(processor, alertTeller());
     callbacks.onLoad = [&platform](const orbel::PresetBrowserItem& row)
     {
         if (row.kind != 0)
@@ -147,6 +147,7 @@ void SolkEditor::showAbout()
         pendingResult = std::move(onResult);
         link.checkNow();
     };
+    info.openManual = [tell = alertTeller()] { marqen::ui::openManual(tell); };
     auto card = std::make_unique<orbel::AboutCard>(std::move(info));
     auto* shown = card.get();
     openOverlay(std::move(card), aboutCardSize, 24.0f, 0.85714287f);

@@ -1,6 +1,7 @@
 #include "editor/SolkEditor.h"
 
 #include "processor/FactoryPresets.h"
+#include "processor/PresetProblemText.h"
 #include "processor/PresetStore.h"
 #include "processor/SolkProcessor.h"
 #include "uikit/AlertDialogs.h"
@@ -12,7 +13,6 @@ const juce::String productName = juce::String::fromUTF8("S\xc3\x98LK");
 const juce::String presetFilePattern = "*.solk";
 const juce::String nameNotLegal = "Please give the preset a name a file can have.";
 const juce::String notSaved = "The preset could not be saved: ";
-const juce::String folderNotWritable = notSaved + "the presets folder is not writable.";
 const juce::String notEditable = "The preset cannot be edited: ";
 const juce::String unnamedPreset = "My preset";
 constexpr float plateScale = 10.0f / 9.0f;
@@ -46,23 +46,14 @@ marqen::PresetMeta presetMeta(const juce::String& category, const juce::StringAr
 }
 
 // What went wrong with a user preset's file, as the end of a sentence.
-juce::String problemText(marqen::PresetFileProblem problem)
+juce::String problemText(marqen::PresetFileProblem problem, const orbel::DiskWrite& disk = {})
 {
-    using Problem = marqen::PresetFileProblem;
-    switch (problem)
-    {
-    case Problem::nameIllegal:
-        return "its name cannot be a file name.";
-    case Problem::fileGone:
-        return "its file was renamed or removed.";
-    case Problem::fileUnreadable:
-        return "its file cannot be read.";
-    case Problem::folderNotWritable:
-        return "the presets folder is not writable.";
-    case Problem::none:
-        break;
-    }
-    return {};
+    return marqen::describe(marqen::PresetFileOutcome{problem, disk}) + ".";
+}
+
+juce::String notWrittenText(const orbel::DiskWrite& why)
+{
+    return notSaved + problemText(marqen::PresetFileProblem::notWritten, why);
 }
 
 // Where the file dialogs start: the presets folder when it exists (it is not created here), else the
@@ -113,7 +104,8 @@ bool SolkEditor::saveAsWith(const juce::String& name, const juce::String& catego
                             const juce::StringArray& tags, const juce::String& description, bool replace,
                             juce::Component::SafePointer<orbel::PresetMetaPlate> plate)
 {
-    switch (processor.platform.saveUserPreset(name, presetMeta(category, tags, description), replace))
+    orbel::DiskWrite why;
+    switch (processor.platform.saveUserPreset(name, presetMeta(category, tags, description), replace, &why))
     {
     case marqen::presetSaved:
         reloadPresetBrowser();
@@ -135,7 +127,7 @@ bool SolkEditor::saveAsWith(const juce::String& name, const juce::String& catego
         showAlert(nameNotLegal);
         return false;
     case marqen::presetNotWritten:
-        showAlert(folderNotWritable);
+        showAlert(notWrittenText(why));
         return false;
     default:
         return true;
@@ -151,7 +143,8 @@ void SolkEditor::savePreset()
     if (!stored.valid)
         return showSaveAs();
 
-    switch (processor.platform.saveUserPreset(info.name, stored.meta, true))
+    orbel::DiskWrite why;
+    switch (processor.platform.saveUserPreset(info.name, stored.meta, true, &why))
     {
     case marqen::presetSaved:
         reloadPresetBrowser();
@@ -160,7 +153,7 @@ void SolkEditor::savePreset()
         showSaveAs();
         break;
     case marqen::presetNotWritten:
-        showAlert(folderNotWritable);
+        showAlert(notWrittenText(why));
         break;
     default:
         break;
@@ -181,11 +174,12 @@ void SolkEditor::showEditMeta(const juce::String& presetName)
             auto* editor = safe.getComponent();
             if (editor == nullptr)
                 return true;
+            orbel::DiskWrite why;
             const auto problem = editor->processor.platform.editPresetMeta(
-                presetName, presetMeta(values.category, values.tags, values.description));
+                presetName, presetMeta(values.category, values.tags, values.description), &why);
             if (problem != marqen::PresetFileProblem::none)
             {
-                editor->showAlert(notSaved + problemText(problem));
+                editor->showAlert(notSaved + problemText(problem, why));
                 return false;
             }
             editor->reloadPresetBrowser();
@@ -260,14 +254,25 @@ void SolkEditor::writeChosenPresetFile(const juce::File& file)
 
 void SolkEditor::writePresetFile(const juce::File& file, bool replaceCompletedName)
 {
-    const bool written = processor.platform.saveToFile(file, [replaceCompletedName](const juce::File&)
-                                                       { return replaceCompletedName; });
+    orbel::DiskWrite why;
+    const bool written = processor.platform.saveToFile(
+        file, [replaceCompletedName](const juce::File&) { return replaceCompletedName; }, &why);
     if (!written)
-        showAlert("The preset file could not be written.");
+        showAlert(why ? juce::String("The preset file could not be written.")
+                      : "The preset file could not be written: " + orbel::describe(why, "its folder") + ".");
     reloadPresetBrowser();
 }
 
 void SolkEditor::showAlert(const juce::String& message)
 {
     orbel::showMessage(this, &menuLook, productName, message);
+}
+
+std::function<void(const juce::String&)> SolkEditor::alertTeller()
+{
+    return [safe = juce::Component::SafePointer<SolkEditor>(this)](const juce::String& message)
+    {
+        if (auto* editor = safe.getComponent())
+            editor->showAlert(message);
+    };
 }

@@ -117,13 +117,18 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     // legal name in the presets folder. Overwriting a file other than the one chosen needs confirmOverwrite's
     // consent.
     bool saveToFile(const juce::File& file,
-                    const std::function<bool(const juce::File&)>& confirmOverwrite = {});
-    int saveUserPreset(const juce::String& name, const PresetMeta& meta, bool overwrite);
+                    const std::function<bool(const juce::File&)>& confirmOverwrite = {},
+                    orbel::DiskWrite* whyNotWritten = nullptr);
+    // Failures are logged with their cause; a caller that tells the user passes where to put it.
+    int saveUserPreset(const juce::String& name, const PresetMeta& meta, bool overwrite,
+                       orbel::DiskWrite* whyNotWritten = nullptr);
     int resaveCurrentUserPreset();
     bool updatePresetMeta(const juce::String& name, const PresetMeta& meta); // true when written
-    PresetFileProblem editPresetMeta(const juce::String& name, const PresetMeta& meta);
-    bool renameUserPreset(const juce::String& oldName, const juce::String& newName);
-    bool deleteUserPreset(const juce::String& name);
+    PresetFileProblem editPresetMeta(const juce::String& name, const PresetMeta& meta,
+                                     orbel::DiskWrite* whyNotWritten = nullptr);
+    bool renameUserPreset(const juce::String& oldName, const juce::String& newName,
+                          PresetFileOutcome* outcome = nullptr);
+    bool deleteUserPreset(const juce::String& name, PresetFileOutcome* outcome = nullptr);
 
     juce::ChangeBroadcaster changes;
 

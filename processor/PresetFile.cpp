@@ -2,12 +2,11 @@
 
 #include "services/FileNameBytes.h"
 #include "processor/PresetValues.h"
+#include "services/FileWrites.h"
 #include "services/RegularFile.h"
 #include "services/XmlReader.h"
 
-#if !JUCE_WINDOWS
-#include <cstdio>
-#endif
+#include <cerrno>
 
 namespace marqen
 {
@@ -78,26 +77,9 @@ juce::File temporarySiblingOf(const juce::File& file)
     return file.getSiblingFile("." + orbel::cutToUtf8Bytes(file.getFileName(), room) + suffix);
 }
 
-bool replaceWithText(const juce::File& file, const juce::String& text)
+orbel::DiskWrite replaceWithText(const juce::File& file, const juce::String& text)
 {
-    const auto temporary = temporarySiblingOf(file);
-    bool written = false;
-    {
-        juce::FileOutputStream out(temporary);
-        written = out.openedOk() && out.writeText(text, false, false, nullptr);
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
-#if JUCE_WINDOWS
-    written = written && temporary.moveFileTo(file);
-#else
-    // rename replaces the target in one step: a reader sees the old file or the new one, never a part.
-    written = written &&
-              std::rename(temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
-#endif
-    if (!written)
-        temporary.deleteFile();
-    return written;
+    return orbel::writeThenRename(temporarySiblingOf(file), file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 } // namespace
 
@@ -138,10 +120,12 @@ juce::String presetFileText(const PresetData& preset)
     return root.toString();
 }
 
-bool writePresetFile(const juce::File& file, const PresetData& preset)
+orbel::DiskWrite writePresetFile(const juce::File& file, const PresetData& preset)
 {
-    if (file.getFullPathName().isEmpty() || file.isDirectory())
-        return false;
+    if (file.getFullPathName().isEmpty())
+        return orbel::DiskWrite::failure(ENOENT, file);
+    if (file.isDirectory())
+        return orbel::DiskWrite::failure(EISDIR, file);
     return replaceWithText(file, presetFileText(preset));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/DiskWrite.h"
+
 #include <juce_core/juce_core.h>
 
 namespace marqen
@@ -34,8 +36,9 @@ constexpr juce::int64 maxPresetFileBytes = 256 * 1024;
 // The document a preset file holds, with the framework's default text format.
 juce::String presetFileText(const PresetData& preset);
 
-// Writes through a temporary file renamed over the target, so a failed write leaves any earlier file whole.
-bool writePresetFile(const juce::File& file, const PresetData& preset);
+// Writes through a temporary file renamed over the target, so a failed write leaves any earlier file whole;
+// converts to true when the file was written, and otherwise says why.
+orbel::DiskWrite writePresetFile(const juce::File& file, const PresetData& preset);
 
 // valid is false for a missing file, a folder, a file too large, a document with a DOCTYPE, an entity other
 // than the predefined five or nesting deeper than 16, XML that is not well-formed, or another root element.

@@ -1,4 +1,5 @@
 #include "processor/Platform.h"
+#include "processor/PresetProblemText.h"
 #include "processor/PresetStore.h"
 #include "processor/PresetStoreLists.h"
 #include "processor/PresetStoreNames.h"
@@ -13,6 +14,11 @@ const juce::String kInit{"Init"};
 juce::String quoted(const juce::String& name)
 {
     return "\"" + name + "\"";
+}
+
+juce::String inBrackets(const juce::String& why)
+{
+    return " (" + why + ")";
 }
 } // namespace
 
@@ -133,7 +139,8 @@ PresetData Platform::makeSaveRecord() const
 }
 
 bool Platform::saveToFile(const juce::File& file,
-                          const std::function<bool(const juce::File&)>& confirmOverwrite)
+                          const std::function<bool(const juce::File&)>& confirmOverwrite,
+                          orbel::DiskWrite* whyNotWritten)
 {
     drainDeferred();
     const auto target = presetFileTarget(file);
@@ -147,9 +154,12 @@ bool Platform::saveToFile(const juce::File& file,
         return false;
     auto record = makeSaveRecord();
     record.name = target.getFileNameWithoutExtension();
-    if (!writePresetFile(target, record))
+    if (const auto written = writePresetFile(target, record); !written)
     {
-        orbel::appendLogLine("Preset file not written: " + target.getFullPathName());
+        orbel::appendLogLine("Preset file not written: " + target.getFullPathName() +
+                             inBrackets(orbel::describe(written, "its folder")));
+        if (whyNotWritten != nullptr)
+            *whyNotWritten = written;
         return false;
     }
     if (isUserPresetFile(target))
@@ -159,7 +169,8 @@ bool Platform::saveToFile(const juce::File& file,
     return true;
 }
 
-int Platform::saveUserPreset(const juce::String& name, const PresetMeta& meta, bool overwrite)
+int Platform::saveUserPreset(const juce::String& name, const PresetMeta& meta, bool overwrite,
+                             orbel::DiskWrite* whyNotWritten)
 {
     drainDeferred();
     PresetData data;
@@ -167,12 +178,17 @@ int Platform::saveUserPreset(const juce::String& name, const PresetMeta& meta, b
     data.meta = meta;
     data.values = captureValues(state);
     juce::String finalName;
-    const int result = writeUserPreset(data, overwrite, finalName);
+    orbel::DiskWrite why;
+    const int result = writeUserPreset(data, overwrite, finalName, &why);
     if (result == presetSaved)
         setPresetInfo({finalName, 1, getCurrentSlot()}, true);
     else if (result != presetNameTaken)
         orbel::appendLogLine("Preset not saved: " + quoted(name) +
-                             (result == presetNameIllegal ? " (no legal file name)" : " (not written)"));
+                             inBrackets(result == presetNameIllegal
+                                            ? juce::String("no legal file name")
+                                            : orbel::describe(why, "the presets folder")));
+    if (whyNotWritten != nullptr)
+        *whyNotWritten = why;
     return result;
 }
 
@@ -192,9 +208,10 @@ int Platform::resaveCurrentUserPreset()
     // Written to the preset's own file: legalising the name could point at another preset and overwrite it.
     data.name = info.name;
     data.values = captureValues(state);
-    if (!writePresetFile(file, data))
+    if (const auto written = writePresetFile(file, data); !written)
     {
-        orbel::appendLogLine("Preset not saved: " + quoted(info.name) + " (not written)");
+        orbel::appendLogLine("Preset not saved: " + quoted(info.name) +
+                             inBrackets(orbel::describe(written, "the presets folder")));
         return presetNotWritten;
     }
     setPresetInfo(info, true);
@@ -206,22 +223,32 @@ bool Platform::updatePresetMeta(const juce::String& name, const PresetMeta& meta
     return editPresetMeta(name, meta) == PresetFileProblem::none;
 }
 
-PresetFileProblem Platform::editPresetMeta(const juce::String& name, const PresetMeta& meta)
+PresetFileProblem Platform::editPresetMeta(const juce::String& name, const PresetMeta& meta,
+                                           orbel::DiskWrite* whyNotWritten)
 {
-    const auto problem = editUserPresetMeta(name, meta);
+    orbel::DiskWrite why;
+    const auto problem = editUserPresetMeta(name, meta, &why);
     if (problem != PresetFileProblem::none)
-        orbel::appendLogLine("Preset details not saved: " + quoted(name));
+        orbel::appendLogLine("Preset details not saved: " + quoted(name) +
+                             inBrackets(describe({problem, why})));
+    if (whyNotWritten != nullptr)
+        *whyNotWritten = why;
     changes.sendChangeMessage();
     return problem;
 }
 
-bool Platform::renameUserPreset(const juce::String& oldName, const juce::String& newName)
+bool Platform::renameUserPreset(const juce::String& oldName, const juce::String& newName,
+                                PresetFileOutcome* outcome)
 {
     drainDeferred();
-    const auto finalName = renameUserPresetFile(oldName, newName);
+    PresetFileOutcome why;
+    const auto finalName = renameUserPresetFile(oldName, newName, &why);
+    if (outcome != nullptr)
+        *outcome = why;
     if (finalName.isEmpty())
     {
-        orbel::appendLogLine("Preset not renamed: " + quoted(oldName) + " to " + quoted(newName));
+        orbel::appendLogLine("Preset not renamed: " + quoted(oldName) + " to " + quoted(newName) +
+                             inBrackets(describe(why)));
         return false;
     }
     {
@@ -237,12 +264,16 @@ bool Platform::renameUserPreset(const juce::String& oldName, const juce::String&
     return true;
 }
 
-bool Platform::deleteUserPreset(const juce::String& name)
+bool Platform::deleteUserPreset(const juce::String& name, PresetFileOutcome* outcome)
 {
     drainDeferred();
-    if (!deleteUserPresetFile(name))
+    PresetFileOutcome why;
+    const bool deleted = deleteUserPresetFile(name, &why);
+    if (outcome != nullptr)
+        *outcome = why;
+    if (!deleted)
     {
-        orbel::appendLogLine("Preset not deleted: " + quoted(name));
+        orbel::appendLogLine("Preset not deleted: " + quoted(name) + inBrackets(describe(why)));
         return false;
     }
     auto info = getPresetInfo();

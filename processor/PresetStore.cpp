@@ -1,15 +1,18 @@
 #include "processor/PresetStore.h"
 
 #include "processor/RefusedPresetLog.h"
+#include "services/FileWrites.h"
 #include "services/FolderFiles.h"
 #include "services/Trash.h"
+#include "services/UnnamedFolders.h"
 #include "services/Utf8Bytes.h"
 
 #include <algorithm>
-
-#if JUCE_LINUX
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+
+#if JUCE_LINUX
 #include <fcntl.h>
 #endif
 
@@ -24,18 +27,57 @@ const char* const presetFileSuffix = ".solk";
 
 // Moves source to a destination that must not exist: an existing file is never replaced, even when it
 // appeared after the caller looked.
-bool moveWithoutReplacing(const juce::File& source, const juce::File& destination)
+PresetFileOutcome moveWithoutReplacing(const juce::File& source, const juce::File& destination)
 {
+    const auto from = source.getFullPathName().toStdString();
+    const auto to = destination.getFullPathName().toStdString();
 #if JUCE_LINUX
-    if (::renameat2(AT_FDCWD, source.getFullPathName().toRawUTF8(), AT_FDCWD,
-                    destination.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno == EEXIST)
+        return {PresetFileProblem::nameTaken, {}};
     if (errno != EINVAL && errno != ENOSYS) // EINVAL: a file system without the flag
-        return false;
+        return {PresetFileProblem::notWritten, orbel::DiskWrite::failure(errno, destination)};
 #endif
     // The same file under another letter case, on a file system that ignores case.
-    const bool sameFile = destination == source;
-    return (sameFile || !destination.exists()) && source.moveFileTo(destination);
+    if (destination != source && destination.exists())
+        return {PresetFileProblem::nameTaken, {}};
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        return {PresetFileProblem::notWritten, orbel::DiskWrite::failure(errno, destination)};
+    return {};
+}
+
+// Why a user preset's file is not there: the disk's doing when its folder cannot be named or a file stands
+// in the place of a folder on its path; otherwise the file was renamed or removed.
+PresetFileOutcome whyMissing(const juce::File& file)
+{
+    if (!orbel::canBeNamed(file))
+        return {PresetFileProblem::notWritten, orbel::whyUnnamed(file)};
+    struct stat info;
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0 && errno == ENOTDIR)
+        return {PresetFileProblem::notWritten, orbel::DiskWrite::failure(ENOTDIR, file)};
+    return {PresetFileProblem::fileGone, {}};
+}
+
+// False, with why for a caller who asked.
+bool failed(PresetFileOutcome* outcome, const PresetFileOutcome& why)
+{
+    if (outcome != nullptr)
+        *outcome = why;
+    return false;
+}
+
+juce::String notRenamed(PresetFileOutcome* outcome, const PresetFileOutcome& why)
+{
+    failed(outcome, why);
+    return {};
+}
+
+int notWritten(orbel::DiskWrite* whyNotWritten, const orbel::DiskWrite& why)
+{
+    if (whyNotWritten != nullptr)
+        *whyNotWritten = why;
+    return presetNotWritten;
 }
 
 void renameKeyInLists(const juce::String& oldName, const juce::String& newName)
@@ -72,7 +114,7 @@ int compareUserPresetFiles(const juce::File& first, const juce::File& second)
 juce::Array<juce::File> listUserPresetFiles()
 {
     const auto folder = presetsFolder();
-    if (!folder.isDirectory())
+    if (!orbel::canBeNamed(folder) || !folder.isDirectory())
         return {};
     auto listing = orbel::filesInFolder(folder);
     logPresetNamesNotUtf8(folder, listing.namesNotUtf8);
@@ -97,58 +139,65 @@ juce::Array<juce::File> listUserPresetFiles()
     return files;
 }
 
-int writeUserPreset(const PresetData& preset, bool overwrite, juce::String& finalName)
+int writeUserPreset(const PresetData& preset, bool overwrite, juce::String& finalName,
+                    orbel::DiskWrite* whyNotWritten)
 {
     const auto name = legalPresetName(preset.name);
     const auto file = userPresetFile(name);
     if (name.isEmpty() || file == juce::File())
         return presetNameIllegal;
-    if (!presetsFolder().createDirectory())
-        return presetNotWritten;
+    if (const auto made = orbel::makeFolder(presetsFolder()); !made)
+        return notWritten(whyNotWritten, made);
     if (file.exists() && !overwrite)
         return presetNameTaken;
 
     auto named = preset;
     named.name = name;
-    if (!writePresetFile(file, named))
-        return presetNotWritten;
+    if (const auto written = writePresetFile(file, named); !written)
+        return notWritten(whyNotWritten, written);
     finalName = name;
     return presetSaved;
 }
 
-juce::String renameUserPresetFile(const juce::String& oldName, const juce::String& newName)
+juce::String renameUserPresetFile(const juce::String& oldName, const juce::String& newName,
+                                  PresetFileOutcome* outcome)
 {
     const auto legalName = legalPresetName(newName);
     const auto source = userPresetFile(oldName);
     const auto destination = userPresetFile(legalName);
-    if (legalName.isEmpty() || destination == juce::File() || !source.existsAsFile())
-        return {};
+    if (legalName.isEmpty() || destination == juce::File())
+        return notRenamed(outcome, {PresetFileProblem::nameIllegal, {}});
+    if (!source.existsAsFile())
+        return notRenamed(outcome, whyMissing(source));
     // File equality follows the platform: on Linux "bass" is another file than "Bass".
     if (destination.exists() && destination != source)
-        return {};
+        return notRenamed(outcome, {PresetFileProblem::nameTaken, {}});
 
     auto preset = readPresetFile(source);
     if (!preset.valid)
-        return {};
+        return notRenamed(outcome, {PresetFileProblem::fileUnreadable, {}});
     preset.name = legalName;
-    if (!writePresetFile(source, preset))
-        return {};
-    if (source.getFullPathName() != destination.getFullPathName() &&
-        !moveWithoutReplacing(source, destination))
-        return {};
+    if (const auto written = writePresetFile(source, preset); !written)
+        return notRenamed(outcome, {PresetFileProblem::notWritten, written});
+    if (source.getFullPathName() != destination.getFullPathName())
+        if (const auto moved = moveWithoutReplacing(source, destination);
+            moved.problem != PresetFileProblem::none)
+            return notRenamed(outcome, moved);
 
     if (legalName != oldName)
         renameKeyInLists(oldName, legalName);
     return legalName;
 }
 
-bool deleteUserPresetFile(const juce::String& name)
+bool deleteUserPresetFile(const juce::String& name, PresetFileOutcome* outcome)
 {
     const auto file = userPresetFile(name);
+    if (file == juce::File())
+        return failed(outcome, {PresetFileProblem::nameIllegal, {}});
     if (!file.existsAsFile())
-        return false;
-    if (!orbel::moveFileToTrash(file) && !file.deleteFile())
-        return false;
+        return failed(outcome, whyMissing(file));
+    if (const auto trashed = orbel::moveFileToTrash(file); !trashed)
+        return failed(outcome, {PresetFileProblem::notWritten, trashed});
     forgetKeyInLists(name);
     return true;
 }
@@ -165,7 +214,8 @@ UserPresetRead readUserPreset(const juce::String& name)
             file.exists() ? PresetFileProblem::fileUnreadable : PresetFileProblem::fileGone};
 }
 
-PresetFileProblem editUserPresetMeta(const juce::String& name, const PresetMeta& meta)
+PresetFileProblem editUserPresetMeta(const juce::String& name, const PresetMeta& meta,
+                                     orbel::DiskWrite* whyNotWritten)
 {
     auto read = readUserPreset(name);
     if (read.problem != PresetFileProblem::none)
@@ -173,8 +223,13 @@ PresetFileProblem editUserPresetMeta(const juce::String& name, const PresetMeta&
     auto& preset = read.preset;
     preset.meta = meta;
     preset.meta.tags = parseTags(meta.tags.joinIntoString(","));
-    return writePresetFile(userPresetFile(name), preset) ? PresetFileProblem::none
-                                                         : PresetFileProblem::folderNotWritable;
+    if (const auto written = writePresetFile(userPresetFile(name), preset); !written)
+    {
+        if (whyNotWritten != nullptr)
+            *whyNotWritten = written;
+        return PresetFileProblem::notWritten;
+    }
+    return PresetFileProblem::none;
 }
 
 bool updateUserPresetMeta(const juce::String& name, const PresetMeta& meta)

@@ -20,25 +20,38 @@ enum UserPresetSaveResult : int
 juce::Array<juce::File> listUserPresetFiles();
 int compareUserPresetFiles(const juce::File& first, const juce::File& second);
 
-// Saves under the legal form of preset.name, which finalName receives.
-int writeUserPreset(const PresetData& preset, bool overwrite, juce::String& finalName);
+// Saves under the legal form of preset.name, which finalName receives. For presetNotWritten, whyNotWritten
+// (when given) receives what the disk refused.
+int writeUserPreset(const PresetData& preset, bool overwrite, juce::String& finalName,
+                    orbel::DiskWrite* whyNotWritten = nullptr);
 
-// Returns the legal new name, or an empty string when nothing was renamed. A rename that changes only
-// letter case is allowed, but never over another preset whose name differs from the old one.
-juce::String renameUserPresetFile(const juce::String& oldName, const juce::String& newName);
-
-// Moves the preset's file to the trash (deletes it when that fails) and forgets its key in the lists.
-bool deleteUserPresetFile(const juce::String& name);
-
-// Why a user preset could not be read or rewritten: each is a different thing to tell the user.
+// Why a user preset could not be read, rewritten, renamed or deleted: each is a different thing to tell the
+// user.
 enum class PresetFileProblem
 {
     none,
-    nameIllegal,      // the name has no file in the presets folder
-    fileGone,         // nothing is at the preset's file: it was renamed or removed
-    fileUnreadable,   // something is there, but it does not read as a preset
-    folderNotWritable // read, but the rewritten file could not be written
+    nameIllegal,    // the name has no file in the presets folder
+    nameTaken,      // another preset or file has the new name
+    fileGone,       // nothing is at the preset's file: it was renamed or removed
+    fileUnreadable, // something is there, but it does not read as a preset
+    notWritten      // the disk refused the change (PresetFileOutcome::disk says why)
 };
+
+struct PresetFileOutcome
+{
+    PresetFileProblem problem = PresetFileProblem::none;
+    orbel::DiskWrite disk; // why, for notWritten
+};
+
+// Returns the legal new name, or an empty string when nothing was renamed; outcome (when given) receives
+// why. A rename that changes only letter case is allowed, but never over another preset whose name differs
+// from the old one.
+juce::String renameUserPresetFile(const juce::String& oldName, const juce::String& newName,
+                                  PresetFileOutcome* outcome = nullptr);
+
+// Moves the preset's file to the trash and forgets its key in the lists. A file the trash cannot take stays
+// where it is: the user asked for it to go to the trash, not to be lost.
+bool deleteUserPresetFile(const juce::String& name, PresetFileOutcome* outcome = nullptr);
 
 struct UserPresetRead
 {
@@ -48,8 +61,10 @@ struct UserPresetRead
 
 UserPresetRead readUserPreset(const juce::String& name);
 
-// Rewrites category, tags and description of a user preset, keeping its name and values.
-PresetFileProblem editUserPresetMeta(const juce::String& name, const PresetMeta& meta);
+// Rewrites category, tags and description of a user preset, keeping its name and values. For notWritten,
+// whyNotWritten (when given) receives what the disk refused.
+PresetFileProblem editUserPresetMeta(const juce::String& name, const PresetMeta& meta,
+                                     orbel::DiskWrite* whyNotWritten = nullptr);
 // True when editUserPresetMeta rewrote the file.
 bool updateUserPresetMeta(const juce::String& name, const PresetMeta& meta);
 

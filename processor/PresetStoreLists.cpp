@@ -32,9 +32,9 @@ void storeListIn(juce::PropertiesFile& settings, const juce::String& key, const 
     settings.setValue(key, storable.joinIntoString("\n"));
 }
 
-void changeList(const juce::String& key, const std::function<void(juce::StringArray&)>& change)
+orbel::DiskWrite changeList(const juce::String& key, const std::function<void(juce::StringArray&)>& change)
 {
-    orbel::settings::update(
+    return orbel::settings::update(
         [key, change](juce::PropertiesFile& settings)
         {
             auto list = listIn(settings, key);
@@ -44,16 +44,16 @@ void changeList(const juce::String& key, const std::function<void(juce::StringAr
 }
 
 // Adds or removes one entry in the same locked read-change-write, so entries that other writers changed stay.
-void setListEntry(const juce::String& key, const juce::String& entry, bool present)
+orbel::DiskWrite setListEntry(const juce::String& key, const juce::String& entry, bool present)
 {
-    changeList(key,
-               [entry, present](juce::StringArray& entries)
-               {
-                   if (!present)
-                       entries.removeString(entry);
-                   else if (!entries.contains(entry))
-                       entries.add(entry);
-               });
+    return changeList(key,
+                      [entry, present](juce::StringArray& entries)
+                      {
+                          if (!present)
+                              entries.removeString(entry);
+                          else if (!entries.contains(entry))
+                              entries.add(entry);
+                      });
 }
 } // namespace
 
@@ -103,11 +103,11 @@ void writeFavourites(const juce::StringArray& keys)
     writeSettingsList(favouritesKey, unique);
 }
 
-void setFavourite(const juce::String& key, bool favourite)
+orbel::DiskWrite setFavourite(const juce::String& key, bool favourite)
 {
     if (key.isEmpty())
-        return;
-    setListEntry(favouritesKey, key, favourite);
+        return {};
+    return setListEntry(favouritesKey, key, favourite);
 }
 
 juce::StringArray readRecentPresets()

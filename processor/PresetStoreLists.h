@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/DiskWrite.h"
+
 #include <juce_core/juce_core.h>
 
 namespace marqen
@@ -20,8 +22,9 @@ void replaceInSettingsList(const juce::String& key, const juce::String& oldKey, 
 
 juce::StringArray readFavourites();
 void writeFavourites(const juce::StringArray& keys);
-// Adds the key at the end or removes it, leaving every other entry as the latest file has it.
-void setFavourite(const juce::String& key, bool favourite);
+// Adds the key at the end or removes it, leaving every other entry as the latest file has it. Says why when
+// the settings file could not be written (the change is shown meanwhile and waits for the next write).
+orbel::DiskWrite setFavourite(const juce::String& key, bool favourite);
 
 // Most recent first, at most ten.
 juce::StringArray readRecentPresets();

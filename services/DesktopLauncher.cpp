@@ -1,12 +1,14 @@
 #include "services/DesktopLauncher.h"
 
 #include "services/ChildReaper.h"
+#include "services/Log.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 extern char** environ;
@@ -27,8 +29,9 @@ bool hasFileType(const juce::File& file, mode_t type)
 }
 
 // The child gets default signal handling, no blocked signals, a session of its own (it outlives a host
-// stopped from its terminal), no standard input and none of the host's other open files.
-pid_t spawnOpener(const std::string& argument)
+// stopped from its terminal), no standard input and none of the host's other open files. -1 with error set
+// when it could not be started.
+pid_t spawnOpener(const std::string& argument, int& error)
 {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -49,22 +52,35 @@ pid_t spawnOpener(const std::string& argument)
 
     char* argv[] = {const_cast<char*>(opener), const_cast<char*>(argument.c_str()), nullptr};
     pid_t child = -1;
-    const int error = posix_spawnp(&child, opener, &actions, &attributes, argv, environ);
+    error = posix_spawnp(&child, opener, &actions, &attributes, argv, environ);
 
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return error == 0 ? child : -1;
 }
 
+// A target that was refused starts nothing and is not logged: its caller knows why. An opener that could
+// not be started or that reported a failure is logged, as the user then has to open the target by hand.
 bool launch(bool allowed, const juce::String& target, LaunchDone onDone)
 {
-    const pid_t child = allowed ? spawnOpener(target.toStdString()) : -1;
+    int error = 0;
+    const pid_t child = allowed ? spawnOpener(target.toStdString(), error) : -1;
     if (child <= 0)
     {
+        if (allowed)
+            appendLogLine(juce::String(opener) + " could not be started for " + target + " (" +
+                          juce::String(std::strerror(error)) + ")");
         reportLater(onDone, false);
         return false;
     }
-    reapLater(child, std::move(onDone));
+    reapLater(child,
+              [target, onDone = std::move(onDone)](bool opened)
+              {
+                  if (!opened)
+                      appendLogLine(juce::String(opener) + " reported a failure for " + target);
+                  if (onDone)
+                      onDone(opened);
+              });
     return true;
 }
 } // namespace

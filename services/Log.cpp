@@ -1,11 +1,14 @@
 #include "services/Log.h"
 
+#include "services/FileWrites.h"
 #include "services/LogFileLock.h"
 #include "services/LogText.h"
 #include "services/RegularFile.h"
 #include "services/Settings.h"
+#include "services/UnnamedFolders.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,6 +57,23 @@ void appendBytes(const juce::File& file, const char* bytes, size_t size)
 
     ::close(fd);
 }
+
+// Without a log folder the lines go to the host's standard error, after one notice of why.
+void writeToStandardError(const juce::String& line, const DiskWrite& unnamed)
+{
+    static std::once_flag noticeGiven;
+    std::call_once(noticeGiven,
+                   [&]
+                   {
+                       const auto notice =
+                           "SOLK: " + describe(unnamed, "the folder of settings, presets and log") +
+                           ": settings are kept in memory and nothing is written to disk; log "
+                           "lines follow here\n";
+                       std::fputs(notice.toRawUTF8(), stderr);
+                   });
+    std::fputs(("SOLK: " + line).toRawUTF8(), stderr);
+    std::fflush(stderr);
+}
 } // namespace
 
 juce::File logsFolder()
@@ -80,7 +100,9 @@ void appendLogLine(const juce::String& message)
     const auto size = line.getNumBytesAsUTF8();
 
     const auto folder = logsFolder();
-    if (!folder.createDirectory())
+    if (!canBeNamed(folder))
+        return writeToStandardError(line, whyUnnamed(folder));
+    if (!makeFolder(folder))
         return;
 
     // The file lock's bounded wait is the only one: it also orders this module's own threads, since each

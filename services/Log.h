@@ -24,8 +24,9 @@ juce::String rotatedLogFileName(int generation);
 // solk.2.log, the oldest dropped). Safe from any thread and from several modules and processes at once: the
 // size check, rotation and write happen under an exclusive lock on a lock file in the logs folder, and each
 // line is one write in append mode. The caller waits at most once, for that lock and a bounded time; when
-// another holder keeps it, the line is appended without rotating. Failures are silent. Not for the audio
-// thread.
+// another holder keeps it, the line is appended without rotating. Failures are silent. A logs folder that
+// cannot be named (the home folder's name is not UTF-8) is never made: the lines go to standard error
+// instead, after one notice of why. Not for the audio thread.
 void appendLogLine(const juce::String& message);
 
 // Serialises this module's appends once each writer has its file lock (or has given up waiting for it);

@@ -81,9 +81,9 @@ juce::PropertiesFile* get()
     return file;
 }
 
-void update(std::function<void(juce::PropertiesFile&)> change)
+DiskWrite update(std::function<void(juce::PropertiesFile&)> change)
 {
-    static_cast<SharedSettingsFile*>(get())->update(std::move(change));
+    return static_cast<SharedSettingsFile*>(get())->update(std::move(change));
 }
 
 Releaser::~Releaser()

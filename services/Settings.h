@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/DiskWrite.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
@@ -26,13 +28,16 @@ juce::File defaultFolder();
 // for bytes that are not UTF-8 is left out and logged; such bytes in a value read as U+FFFD. A file that
 // cannot be read is moved aside before the first write replaces it. Keep no copy of the pointer beyond the
 // current operation.
+// When the settings folder cannot be named (the home folder's name is not UTF-8) the values live in memory
+// only: nothing is read from or written to disk.
 juce::PropertiesFile* get();
 
 // Runs a read-modify-write change (such as adding an entry to a list) on the latest file content with every
 // other writer locked out, and writes the result. While another writer keeps the lock the change runs on
 // this module's view and again on the file's content once the lock is free, so it must own what it uses
-// (capture by value).
-void update(std::function<void(juce::PropertiesFile&)> change);
+// (capture by value). Says why when the change could not be written: it is shown meanwhile, and written with
+// the next write that succeeds.
+DiskWrite update(std::function<void(juce::PropertiesFile&)> change);
 
 // Deletes the settings object (its pending changes are saved); the next get() opens the file again.
 // Runs at the framework's shutdown.

@@ -4,8 +4,10 @@
 #include "services/SettingsDamagedCopy.h"
 #include "services/SettingsFormat.h"
 #include "services/SettingsLock.h"
+#include "services/UnnamedFolders.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #if !JUCE_WINDOWS
 #include <sys/stat.h>
@@ -55,9 +57,12 @@ class SharedSettingsFile::RetryTimer : public juce::Timer
 // The framework's base gets no file, so that it neither reads nor writes one.
 SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions)
     : juce::PropertiesFile(juce::File(), withoutSavingByTheFramework(fileOptions)),
-      settingsPath(settingsFile), retryTimer(std::make_unique<RetryTimer>(*this))
+      settingsPath(settingsFile), unnamedFolder(whyUnnamed(settingsFile)),
+      retryTimer(std::make_unique<RetryTimer>(*this))
 {
     const juce::ScopedLock objectLock(getLock());
+    if (keptInMemoryOnly())
+        return;
     removeStaleTemporaryFiles(settingsPath);
     lastStamp = stampOnDisk();
     const auto onDisk = readSettingsFile(settingsPath);
@@ -87,6 +92,8 @@ juce::File SharedSettingsFile::lockFile() const
 void SharedSettingsFile::refresh()
 {
     const juce::ScopedLock objectLock(getLock());
+    if (keptInMemoryOnly())
+        return;
     const auto stamp = stampOnDisk();
     if (stamp == lastStamp)
         return;
@@ -100,8 +107,15 @@ void SharedSettingsFile::refresh()
     showUnwrittenChangesOn(confirmed);
 }
 
-void SharedSettingsFile::update(Change change)
+DiskWrite SharedSettingsFile::update(Change change)
 {
+    if (keptInMemoryOnly())
+    {
+        const juce::ScopedLock objectLock(getLock());
+        change(*this); // shown, never written: propertyChanged keeps it here
+        return unnamedFolder;
+    }
+
     bool waitForTheLock = false;
     {
         const juce::ScopedLock objectLock(getLock());
@@ -115,8 +129,7 @@ void SharedSettingsFile::update(Change change)
     if (writersLock.isLocked())
     {
         addPending({std::move(change), {}, number});
-        writeChanges(number);
-        return;
+        return writeChanges(number);
     }
 
     replaying = true;
@@ -125,7 +138,7 @@ void SharedSettingsFile::update(Change change)
     addPending({std::move(change), {}, number});
     shown = getAllProperties();
     sendChangeMessage();
-    leaveToTheRetryTimer(number);
+    return notLocked(writersLock, number);
 }
 
 void SharedSettingsFile::propertyChanged()
@@ -133,6 +146,12 @@ void SharedSettingsFile::propertyChanged()
     // Called by setValue and removeValue with the object's lock held.
     if (replaying)
         return;
+    if (keptInMemoryOnly())
+    {
+        shown = getAllProperties();
+        sendChangeMessage();
+        return;
+    }
     // Once one change waits for the lock, later ones only try it: they are written together.
     const bool lockWasBusy = !unwritten.empty();
     const int number = recordLocalChange();
@@ -221,21 +240,40 @@ void SharedSettingsFile::writeWhenLocked(int waitMs, int newest)
             writeChanges(newest);
         return;
     }
-    leaveToTheRetryTimer(newest);
+    notLocked(*writersLock, newest);
 }
 
-// The lock is busy: the timer writes the waiting changes once it is free. A change that would make a file the
-// reader refuses is not kept meanwhile.
+// No lock: while another writer keeps it, the timer writes the waiting changes once it is free; a lock file
+// that cannot be made or opened is a failed write, and the changes wait for the next one.
+DiskWrite SharedSettingsFile::notLocked(const FileLock& writersLock, int newest)
+{
+    if (writersLock.opening()) // opened: only busy
+    {
+        leaveToTheRetryTimer(newest);
+        return {};
+    }
+    dropRefusedChange(newest);
+    noteWriteFailure(writersLock.opening());
+    failureLogged = true;
+    return writersLock.opening();
+}
+
 void SharedSettingsFile::leaveToTheRetryTimer(int newest)
 {
-    if (const auto why = settingsFileBytes(getAllProperties()).refusal; why.isNotEmpty())
-        refuse(newest, why);
+    dropRefusedChange(newest);
     scheduleRetry();
 }
 
-// Caller holds the object's lock and the writers' lock. False when the write failed: the changes wait for the
-// next one.
-bool SharedSettingsFile::writeChanges(int newest)
+// A change that would make a file the reader refuses is not kept while it waits.
+void SharedSettingsFile::dropRefusedChange(int newest)
+{
+    if (const auto why = settingsFileBytes(getAllProperties()).refusal; why.isNotEmpty())
+        refuse(newest, why);
+}
+
+// Caller holds the object's lock and the writers' lock. When the write failed the changes wait for the next
+// one, and the result says why.
+DiskWrite SharedSettingsFile::writeChanges(int newest)
 {
     const auto onDisk = readSettingsFile(settingsPath);
     const bool readable = onDisk.state != SettingsOnDisk::State::unreadable;
@@ -249,7 +287,7 @@ bool SharedSettingsFile::writeChanges(int newest)
     {
         unwritten.clear();
         lastStamp = stampOnDisk();
-        return true;
+        return DiskWrite();
     };
     if (readable && sameSettings(getAllProperties(), onDisk.values))
         return settled();
@@ -260,7 +298,8 @@ bool SharedSettingsFile::writeChanges(int newest)
     const bool keepAside = !readable && onDisk.worthKeeping;
     const bool movedAside =
         !keepAside || moveDamagedSettingsAside(settingsPath, onDisk.refusal, !failureLogged);
-    const bool written = movedAside && replaceSettingsFile(settingsPath, bytes);
+    const auto written = movedAside ? replaceSettingsFile(settingsPath, bytes)
+                                    : DiskWrite::failure(EIO, settingsPath); // the mover logged why
     if (written)
     {
         confirmed = getAllProperties();
@@ -270,7 +309,7 @@ bool SharedSettingsFile::writeChanges(int newest)
     else
     {
         if (movedAside)
-            noteWriteFailure();
+            noteWriteFailure(written);
         failureLogged = true;
         collapseBacklog();
     }
@@ -308,11 +347,11 @@ void SharedSettingsFile::refuse(int newest, const juce::String& why)
     appendLogLine("Settings change not saved: " + why + " (" + settingsPath.getFullPathName() + ")");
 }
 
-void SharedSettingsFile::noteWriteFailure()
+void SharedSettingsFile::noteWriteFailure(const DiskWrite& why)
 {
     if (!failureLogged)
-        appendLogLine("Settings file not written: " + settingsPath.getFullPathName() +
-                      " (it or its folder cannot be written); changes wait for the next write");
+        appendLogLine("Settings file not written: " + settingsPath.getFullPathName() + " (" +
+                      describe(why, "its folder") + "); changes wait for the next write");
 }
 
 void SharedSettingsFile::retryUnwrittenChanges()
@@ -322,8 +361,15 @@ void SharedSettingsFile::retryUnwrittenChanges()
     {
         const FileLock writersLock(lockFile(), 0);
         if (!writersLock.isLocked())
-            return;
-        writeChanges(0); // a failed write waits for the next change, as it always has
+        {
+            if (writersLock.opening())
+                return; // another writer still keeps it
+            notLocked(writersLock, 0);
+        }
+        else
+        {
+            writeChanges(0); // a failed write waits for the next change, as it always has
+        }
     }
     retryTimer->stopTimer();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/DiskWrite.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
@@ -8,6 +10,7 @@
 
 namespace orbel::settings
 {
+class FileLock;
 
 // A settings file that several writers share: the VST3 and the CLAP module, in one host or in two. Every
 // change is replayed on the file's latest content under a lock that all writers take, so no writer puts back
@@ -18,7 +21,9 @@ namespace orbel::settings
 //
 // What it writes reads back to the same values: a change that would make a file the reader refuses (more
 // values or bytes than it takes) is not kept, and the log says why. Changes that cannot be written (the
-// folder or the disk refuses) wait as one change per key, and the first such failure is logged.
+// folder or the disk refuses) wait as one change per key, and the first such failure is logged with its
+// cause. A file whose folder cannot be named (UnnamedFolders.h) is neither read nor written: its values live
+// in this object only.
 //
 // The file is read and written by this class alone (the framework's own reading of a properties file
 // recurses once per nested element): getFile() of the framework's base class is empty, path() is the file.
@@ -38,8 +43,10 @@ class SharedSettingsFile : public juce::PropertiesFile
     // Takes in what other writers have saved since this object last read or wrote the file.
     void refresh();
 
-    // Runs change on the file's latest content while holding the writers' lock, then writes the result.
-    void update(Change change);
+    // Runs change on the file's latest content while holding the writers' lock, then writes the result. Says
+    // why when the change could not be written (it is shown and waits for the next write); a change left to
+    // the retry timer while another writer keeps the lock is no failure.
+    DiskWrite update(Change change);
 
     // How long a change waits for the writers' lock before it is left to the retry timer.
     static constexpr int lockWaitMs = 2000;
@@ -77,14 +84,20 @@ class SharedSettingsFile : public juce::PropertiesFile
     void showUnwrittenChangesOn(const juce::StringPairArray& base);
     void writeWhenLocked(int waitMs, int newest);
     void leaveToTheRetryTimer(int newest);
-    bool writeChanges(int newest);
+    void dropRefusedChange(int newest);
+    DiskWrite notLocked(const FileLock& writersLock, int newest);
+    DiskWrite writeChanges(int newest);
     juce::MemoryBlock fileOrRefusal(int newest);
     void refuse(int newest, const juce::String& why);
-    void noteWriteFailure();
+    void noteWriteFailure(const DiskWrite& why);
     void retryUnwrittenChanges();
     void scheduleRetry();
 
+    bool keptInMemoryOnly() const noexcept { return !unnamedFolder.done(); }
+
     juce::File settingsPath;
+    // Why the folder cannot be named, if so: nothing is read or written then.
+    const DiskWrite unnamedFolder;
     // The file's content as this object last read or wrote it.
     juce::StringPairArray confirmed{false};
     // What this object showed after its last change: a new change is told apart from it.

@@ -1,11 +1,14 @@
 #include "services/SettingsFormat.h"
 
+#include "services/FileWrites.h"
 #include "services/FolderFiles.h"
 #include "services/RegularFile.h"
 #include "services/SettingsEscapes.h"
 #include "services/Utf8Bytes.h"
 #include "services/XmlReader.h"
 #include "services/XmlSingleLine.h"
+
+#include <cerrno>
 
 namespace orbel::settings
 {
@@ -174,23 +177,18 @@ SettingsFileBytes settingsFileBytes(const juce::StringPairArray& values)
     return {out.getMemoryBlock(), {}};
 }
 
-bool replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& bytes)
+DiskWrite replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& bytes)
 {
-    if (file == juce::File() || file.isDirectory() || !file.getParentDirectory().createDirectory())
-        return false;
+    if (file == juce::File())
+        return DiskWrite::failure(ENOENT, file);
+    if (file.isDirectory())
+        return DiskWrite::failure(EISDIR, file);
+    if (const auto made = makeFolder(file.getParentDirectory()); !made)
+        return made;
 
-    // As the framework writes an XML file: a temporary file beside it, flushed to disk, renamed over it.
-    juce::TemporaryFile temporary(file);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk())
-            return false;
-        out.write(bytes.getData(), bytes.getSize());
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    // As the framework names a temporary file beside its target; removeStaleTemporaryFiles knows the name.
+    const juce::TemporaryFile temporary(file);
+    return writeThenRename(temporary.getFile(), file, bytes.getData(), bytes.getSize());
 }
 
 void removeStaleTemporaryFiles(const juce::File& file)

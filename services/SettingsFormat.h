@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/DiskWrite.h"
+
 #include <juce_core/juce_core.h>
 
 namespace orbel::settings
@@ -55,8 +57,9 @@ struct SettingsFileBytes
 // back unchanged; the others are written so that they do.
 SettingsFileBytes settingsFileBytes(const juce::StringPairArray& values);
 
-// Puts the bytes in place of the file in one rename; false when that failed (the file is as it was).
-bool replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& bytes);
+// Puts the bytes in place of the file in one rename; when that failed the file is as it was, and the result
+// says why.
+DiskWrite replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& bytes);
 
 // Deletes what a write cut short left beside the file: temporary files named as replaceSettingsFile names
 // them (settings_temp, hex digits, .xml) and last changed more than a minute ago, long after any write that

@@ -1,5 +1,6 @@
 #include "services/SettingsLock.h"
 
+#include "services/FileWrites.h"
 #include "services/RegularFile.h"
 
 #if !JUCE_WINDOWS
@@ -31,10 +32,15 @@ FileLock::~FileLock()
 
 FileLock::FileLock(const juce::File& lockFile, int timeoutMs)
 {
-    lockFile.getParentDirectory().createDirectory();
+    openProblem = makeFolder(lockFile.getParentDirectory());
+    if (!openProblem)
+        return;
     descriptor = openRegularFile(lockFile, O_RDWR | O_CREAT, 0600);
     if (descriptor < 0)
+    {
+        openProblem = DiskWrite::failure(errno, lockFile);
         return;
+    }
 
     const auto start = juce::Time::getMillisecondCounter();
     for (;;)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/DiskWrite.h"
+
 #include <juce_core/juce_core.h>
 
 namespace orbel::settings
@@ -21,6 +23,10 @@ class FileLock
     // the file then, and keeps its change for a later try rather than hang the user interface.
     bool isLocked() const noexcept { return locked; }
 
+    // What came of making and opening the lock file: when that failed no writer can take the lock, and it
+    // says why the settings cannot be written either.
+    const DiskWrite& opening() const noexcept { return openProblem; }
+
   private:
 #if JUCE_WINDOWS
     std::unique_ptr<juce::InterProcessLock> processLock;
@@ -28,6 +34,7 @@ class FileLock
     int descriptor = -1;
 #endif
     bool locked = false;
+    DiskWrite openProblem;
 };
 
 } // namespace orbel::settings

@@ -1,9 +1,12 @@
 #include "services/Trash.h"
 
 #include "services/FileNameBytes.h"
+#include "services/FileWrites.h"
+#include "services/Utf8Bytes.h"
+
+#include <cerrno>
 
 #if !JUCE_WINDOWS
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -20,9 +23,11 @@ juce::File userTrashFolder()
     return {};
 }
 
-bool moveFileToTrash(const juce::File& file)
+DiskWrite moveFileToTrash(const juce::File& file)
 {
-    return file.existsAsFile() && file.moveToTrash();
+    if (file.existsAsFile() && file.moveToTrash())
+        return {};
+    return {DiskWrite::Problem::other, EIO, file.getFullPathName()};
 }
 
 #else
@@ -67,11 +72,38 @@ juce::String candidateName(const juce::File& file, int attempt)
     return cutToUtf8Bytes(file.getFileNameWithoutExtension(), room) + tail;
 }
 
-bool writeAll(int descriptor, const juce::String& text)
+// 0 when the text was written, else the error that stopped it.
+int writeAll(int descriptor, const juce::String& text)
 {
     const auto* data = text.toRawUTF8();
     const auto size = (ssize_t)text.getNumBytesAsUTF8();
-    return ::write(descriptor, data, (size_t)size) == size;
+    const auto written = ::write(descriptor, data, (size_t)size);
+    return written == size ? 0 : written < 0 ? errno : ENOSPC;
+}
+
+// A file on another disk than the trash is copied there, and removed once its copy is whole.
+DiskWrite copyAcrossDisks(const juce::File& file, const juce::File& target)
+{
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        return DiskWrite::failure(EIO, file);
+    const auto temporary = target.getSiblingFile("." + target.getFileName() + ".part");
+    if (const auto copied = writeThenRename(temporary, target, bytes.getData(), bytes.getSize()); !copied)
+        return copied;
+    if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
+        return {};
+    const auto why = DiskWrite::failure(errno, file);
+    target.deleteFile();
+    return why;
+}
+
+DiskWrite moveInto(const juce::File& file, const juce::File& target)
+{
+    if (std::rename(file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+        return {};
+    if (errno == EXDEV)
+        return copyAcrossDisks(file, target);
+    return DiskWrite::failure(errno, file);
 }
 } // namespace
 
@@ -79,20 +111,24 @@ juce::File userTrashFolder()
 {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const juce::File base = dataHome != nullptr && juce::File::isAbsolutePath(dataHome)
-                                ? juce::File(dataHome)
+                                ? juce::File(stringOfBytes(dataHome))
                                 : juce::File("~/.local/share");
     return base.getChildFile("Trash");
 }
 
-bool moveFileToTrash(const juce::File& file)
+DiskWrite moveFileToTrash(const juce::File& file)
 {
     if (!file.existsAsFile())
-        return false;
+        return DiskWrite::failure(ENOENT, file);
+    // A file that cannot leave its folder (a read-only disk) is refused before the trash is touched.
+    if (::access(file.getParentDirectory().getFullPathName().toRawUTF8(), W_OK) != 0)
+        return DiskWrite::failure(errno, file);
     const auto trash = userTrashFolder();
     const auto files = trash.getChildFile("files");
     const auto info = trash.getChildFile("info");
-    if (!files.createDirectory() || !info.createDirectory())
-        return false;
+    for (const auto& folder : {files, info})
+        if (const auto made = makeFolder(folder); !made)
+            return made;
 
     for (int attempt = 1; attempt < 1000; ++attempt)
     {
@@ -106,19 +142,18 @@ bool moveFileToTrash(const juce::File& file)
         {
             if (errno == EEXIST)
                 continue;
-            return false;
+            return DiskWrite::failure(errno, infoFile);
         }
-        const bool described = writeAll(descriptor, trashInfo(file));
+        const int describeError = writeAll(descriptor, trashInfo(file));
         ::close(descriptor);
 
-        const bool moved = described && (std::rename(file.getFullPathName().toRawUTF8(),
-                                                     target.getFullPathName().toRawUTF8()) == 0 ||
-                                         (errno == EXDEV && file.moveFileTo(target)));
+        const auto moved =
+            describeError != 0 ? DiskWrite::failure(describeError, infoFile) : moveInto(file, target);
         if (!moved)
             infoFile.deleteFile();
         return moved;
     }
-    return false;
+    return DiskWrite::failure(EEXIST, files);
 }
 
 #endif

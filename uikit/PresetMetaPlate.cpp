@@ -427,7 +427,9 @@ void PresetMetaPlate::textEditorEscapeKeyPressed(juce::TextEditor& box)
 
 void PresetMetaPlate::textEditorFocusLost(juce::TextEditor& box)
 {
-    if (&box != &tagBox || closing)
+    // The box hears of a lost focus later: a focus given back meanwhile (the window took the keyboard back
+    // from the host's) keeps it open.
+    if (&box != &tagBox || closing || tagBox.hasKeyboardFocus(true))
         return;
     if (tagBox.getText().trim().isNotEmpty())
         addTypedTags();

@@ -1,28 +1,31 @@
 #include "uikit/TakesKeyboardWhenShown.h"
 
-#include "uikit/WindowKeyboard.h"
-
 namespace orbel
 {
 namespace
 {
+using windowkeyboard::Place;
+
 constexpr int tickMs = 100;
-// How long after the window comes on screen its host's window may become the active one (a window manager
-// activates a new window some time after it is mapped).
+// How long a watch lasts: a window manager activates a new window some time after it is mapped.
 constexpr int watchedTicks = 4000 / tickMs;
-// How long the window keeps the keyboard before it is left to the host: a window manager that activates the
-// host's window late moves the X focus to it once more.
+// How long the window keeps the keyboard before it is left to the host: a window manager or host that
+// answers late moves the X focus to the host's window once more.
 constexpr int heldTicks = 500 / tickMs;
 } // namespace
 
 TakesKeyboardWhenShown::TakesKeyboardWhenShown(juce::Component& component) : owner(component)
 {
+    owner.addMouseListener(this, true);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
     startTimer(tickMs);
 }
 
 TakesKeyboardWhenShown::~TakesKeyboardWhenShown()
 {
     stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    owner.removeMouseListener(this);
 }
 
 bool TakesKeyboardWhenShown::isOnScreen() const
@@ -31,34 +34,81 @@ bool TakesKeyboardWhenShown::isOnScreen() const
     return peer != nullptr && owner.isShowing() && windowkeyboard::isOnScreen(*peer);
 }
 
+void TakesKeyboardWhenShown::startWatch(Watch why)
+{
+    watch = why;
+    ticksLeft = watchedTicks;
+    ticksHeld = 0;
+}
+
 void TakesKeyboardWhenShown::timerCallback()
 {
-    const bool onScreen = isOnScreen();
-    if (onScreen && !wasOnScreen)
+    if (!isOnScreen())
     {
-        ticksLeft = watchedTicks;
-        ticksHeld = 0;
-    }
-    wasOnScreen = onScreen;
-    if (!onScreen || ticksLeft == 0)
+        wasOnScreen = false;
+        lastPlace = Place::offScreen;
+        watch = Watch::none;
         return;
-    --ticksLeft;
-
+    }
+    // Only a moved focus needs a closer look while nothing is watched.
+    const auto focus = windowkeyboard::focusedWindow();
+    if (wasOnScreen && focus == lastFocus && watch == Watch::none)
+        return;
     auto* peer = owner.getPeer();
-    switch (windowkeyboard::whereIsKeyboard(*peer))
+    const auto place = windowkeyboard::whereIsKeyboard(*peer);
+    if (!wasOnScreen)
+        startWatch(Watch::shown);
+    else if (place == Place::hostWindow && lastPlace == Place::elsewhere)
+        startWatch(Watch::activated);
+    wasOnScreen = true;
+    lastFocus = focus;
+    lastPlace = place;
+    if (watch == Watch::none)
+        return;
+    follow(*peer, place);
+    if (watch != Watch::none && --ticksLeft <= 0)
+        watch = Watch::none;
+}
+
+void TakesKeyboardWhenShown::follow(juce::ComponentPeer& peer, Place place)
+{
+    switch (place)
     {
-    case windowkeyboard::Place::thisWindow:
+    case Place::thisWindow:
         if (++ticksHeld >= heldTicks)
-            ticksLeft = 0;
+            watch = Watch::none;
         return;
-    case windowkeyboard::Place::hostWindow:
+    case Place::hostWindow:
         ticksHeld = 0;
-        windowkeyboard::takeKeyboard(*peer);
+        if (watch != Watch::clicked || windowkeyboard::hasPointer(peer))
+            windowkeyboard::takeKeyboard(peer);
         return;
-    case windowkeyboard::Place::elsewhere:
-    case windowkeyboard::Place::offScreen:
+    case Place::beside:
+        // Another plug-in or a control of the host's took it: it stays there.
+        watch = Watch::none;
+        return;
+    case Place::elsewhere:
+    case Place::offScreen:
         ticksHeld = 0;
         return;
     }
+}
+
+// The framework tells of a lost focus before the component that lost it hears of it (both through the
+// message loop, in that order): a field that closes when it loses the focus keeps it when the keyboard is
+// taken back here.
+void TakesKeyboardWhenShown::globalFocusChanged(juce::Component*)
+{
+    if (watch == Watch::none)
+        return;
+    if (auto* peer = owner.getPeer())
+        if (const auto place = windowkeyboard::whereIsKeyboard(*peer); place == Place::hostWindow)
+            follow(*peer, place);
+}
+
+void TakesKeyboardWhenShown::mouseDown(const juce::MouseEvent&)
+{
+    if (isOnScreen())
+        startWatch(Watch::clicked);
 }
 } // namespace orbel

@@ -1,26 +1,49 @@
 #pragma once
 
+#include "uikit/WindowKeyboard.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace orbel
 {
-// Hosts leave the X input focus on their own window when it becomes active, so a plug-in's window inside it
-// gets no keys until the user clicks into it. Each time the component's window comes on screen, this gives
-// it the keyboard for a moment: as soon as the host's window around it is the active one, the X focus goes
-// to the component's window, and once the window has kept it for a while the host's own controls may take
-// it as usual. A window that is not inside the active window is never given the keyboard.
-class TakesKeyboardWhenShown : private juce::Timer
+// Hosts and window managers leave the X input focus on the host's own window around a plug-in's window, so
+// the plug-in gets no keys until the user clicks into it, and some hosts move it there again just after such
+// a click. For a while after the component's window comes on screen, after the window around it becomes the
+// active one again, and after a click in the window, this gives the window the keyboard whenever the host's
+// own window around it (or the host's focus proxy in there) has it; once the window has kept it for a moment
+// the host's own controls may take it as usual. The keyboard is never taken from another application, from a
+// control of the host's or from another plug-in's window, and a click's watch takes it only while the pointer
+// stays over the window.
+class TakesKeyboardWhenShown : private juce::Timer,
+                               private juce::FocusChangeListener,
+                               private juce::MouseListener
 {
   public:
     explicit TakesKeyboardWhenShown(juce::Component& owner);
     ~TakesKeyboardWhenShown() override;
 
   private:
+    enum class Watch
+    {
+        none,
+        shown,
+        activated,
+        clicked,
+    };
+
     void timerCallback() override;
+    void globalFocusChanged(juce::Component* focused) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+
     bool isOnScreen() const;
+    void startWatch(Watch why);
+    void follow(juce::ComponentPeer& peer, windowkeyboard::Place place);
 
     juce::Component& owner;
     bool wasOnScreen = false;
+    juce::pointer_sized_uint lastFocus = 0;
+    windowkeyboard::Place lastPlace = windowkeyboard::Place::offScreen;
+    Watch watch = Watch::none;
     int ticksLeft = 0;
     int ticksHeld = 0;
 };

@@ -1,41 +1,91 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "uikit/WindowKeyboard.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace orbel::windowkeyboard
 {
 namespace
 {
-// The window's ancestor that is a child of the root window: the window manager's frame around the host's
-// window, or the host's window itself. Zero when the window is gone.
-::Window outermostWindowOf(::Display* display, ::Window window)
+// The window's ancestors, from its parent up to the child of the root window
+// (the window manager's frame around a host's window, or the host's window
+// itself); empty when the window is a child of the root or is gone.
+std::vector<::Window> ancestorsOf(::Display* display, ::Window window)
 {
     auto* x11 = juce::X11Symbols::getInstance();
+    std::vector<::Window> ancestors;
     for (int depth = 0; window != 0 && depth < 64; ++depth)
     {
         ::Window root = 0, parent = 0;
         ::Window* children = nullptr;
         unsigned int count = 0;
         if (x11->xQueryTree(display, window, &root, &parent, &children, &count) == 0)
-            return 0;
+            return {};
         if (children != nullptr)
             x11->xFree(children);
-        if (parent == root)
-            return window;
+        if (parent == root || parent == 0)
+            return ancestors;
+        ancestors.push_back(parent);
         window = parent;
     }
-    return 0;
+    return {};
+}
+
+bool contains(const std::vector<::Window>& windows, ::Window window)
+{
+    return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+bool attributesOf(::Display* display, ::Window window, XWindowAttributes& attributes)
+{
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes(display, window, &attributes) != 0;
 }
 
 bool isViewable(::Display* display, ::Window window)
 {
     XWindowAttributes attributes{};
-    return juce::X11Symbols::getInstance()->xGetWindowAttributes(display, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
+    return attributesOf(display, window, attributes) && attributes.map_state == IsViewable;
+}
+
+// A window that shows nothing and only receives the keys of the window around
+// it, as GTK makes one in each of its top-level windows.
+bool isFocusProxy(::Display* display, ::Window window)
+{
+    XWindowAttributes attributes{};
+    return attributesOf(display, window, attributes) &&
+           (attributes.c_class == InputOnly || (attributes.width <= 1 && attributes.height <= 1));
 }
 
 ::Window windowOf(juce::ComponentPeer& peer)
 {
     return (::Window)(juce::pointer_sized_uint)peer.getNativeHandle();
+}
+
+::Window inputFocus(::Display* display)
+{
+    ::Window focus = 0;
+    int revertTo = 0;
+    juce::X11Symbols::getInstance()->xGetInputFocus(display, &focus, &revertTo);
+    return focus == PointerRoot ? None : focus;
+}
+
+Place placeOf(::Display* display, ::Window window, ::Window focus)
+{
+    if (focus == None)
+        return Place::elsewhere;
+    const auto aroundFocus = ancestorsOf(display, focus);
+    if (focus == window || contains(aroundFocus, window))
+        return Place::thisWindow;
+    const auto aroundThis = ancestorsOf(display, window);
+    if (contains(aroundThis, focus))
+        return Place::hostWindow;
+    const bool sameTopLevel =
+        !aroundThis.empty() && !aroundFocus.empty() && aroundFocus.back() == aroundThis.back();
+    if (!sameTopLevel)
+        return Place::elsewhere;
+    return contains(aroundThis, aroundFocus.front()) && isFocusProxy(display, focus) ? Place::hostWindow
+                                                                                     : Place::beside;
 }
 } // namespace
 
@@ -46,29 +96,44 @@ bool isOnScreen(juce::ComponentPeer& peer)
     return display != nullptr && windowOf(peer) != 0 && isViewable(display, windowOf(peer));
 }
 
+juce::pointer_sized_uint focusedWindow()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    return display != nullptr ? (juce::pointer_sized_uint)inputFocus(display) : 0;
+}
+
 Place whereIsKeyboard(juce::ComponentPeer& peer)
 {
     if (!isOnScreen(peer))
         return Place::offScreen;
-    auto* system = juce::XWindowSystem::getInstance();
-    auto* display = system->getDisplay();
-    const auto window = windowOf(peer);
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    ::Window focus = 0;
-    int revertTo = 0;
-    juce::X11Symbols::getInstance()->xGetInputFocus(display, &focus, &revertTo);
-    if (focus == None || focus == PointerRoot)
-        return Place::elsewhere;
-    if (system->isParentWindowOf(window, focus))
-        return Place::thisWindow;
-    const auto outermost = outermostWindowOf(display, window);
-    return outermost != 0 && outermost != window && outermostWindowOf(display, focus) == outermost
-               ? Place::hostWindow
-               : Place::elsewhere;
+    return placeOf(display, windowOf(peer), inputFocus(display));
+}
+
+bool hasPointer(juce::ComponentPeer& peer)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int buttons = 0;
+    XWindowAttributes attributes{};
+    return display != nullptr && attributesOf(display, windowOf(peer), attributes) &&
+           juce::X11Symbols::getInstance()->xQueryPointer(display, windowOf(peer), &root, &child, &rootX,
+                                                          &rootY, &x, &y, &buttons) != 0 &&
+           x >= 0 && y >= 0 && x < attributes.width && y < attributes.height;
 }
 
 void takeKeyboard(juce::ComponentPeer& peer)
 {
     peer.grabFocus();
+    // The framework hands the focus back only on the FocusIn that follows, and some fields close when they
+    // hear that they lost it.
+    auto* last = peer.getLastFocusedSubcomponent();
+    if (juce::Component::getCurrentlyFocusedComponent() == nullptr && last != &peer.getComponent() &&
+        peer.isFocused())
+        last->grabKeyboardFocus();
 }
 } // namespace orbel::windowkeyboard

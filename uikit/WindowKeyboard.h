@@ -8,17 +8,27 @@ namespace orbel::windowkeyboard
 enum class Place
 {
     offScreen,  // the window is not viewable (its host's window is hidden or not mapped yet)
-    elsewhere,  // another application's window, or no window, has the keyboard
-    hostWindow, // the host's window around this one has it: the host's window is the active one
+    elsewhere,  // no window, or a window outside the top-level window around this one, has the keyboard
+    beside,     // a window beside this one in the same top-level window has it: a control of the host's, or
+                // another plug-in's window
+    hostWindow, // the host's own window around this one has it, or the host's focus proxy inside that window
+                // (a 1x1 or input-only window in which a GTK host takes its keys)
     thisWindow, // this window or a window inside it has it
 };
 
 // Whether the peer's window is viewable: mapped, inside windows that are all mapped.
 bool isOnScreen(juce::ComponentPeer& peer);
 
+// The window that has the X input focus, as a number that changes when the focus moves to another window.
+juce::pointer_sized_uint focusedWindow();
+
 Place whereIsKeyboard(juce::ComponentPeer& peer);
 
-// Gives the peer's window the X input focus; the framework's answer to the FocusIn hands the focus to the
+// Whether the mouse pointer is over the peer's window.
+bool hasPointer(juce::ComponentPeer& peer);
+
+// Gives the peer's window the X input focus. A component of the window that has just lost the keyboard
+// focus with it gets it back at once; otherwise the framework's answer to the FocusIn hands the focus to the
 // component it last had, or to its first focusable one.
 void takeKeyboard(juce::ComponentPeer& peer);
 } // namespace orbel::windowkeyboard

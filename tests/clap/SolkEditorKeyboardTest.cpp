@@ -18,6 +18,8 @@ class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        if (editorflows::needsMount(GetParam()) && !disksituations::canMount())
+            GTEST_SKIP() << disksituations::whyNoMount();
         ASSERT_NE(mainWindow.display, nullptr);
         ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, [](int ms) { ::usleep(ms * 1000); }));
         parent = std::make_unique<HostWindow>(0, mainWindow.window);

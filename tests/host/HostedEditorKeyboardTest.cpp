@@ -17,6 +17,8 @@ class HostedEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        if (editorflows::needsMount(GetParam()) && !disksituations::canMount())
+            GTEST_SKIP() << disksituations::whyNoMount();
         ASSERT_TRUE(editorflows::startFrom(GetParam()));
         plugin = HostedPlugin::load();
         ASSERT_NE(plugin, nullptr);

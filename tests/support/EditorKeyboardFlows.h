@@ -7,6 +7,7 @@
 // each host gives the editor's place on the screen and a way to run its message loop. Plain C++: the CLAP
 // tests have no framework.
 
+#include "DiskSituations.h"
 #include "QuietEditorSettings.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -52,6 +55,8 @@ constexpr Point knobMenuDefaultRow{40, 41};
 // question's "Delete" key, from its window's top left corner.
 constexpr const char* productAlert = "S.{1,2}LK";
 constexpr Point deleteButton{120, 110};
+// The rename question's name field, from its window's top left corner.
+constexpr Point renameField{140, 81};
 } // namespace at
 
 struct Step
@@ -69,6 +74,8 @@ struct Step
         windowClick,     // a click at a place in the visible window of that name (a menu, an alert)
         windowShown,     // waits until a window of that name is on screen
         windowGone,      // waits until no window of that name is on screen
+        refuseWrites,    // the disk refuses writes to the settings folder until the flow ends
+        withoutOpener,   // no xdg-open on PATH until the flow ends
     };
     Kind kind;
     Point where{};
@@ -124,6 +131,18 @@ inline Step reopen()
 {
     return {Step::Kind::reopen};
 }
+// From here to the end of the flow the disk refuses writes: "read-only" binds the settings folder (with the
+// presets and the log) read-only over itself, "read-only presets" the presets folder alone, so that the log
+// still takes what happened, and "file" puts a file in the settings folder's place. The flow ends with every
+// file but the log's as it was at this step.
+inline Step refuseWrites(const char* how)
+{
+    return {Step::Kind::refuseWrites, {}, how};
+}
+inline Step withoutOpener()
+{
+    return {Step::Kind::withoutOpener};
+}
 
 // A preset the flow saves, with attributes its file must hold (numbers compared as numbers).
 struct SavedPreset
@@ -138,8 +157,19 @@ struct Flow
     bool firstStart; // no settings file yet: the quick start opens with the editor
     std::vector<Step> steps;
     std::vector<SavedPreset> saved;
-    std::vector<std::string> deleted{}; // presets the flow saved and then deleted: no file of theirs is left
+    std::vector<std::string> deleted{}; // presets of which no file is left: deleted, or never written
+    // Texts the log holds once the flow is done; "{settings}" stands for the settings folder's path.
+    std::vector<std::string> logged{};
 };
+
+// A flow that mounts a read-only disk needs root; it is skipped otherwise.
+inline bool needsMount(const Flow& flow)
+{
+    for (const auto& step : flow.steps)
+        if (step.kind == Step::Kind::refuseWrites && step.text.rfind("read-only", 0) == 0)
+            return true;
+    return false;
+}
 
 inline void PrintTo(const Flow& flow, std::ostream* out)
 {
@@ -185,6 +215,31 @@ inline std::vector<Step> deleteQuestionFor(const char* name)
             rightClick(at::browserFirstRow),
             keys("Down Down Down Down Down Return"),
             windowShown("Delete preset")};
+}
+
+// The question whether to rename a user preset, asked from the browser's row menu, and a click into its
+// name field.
+inline std::vector<Step> renameFieldFor(const char* name)
+{
+    return {click(at::presetName),
+            click(at::browserSearch),
+            type(name),
+            rightClick(at::browserFirstRow),
+            keys("Down Down Down Down Return"),
+            windowShown("Rename preset"),
+            windowClick("Rename preset", at::renameField)};
+}
+
+// The alert that tells why nothing was done, closed with Return.
+inline std::vector<Step> alertClosedWithReturn()
+{
+    return {windowShown(at::productAlert), keys("Return"), windowGone(at::productAlert)};
+}
+
+// A row of the main menu chosen with the keyboard: from its top ("Down") or from its bottom ("Up").
+inline std::vector<Step> mainMenuRow(const char* keyNames)
+{
+    return {click(at::menuKey), windowShown("menu"), keys(keyNames)};
 }
 
 // Escape closes the browser, so the punch knob under it takes a typed value that is then saved.
@@ -310,6 +365,56 @@ inline const std::vector<Flow>& flows()
                            menuClick(at::knobMenuDefaultRow), keys("ctrl+z")} +
              saveAs("Default Undone"),
          {{"Default Undone", {{"mix", "30"}}}}},
+        {"SAVE AS on a read-only disk: an alert that Return closes, the plate keeps the name, the log says "
+         "why",
+         false,
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only presets")} + saveAs("Not Written") +
+             alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
+         {{"Kept"}},
+         {"Not Written"},
+         {"Preset not saved: \"Not Written\" (the presets folder is on a read-only disk)"}},
+        {"a rename on a read-only disk ends in an alert, and the log says why",
+         false,
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only presets")} + renameFieldFor("Kept") +
+             renamed("Renamed") + alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
+         {{"Kept"}},
+         {"Renamed"},
+         {"Preset not renamed: \"Kept\" to \"Renamed\" (the presets folder is on a read-only disk)"}},
+        {"a delete on a read-only disk ends in an alert, and the log says why",
+         false,
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only presets")} + deleteQuestionFor("Kept") +
+             std::vector<Step>{windowClick("Delete preset", at::deleteButton)} + alertClosedWithReturn() +
+             std::vector<Step>{keys("Escape")},
+         {{"Kept"}},
+         {},
+         {"Preset not deleted: \"Kept\" (the presets folder is on a read-only disk)"}},
+        {"a favourite on a read-only disk ends in an alert",
+         false,
+         saveAs("Kept") +
+             std::vector<Step>{refuseWrites("read-only"), click(at::presetName), click(at::browserSearch),
+                               type("Kept"), rightClick(at::browserFirstRow), keys("Down Down Return")} +
+             alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
+         {{"Kept"}}},
+        {"a delete after the settings folder was replaced by a file ends in an alert",
+         false,
+         saveAs("Kept") +
+             std::vector<Step>{click(at::presetName), click(at::browserSearch), type("Kept"),
+                               refuseWrites("file"), rightClick(at::browserFirstRow),
+                               keys("Down Down Down Down Down Return"), windowShown("Delete preset"),
+                               windowClick("Delete preset", at::deleteButton)} +
+             alertClosedWithReturn() + std::vector<Step>{keys("Escape")},
+         {{"Kept"}}},
+        {"without xdg-open each opener's alert tells where to open it by hand; the keys work after",
+         false,
+         std::vector<Step>{withoutOpener()} + mainMenuRow("Down Down Down Down Return") +
+             alertClosedWithReturn() + mainMenuRow("Up Up Return") + alertClosedWithReturn() +
+             mainMenuRow("Up Up Up Up Return") + alertClosedWithReturn() + saveAs("After Openers"),
+         {{"After Openers"}},
+         {},
+         {"xdg-open could not be started for {settings}/Presets (No such file or directory)",
+          "xdg-open could not be started for {settings}/logs (No such file or directory)",
+          "xdg-open could not be started for https://www.orbeldsp.com/solk/manual (No such file or "
+          "directory)"}},
     };
     return table;
 }
@@ -368,6 +473,8 @@ inline std::string commandFor(const Step& step, const Driver& driver)
     case Step::Kind::reopen:
     case Step::Kind::windowShown:
     case Step::Kind::windowGone:
+    case Step::Kind::refuseWrites:
+    case Step::Kind::withoutOpener:
         break;
     }
     return "false";
@@ -489,8 +596,96 @@ inline bool waitForWindow(const std::string& name, bool shown, const Driver& dri
     return false;
 }
 
+// Where the plug-in keeps user presets and its settings file, under $HOME.
+inline std::filesystem::path settingsFolder()
+{
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".config" / "Orbel DSP" / "SOLK";
+}
+
+inline std::filesystem::path presetsFolder()
+{
+    return settingsFolder() / "Presets";
+}
+
+// While the object lives PATH holds only links to the programs the flows run, and no xdg-open.
+class PathWithoutOpener
+{
+  public:
+    PathWithoutOpener()
+        : previous(std::getenv("PATH") != nullptr ? std::getenv("PATH") : ""),
+          folder(std::filesystem::temp_directory_path() / ("solk-path-" + std::to_string(::getpid())))
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        for (const char* program : {"sh", "tail", "xdotool", "xwininfo", "xclip"})
+        {
+            std::stringstream directories(previous);
+            for (std::string directory; std::getline(directories, directory, ':');)
+                if (std::filesystem::exists(std::filesystem::path(directory) / program))
+                {
+                    std::filesystem::create_symlink(std::filesystem::path(directory) / program,
+                                                    folder / program, ignored);
+                    break;
+                }
+        }
+        setenv("PATH", folder.c_str(), 1);
+    }
+    ~PathWithoutOpener()
+    {
+        setenv("PATH", previous.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    PathWithoutOpener(const PathWithoutOpener&) = delete;
+    PathWithoutOpener& operator=(const PathWithoutOpener&) = delete;
+
+  private:
+    std::string previous;
+    std::filesystem::path folder;
+};
+
+// What a flow changes around the plug-in until it ends: the disk that refuses, the PATH without an opener,
+// and the files as they were when the disk began to refuse. Everything is put back when the flow ends, also
+// when it failed.
+struct FlowSurroundings
+{
+    std::unique_ptr<disksituations::Mount> readOnlyDisk;
+    std::unique_ptr<disksituations::FolderReplacedByFile> replacedFolder;
+    std::unique_ptr<PathWithoutOpener> noOpener;
+    std::optional<std::map<std::string, std::string>> filesThen;
+
+    // The settings folder's own folder, which holds the file put in its place.
+    static std::filesystem::path watched() { return settingsFolder().parent_path(); }
+    // Every file but the log's, which records what happened.
+    static std::map<std::string, std::string> files()
+    {
+        return disksituations::contents(watched(), {"logs"});
+    }
+};
+
+inline testing::AssertionResult refuseWrites(FlowSurroundings& around, const std::string& how)
+{
+    if (how.rfind("read-only", 0) == 0)
+    {
+        around.readOnlyDisk =
+            std::make_unique<disksituations::Mount>(how == "read-only" ? settingsFolder() : presetsFolder());
+        if (!around.readOnlyDisk->readOnly())
+            return testing::AssertionFailure() << "no read-only mount: " << around.readOnlyDisk->error();
+    }
+    else
+    {
+        around.replacedFolder = std::make_unique<disksituations::FolderReplacedByFile>(settingsFolder());
+        if (!around.replacedFolder->ok())
+            return testing::AssertionFailure() << "the settings folder was not replaced by a file";
+    }
+    around.filesThen = FlowSurroundings::files();
+    return testing::AssertionSuccess();
+}
+
 inline void run(const Flow& flow, Driver driver)
 {
+    FlowSurroundings around;
     for (const auto& step : flow.steps)
     {
         if (step.kind == Step::Kind::pastedElsewhere)
@@ -512,21 +707,24 @@ inline void run(const Flow& flow, Driver driver)
                 << "the window \"" << step.text << (shown ? "\" never came" : "\" never went");
             continue;
         }
+        if (step.kind == Step::Kind::refuseWrites)
+        {
+            ASSERT_TRUE(refuseWrites(around, step.text));
+            continue;
+        }
+        if (step.kind == Step::Kind::withoutOpener)
+        {
+            around.noOpener = std::make_unique<PathWithoutOpener>();
+            continue;
+        }
         ASSERT_EQ(std::system(commandFor(step, driver).c_str()), 0) << commandFor(step, driver);
         driver.runFor(400);
     }
-}
-
-// Where the plug-in keeps user presets and its settings file, under $HOME.
-inline std::filesystem::path settingsFolder()
-{
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".config" / "Orbel DSP" / "SOLK";
-}
-
-inline std::filesystem::path presetsFolder()
-{
-    return settingsFolder() / "Presets";
+    if (around.filesThen)
+    {
+        EXPECT_EQ(disksituations::differences(*around.filesThen, FlowSurroundings::files()), "")
+            << flow.what << ": files changed on disk";
+    }
 }
 
 // The settings file of a first start: none.
@@ -573,6 +771,18 @@ inline testing::AssertionResult startFrom(const Flow& flow)
 
 inline void expectSaved(const Flow& flow)
 {
+    if (!flow.logged.empty())
+    {
+        std::ifstream in(settingsFolder() / "logs" / "solk.log");
+        std::stringstream log;
+        log << in.rdbuf();
+        for (auto text : flow.logged)
+        {
+            if (const auto at = text.find("{settings}"); at != std::string::npos)
+                text.replace(at, 10, settingsFolder().string());
+            EXPECT_NE(log.str().find(text), std::string::npos) << flow.what << ": the log lacks " << text;
+        }
+    }
     for (const auto& name : flow.deleted)
         EXPECT_FALSE(std::filesystem::exists(presetsFolder() / (name + ".solk")))
             << flow.what << ": " << name;

@@ -116,6 +116,46 @@ inline void learnController(SolkProcessor& processor, const juce::String& parame
     learn.applyPending();
 }
 
+// The first visible component of that type inside root, at any depth.
+template <typename Wanted> Wanted* findIn(juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<Wanted*>(child); found != nullptr && found->isVisible())
+            return found;
+        if (auto* found = findIn<Wanted>(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+// SAVE AS with the name typed into the plate and Return; the plate, which stays open after a refused save.
+inline orbel::PresetMetaPlate* saveAsTyped(SolkEditor& editor, const juce::String& name)
+{
+    editor.showSaveAs();
+    auto* plate = findIn<orbel::PresetMetaPlate>(editor);
+    if (plate == nullptr)
+        return nullptr;
+    if (auto* box = dynamic_cast<juce::TextEditor*>(plate->findChildWithID("name")))
+        box->setText(name, false);
+    plate->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    pump();
+    return plate;
+}
+
+// Chooses an entry of the open preset browser's menu for a row (kind 0 factory, 1 user), as a click would.
+inline void chooseInRowMenu(SolkEditor& editor, std::uint8_t kind, const juce::String& name,
+                            const juce::String& entry)
+{
+    auto* browser = findIn<solk::ui::PresetBrowser>(editor);
+    ASSERT_NE(browser, nullptr) << "the preset browser is open";
+    orbel::PresetBrowserItem row;
+    row.kind = kind;
+    row.name = name;
+    choose(browser->rowMenu(row), entry);
+    pump();
+}
+
 // The modal alert windows open now, newest last.
 inline juce::Array<juce::AlertWindow*> openAlerts()
 {

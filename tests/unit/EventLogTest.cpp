@@ -90,18 +90,20 @@ TEST_F(EventLog, FailedSavesRenamesAndDeletesAreLogged)
         std::function<void()> operation;
         juce::String message;
     };
+    const auto inTheWay = "\"" + notAFolder.getFullPathName() + "\" is a file, not a folder";
     const Case cases[] = {
         {"file save", [&] { EXPECT_FALSE(platform.saveToFile(notAFolder.getChildFile("Mix"))); },
-         "Preset file not written: " + notAFolder.getChildFile("Mix.solk").getFullPathName()},
+         "Preset file not written: " + notAFolder.getChildFile("Mix.solk").getFullPathName() + " (" +
+             inTheWay + ")"},
         {"save without a usable name",
          [&] { EXPECT_EQ(platform.saveUserPreset("...", {}, false), marqen::presetNameIllegal); },
          R"(Preset not saved: "..." (no legal file name))"},
         {"rename", [&] { EXPECT_FALSE(platform.renameUserPreset("Missing", "Other")); },
-         R"(Preset not renamed: "Missing" to "Other")"},
+         R"(Preset not renamed: "Missing" to "Other" (its file was renamed or removed))"},
         {"delete", [&] { EXPECT_FALSE(platform.deleteUserPreset("Missing")); },
-         R"(Preset not deleted: "Missing")"},
+         R"(Preset not deleted: "Missing" (its file was renamed or removed))"},
         {"details", [&] { EXPECT_FALSE(platform.updatePresetMeta("Missing", {})); },
-         R"(Preset details not saved: "Missing")"},
+         R"(Preset details not saved: "Missing" (its file was renamed or removed))"},
     };
 
     for (const auto& c : cases)
@@ -112,7 +114,8 @@ TEST_F(EventLog, FailedSavesRenamesAndDeletesAreLogged)
     ASSERT_TRUE(marqen::presetsFolder().replaceWithText("x"));
     EXPECT_EQ(
         loggedBy([&] { EXPECT_EQ(platform.saveUserPreset("Bus", {}, false), marqen::presetNotWritten); }),
-        juce::StringArray(R"(Preset not saved: "Bus" (not written))"));
+        juce::StringArray("Preset not saved: \"Bus\" (\"" + marqen::presetsFolder().getFullPathName() +
+                          "\" is a file, not a folder)"));
 }
 
 TEST_F(EventLog, SuccessfulOperationsLogNothing)

@@ -41,7 +41,12 @@ namespace
 {
 using Access = SolkEditorDialogTestAccess;
 
-const juce::String notWritable = "The preset could not be saved: the presets folder is not writable.";
+// A file where the presets folder should be.
+juce::String presetsFolderIsAFile()
+{
+    return "The preset could not be saved: \"" + marqen::presetsFolder().getFullPathName() +
+           "\" is a file, not a folder.";
+}
 
 struct PresetDialogs : EditorFixture
 {
@@ -196,7 +201,7 @@ TEST_F(PresetDialogs, FailedSavesTellWhy)
     marqen::presetsFolder().deleteRecursively();
     ASSERT_TRUE(marqen::presetsFolder().replaceWithText("a file where the folder should be"));
     Access::saveAsWith(*editor, "Glue", false);
-    EXPECT_EQ(newestAlertText(), product + notWritable);
+    EXPECT_EQ(newestAlertText(), product + presetsFolderIsAFile());
     closeAllAlerts();
     marqen::presetsFolder().deleteFile();
 }
@@ -219,7 +224,7 @@ TEST_F(PresetDialogs, ARefusedSaveKeepsThePlateWithWhatWasTyped)
         juce::String alert;
     } cases[] = {
         {"CON", false, "Please give the preset a name a file can have."},
-        {"Glue", true, notWritable},
+        {"Glue", true, presetsFolderIsAFile()},
     };
     for (const auto& c : cases)
     {
@@ -432,7 +437,7 @@ TEST_F(PresetDialogs, ADetailsEditThatCannotOpenSaysWhy)
         {"damaged", [&] { vox.replaceWithText("<SOLKPRESET"); }, "Vox", "its file cannot be read."},
         {"too large", [&] { vox.replaceWithText("<SOLKPRESET/>" + times(" ", 300 * 1024)); }, "Vox",
          "its file cannot be read."},
-        {"no file name", [] {}, "../Vox", "its name cannot be a file name."},
+        {"no file name", [] {}, "../Vox", "the name cannot be a file name."},
     };
     for (const auto& c : cases)
     {
@@ -594,7 +599,8 @@ TEST_F(PresetDialogs, PresetFilesFromAnywhere)
     EXPECT_EQ(processor.platform.getPresetInfo().source, 2);
 
     Access::writeChosen(*editor, outside.getChildFile("no such folder").getChildFile("x.solk"));
-    EXPECT_EQ(newestAlertText(), utf8("S\xc3\x98LK. The preset file could not be written."));
+    EXPECT_EQ(newestAlertText(),
+              utf8("S\xc3\x98LK. The preset file could not be written: its folder does not exist."));
 }
 
 TEST_F(PresetDialogs, TheFileDialogProposesALegalNameInThePresetsFolder)

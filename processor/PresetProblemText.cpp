@@ -1,0 +1,26 @@
+#include "processor/PresetProblemText.h"
+
+namespace marqen
+{
+
+juce::String describe(const PresetFileOutcome& outcome)
+{
+    switch (outcome.problem)
+    {
+    case PresetFileProblem::none:
+        break;
+    case PresetFileProblem::nameIllegal:
+        return "the name cannot be a file name";
+    case PresetFileProblem::nameTaken:
+        return "a preset or file of that name exists";
+    case PresetFileProblem::fileGone:
+        return "its file was renamed or removed";
+    case PresetFileProblem::fileUnreadable:
+        return "its file cannot be read";
+    case PresetFileProblem::notWritten:
+        return orbel::describe(outcome.disk, "the presets folder");
+    }
+    return {};
+}
+
+} // namespace marqen

@@ -1,0 +1,91 @@
+#include "services/DiskWrite.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace orbel
+{
+namespace
+{
+bool isFolder(const juce::File& path, bool& exists)
+{
+    struct stat info;
+    exists = ::lstat(path.getFullPathName().toRawUTF8(), &info) == 0;
+    if (exists && S_ISLNK(info.st_mode))
+        exists = ::stat(path.getFullPathName().toRawUTF8(), &info) == 0;
+    return exists && S_ISDIR(info.st_mode);
+}
+
+// The nearest of target and its parents that exists and is not a folder; target itself when none is found.
+juce::File fileInTheWay(const juce::File& target)
+{
+    for (auto path = target; path.getFullPathName().isNotEmpty();)
+    {
+        bool exists = false;
+        if (!isFolder(path, exists) && exists)
+            return path;
+        const auto parent = path.getParentDirectory();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return target;
+}
+} // namespace
+
+DiskWrite DiskWrite::failure(int error, const juce::File& target)
+{
+    switch (error)
+    {
+    case ENOSPC:
+    case EDQUOT:
+        return {Problem::noSpace, error, target.getFullPathName()};
+    case EROFS:
+        return {Problem::readOnly, error, target.getFullPathName()};
+    case EACCES:
+    case EPERM:
+        return {Problem::noPermission, error, target.getFullPathName()};
+    case ENOENT:
+        return {Problem::folderGone, error, target.getFullPathName()};
+    case ENOTDIR:
+    case EEXIST:
+    {
+        const auto inTheWay = fileInTheWay(target);
+        bool exists = false;
+        if (!isFolder(inTheWay, exists) && exists)
+            return {Problem::notAFolder, error, inTheWay.getFullPathName()};
+        break;
+    }
+    default:
+        break;
+    }
+    return {Problem::other, error, target.getFullPathName()};
+}
+
+juce::String describe(const DiskWrite& write, const juce::String& what)
+{
+    using Problem = DiskWrite::Problem;
+    switch (write.problem)
+    {
+    case Problem::none:
+        return {};
+    case Problem::noSpace:
+        return "no space is left on the disk";
+    case Problem::readOnly:
+        return what + " is on a read-only disk";
+    case Problem::notAFolder:
+        return "\"" + write.place + "\" is a file, not a folder";
+    case Problem::folderGone:
+        return what + " does not exist";
+    case Problem::noPermission:
+        return what + " is not writable";
+    case Problem::unnamed:
+        return what + " cannot be named, since the home folder's name (" + write.place + ") is not UTF-8";
+    case Problem::other:
+        break;
+    }
+    return what + " is not writable (" + juce::String(std::strerror(write.error)) + ")";
+}
+
+} // namespace orbel

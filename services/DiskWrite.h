@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace orbel
+{
+
+// What came of a change on disk (a file written, renamed or removed, a folder made) and, when it failed,
+// why, in the terms that tell the user what to do about it.
+struct DiskWrite
+{
+    enum class Problem
+    {
+        none,
+        noSpace,      // the disk (or the user's quota) is full
+        readOnly,     // the file system is mounted read-only
+        notAFolder,   // a file stands where a folder of the path should be; place names it
+        folderGone,   // the folder to write in does not exist
+        noPermission, // the user may not write there
+        unnamed,      // the folder's path cannot be named (place: the home folder's bytes, escaped)
+        other         // error holds the system's error number
+    };
+
+    Problem problem = Problem::none;
+    int error = 0;
+    juce::String place;
+
+    bool done() const noexcept { return problem == Problem::none; }
+    explicit operator bool() const noexcept { return done(); }
+
+    // The problem that the system's error number stands for, after a change at target failed. A file in
+    // the place of a folder on target's path (ENOTDIR, or EEXIST where a folder was to be made) becomes
+    // notAFolder with that file's path.
+    static DiskWrite failure(int error, const juce::File& target);
+};
+
+// Why, as the end of a sentence about what: "no space is left on the disk", "<what> is on a read-only
+// disk", "\"<file>\" is a file, not a folder", "<what> does not exist", "<what> is not writable", "<what>
+// cannot be named, since the home folder's name (...) is not UTF-8", "<what> is not writable (<the system's
+// words>)". Empty when nothing failed.
+juce::String describe(const DiskWrite& write, const juce::String& what);
+
+} // namespace orbel

@@ -157,6 +157,40 @@ void FilmKnob::mouseDoubleClick(const juce::MouseEvent& e)
         resetToDefault();
 }
 
+float FilmKnob::heldValue(float normalised) const
+{
+    auto* p = parameter ? parameter() : nullptr;
+    if (p == nullptr)
+        return normalised;
+    const auto& range = p->getNormalisableRange();
+    return range.convertTo0to1(
+        range.snapToLegalValue(range.convertFrom0to1(juce::jlimit(0.0f, 1.0f, normalised))));
+}
+
+// The next value the knob holds that way: one choice of a stepped parameter, one value step of a knob that
+// snaps to them, or the bare step of a knob that does neither.
+float FilmKnob::stepFrom(float current, float step) const
+{
+    auto* p = parameter ? parameter() : nullptr;
+    const float unit = p == nullptr ? 0.0f : juce::jmax(p->getNormalisableRange().interval, valueStep);
+    if (unit <= 0.0f)
+        return juce::jlimit(0.0f, 1.0f, current + step);
+    const auto& range = p->getNormalisableRange();
+    const float steps = std::round((range.convertFrom0to1(heldValue(current)) - range.start) / unit);
+    const float plain = range.start + (steps + (step > 0.0f ? 1.0f : -1.0f)) * unit;
+    return range.convertTo0to1(juce::jlimit(range.start, range.end, plain));
+}
+
+// A notch moves the value by the wheel's step; where the parameter's choices, the knob's value step, a
+// detent or an end would take that back, it moves to the next value the knob holds.
+float FilmKnob::wheelTarget(float current, float step) const
+{
+    const float stepped = snap(current + step);
+    if (!juce::approximatelyEqual(heldValue(stepped), heldValue(current)))
+        return stepped;
+    return stepFrom(current, step);
+}
+
 void FilmKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     if (wheel.deltaY == 0.0f)
@@ -165,7 +199,7 @@ void FilmKnob::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelD
     if (wheel.deltaY < 0.0f)
         step = -step;
     auto* p = parameter ? parameter() : nullptr;
-    const float value = snap((p != nullptr ? p->getValue() : 0.0f) + step);
+    const float value = wheelTarget(p != nullptr ? p->getValue() : 0.0f, step);
     beginGesture();
     setValue(value);
     endGesture();

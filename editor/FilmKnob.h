@@ -28,6 +28,8 @@ class FilmKnob : public PanelControl
 
     // Clamps, snaps the ends, the detents and (with a parameter) the value step.
     float snap(float value) const;
+    // Where one notch of the wheel takes the value: never where it is unless at the end that way.
+    float wheelTarget(float current, float step) const;
     int frameIndexFor(float normalised) const;
 
     float valueStep = 0.0f;
@@ -35,6 +37,9 @@ class FilmKnob : public PanelControl
 
   private:
     void resetToDefault();
+    // The value the parameter holds when set to that one.
+    float heldValue(float normalised) const;
+    float stepFrom(float current, float step) const;
     static float physicalY(const juce::MouseEvent& e);
     int frameWidth() const { return juce::roundToInt(placement.bounds.getWidth()); }
     int frameHeight() const { return juce::roundToInt(placement.bounds.getHeight()); }

@@ -89,6 +89,7 @@ SolkEditor::SolkEditor(SolkProcessor& p)
     view.addAndMakeVisible(topBar);
     view.addAndMakeVisible(panel);
     addAndMakeVisible(view);
+    addChildComponent(doubleClickShield);
 
     auto& platform = processor.platform;
     platform.changes.addChangeListener(this);
@@ -117,7 +118,7 @@ SolkEditor::~SolkEditor()
     processor.undoManager.removeChangeListener(this);
     processor.platform.midiLearn.removeChangeListener(this);
 
-    closeOverlay();
+    removeOverlay();
     fileChooser.reset();
     if (tooltipWindow != nullptr)
         tooltipWindow->setLookAndFeel(nullptr);
@@ -205,7 +206,7 @@ void SolkEditor::paint(juce::Graphics& g)
 
 // In a window of another aspect the scaled design does not reach the window's right or bottom side. The rest
 // of the window takes the design's own last whole column or row of pixels, drawn out over it, so that no band
-// of another colour shows.
+// of another colour shows; the corner grip is drawn again over its part of the bands.
 void SolkEditor::paintOverChildren(juce::Graphics& g)
 {
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -214,13 +215,12 @@ void SolkEditor::paintOverChildren(juce::Graphics& g)
     const auto beyondX = (float)right / pixelScale, beyondY = (float)bottom / pixelScale;
     const auto bounds = getLocalBounds().toFloat();
     const auto rightBand = bounds.withLeft(beyondX), bottomBand = bounds.withTop(beyondY);
-    if (right <= 0 || bottom <= 0 ||
-        (!g.clipRegionIntersects(rightBand.getSmallestIntegerContainer()) &&
-         !g.clipRegionIntersects(bottomBand.getSmallestIntegerContainer())))
+    juce::RectangleList<int> bands;
+    bands.add(rightBand.getSmallestIntegerContainer());
+    bands.add(bottomBand.getSmallestIntegerContainer());
+    const juce::Graphics::ScopedSaveState onlyTheBands(g);
+    if (right <= 0 || bottom <= 0 || !g.reduceClipRegion(bands))
         return;
-    if (resizableCorner != nullptr && resizableCorner->isVisible())
-        g.excludeClipRegion(resizableCorner->getBounds());
-
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
     const auto lastColumn = viewPixels({right - 1, 0, 1, bottom}, pixelScale);
     const auto lastRow = viewPixels({0, bottom - 1, right, 1}, pixelScale);
@@ -228,6 +228,12 @@ void SolkEditor::paintOverChildren(juce::Graphics& g)
     g.drawImage(lastRow, bottomBand.withRight(beyondX), juce::RectanglePlacement::stretchToFit);
     g.drawImage(lastColumn.getClippedImage({0, bottom - 1, 1, 1}), rightBand.withTop(beyondY),
                 juce::RectanglePlacement::stretchToFit);
+
+    if (resizableCorner != nullptr && resizableCorner->isVisible())
+    {
+        g.setOrigin(resizableCorner->getPosition());
+        resizableCorner->paintEntireComponent(g, false);
+    }
 }
 
 juce::Image SolkEditor::viewPixels(juce::Rectangle<int> area, float pixelScale)
@@ -268,6 +274,9 @@ void SolkEditor::applyUiScale(float scale, bool fitToScreen)
 // screen, a host that sizes its window without asking the editor). The design then takes the largest scale
 // at which it fits, and the editor's background fills the rest, so that every pixel of the window is the
 // editor's.
+// Only a size the editor has on screen is the user's or the host's choice. Hosts size a window they are
+// still filling (a provisional size, clamped to the editor's limits): the design follows it, but the UI
+// scale stays, and the editor takes its own size again once it is on screen.
 void SolkEditor::resized()
 {
     const int w = getWidth();
@@ -279,7 +288,8 @@ void SolkEditor::resized()
     view.setTransform(juce::AffineTransform::scale(s));
     // A size outside the editor's limits is a passing state of the window system (a host's window that holds
     // the editor at 1 x 1 until it sizes it), never a size the user chose.
-    if (inLayout || std::abs(s - uiScale) <= 0.0001f || !marqen::ui::isUiScaleChoice(s))
+    if (inLayout || std::abs(s - uiScale) <= 0.0001f || !marqen::ui::isUiScaleChoice(s) ||
+        !marqen::ui::isOnScreen(*this))
         return;
     uiScale = s;
     processor.platform.setUiScale(s);
@@ -293,12 +303,22 @@ void SolkEditor::parentHierarchyChanged()
         juce::MessageManager::callAsync(
             [safe = juce::Component::SafePointer<SolkEditor>(this)]
             {
-                if (auto* editor = safe.getComponent(); editor != nullptr && editor->isShowing())
-                    editor->applyUiScale(editor->uiScale, true);
+                if (auto* editor = safe.getComponent())
+                    editor->fitScaleOnceOnScreen();
             });
     }
     if (orbel::wrapperTypeName(processor) == "CLAP")
         pinHostWindowScale();
+}
+
+// The first time the editor is on screen, its scale is fitted again to the display it is actually on, and
+// it takes back its own size from whatever size its host gave it before.
+void SolkEditor::fitScaleOnceOnScreen()
+{
+    if (scaleFittedOnScreen || !scaleRecheckPosted || !marqen::ui::isOnScreen(*this))
+        return;
+    scaleFittedOnScreen = true;
+    applyUiScale(uiScale, true);
 }
 
 // Some CLAP hosts hand the editor a window whose scale the framework would guess from the display; the
@@ -344,6 +364,7 @@ bool SolkEditor::keyPressed(const juce::KeyPress& key)
 void SolkEditor::timerCallback()
 {
     ++tickCount;
+    fitScaleOnceOnScreen();
     showDueQuickStartOnScreen();
     if (processor.platform.midiLearn.learnTargetId().isNotEmpty())
         panel.repaint();

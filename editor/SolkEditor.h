@@ -5,6 +5,7 @@
 #include "editor/SolkPanel.h"
 #include "services/EditorLink.h"
 #include "uikit/AboutCard.h"
+#include "uikit/DoubleClickShield.h"
 #include "uikit/GlassOverlay.h"
 #include "uikit/KeepsFocus.h"
 #include "uikit/MenuLook.h"
@@ -98,10 +99,12 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     void showDueQuickStartOnScreen();
     void copySlotToOther();
     void pinHostWindowScale();
+    void fitScaleOnceOnScreen();
     // The pixels of the view in that area of the editor's physical pixels, as the editor paints them.
     juce::Image viewPixels(juce::Rectangle<int> area, float pixelScale);
     // Closes the overlay and takes the focus back, unless another overlay has replaced that one.
     void closeOverlayIfOpen(const orbel::GlassOverlay* shown);
+    void removeOverlay();
     // False when the save was refused and the values need correcting, or when the replace question was
     // asked: the plate stays open until REPLACE has saved.
     bool saveAsWith(const juce::String& name, const juce::String& category, const juce::StringArray& tags,
@@ -134,6 +137,8 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     orbel::TopBar topBar{"SOLK"};
     marqen::ui::SolkPanel panel;
     std::unique_ptr<orbel::GlassOverlay> overlay;
+    juce::Time overlayOpenedAt;
+    orbel::DoubleClickShield doubleClickShield;
     solk::ui::PresetBrowser* presetBrowser = nullptr;
     orbel::AboutCard* aboutCard = nullptr;
     marqen::ui::QuickStartPanel* quickStart = nullptr;
@@ -144,6 +149,7 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     float uiScale = 1.0f;
     bool inLayout = false;
     bool scaleRecheckPosted = false;
+    bool scaleFittedOnScreen = false;
     bool quickStartDue = false;
     int tickCount = 0;
     orbel::TakesKeyboardWhenShown keyboardWhenShown{*this};

@@ -43,6 +43,7 @@ void SolkEditor::openOverlay(std::unique_ptr<juce::Component> content, juce::Poi
     overlay =
         std::make_unique<orbel::GlassOverlay>(view, std::move(content), contentSize, std::move(closeRequest));
     *self = overlay.get();
+    overlayOpenedAt = juce::Time::getCurrentTime();
     view.addAndMakeVisible(*overlay);
     // What lies beyond the design in a window of another aspect is drawn from the design's edge.
     repaint();
@@ -56,7 +57,16 @@ void SolkEditor::openOverlay(std::unique_ptr<juce::Component> content, juce::Poi
     orbel::keptfocus::request(*overlay);
 }
 
+// An overlay that a click closes (a preset row, the close button) may have taken the first click of a double
+// click: its second click must not reach the control under it.
 void SolkEditor::closeOverlay()
+{
+    if (overlay != nullptr)
+        doubleClickShield.shieldLastPressOn(*overlay, overlayOpenedAt);
+    removeOverlay();
+}
+
+void SolkEditor::removeOverlay()
 {
     if (overlay != nullptr)
     {

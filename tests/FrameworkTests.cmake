@@ -79,6 +79,11 @@ set_tests_properties(host PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-
 add_test(NAME host_editor COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh $<TARGET_FILE:solk_host_tests>
                                   --gtest_filter=HostedEditor*)
 set_tests_properties(host_editor PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home")
+# The editor's sizes above 100 % need a screen they fit on.
+add_test(NAME host_editor_full_hd COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/clap/with-x-display.sh
+                                          $<TARGET_FILE:solk_host_tests> --gtest_filter=HostedEditorSizes*)
+set_tests_properties(host_editor_full_hd PROPERTIES
+                     ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home;SOLK_X_SCREEN=1920x1080")
 
 # FIFOs where the module opens files by name, in a process of its own (the font folders are read once per
 # process) and a home folder of its own. The settings that keep the update check off cannot be read there:

@@ -317,7 +317,8 @@ TEST_F(SolkClapEditor, TakesEverySizeItAnswersAtEveryHostScale)
     gui->destroy(solk.plugin);
 }
 
-// A state saved with a larger editor opens the next editor at that size; the host can still resize it.
+// A state saved with an editor the host enlarged on screen opens the next editor at that size; the host can
+// still resize it.
 TEST_F(SolkClapEditor, TakesEverySizeItAnswersAfterALoadedStateEnlargedTheEditor)
 {
     const Size enlarged{1101, 373};
@@ -325,8 +326,8 @@ TEST_F(SolkClapEditor, TakesEverySizeItAnswersAfterALoadedStateEnlargedTheEditor
     {
         SolkInstance saving;
         ASSERT_TRUE(saving.ok());
-        const auto* gui = extensionOf<clapabi::PluginGui>(saving.plugin, clapabi::extGui);
-        ASSERT_TRUE(gui->create(saving.plugin, clapabi::windowApiX11, false));
+        const auto* gui = openEditor(saving);
+        ASSERT_NE(gui, nullptr);
         const EditorGui editor{saving.plugin, *gui};
         ASSERT_TRUE(editor.set(enlarged));
         gui->destroy(saving.plugin);
@@ -405,13 +406,14 @@ TEST_F(SolkClapEditor, OpensAndClosesInEitherOrderWithoutXErrors)
 
 namespace
 {
+// No pixel is the host window's colour, and no row or column is black as a window not painted yet is.
 bool paintedThroughout(const Picture& picture, std::array<std::uint8_t, 3> hostColour)
 {
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
             if (picture.at(x, y) == hostColour)
                 return false;
-    return picture.width > 0;
+    return picture.width > 0 && unpaintedLines(picture, hostColour).empty();
 }
 
 int channelStep(std::array<std::uint8_t, 3> a, std::array<std::uint8_t, 3> b)
@@ -438,6 +440,16 @@ std::string bandsBeyondTheDesign(const Picture& picture, int designWidth, int de
                 first = "at " + std::to_string(x) + "," + std::to_string(y);
         }
     return count == 0 ? "" : std::to_string(count) + " pixels, the first " + first;
+}
+
+// Pixels in the editor window's own background colour, which the design covers at every size.
+int pixelsOfTheWindowBackground(const Picture& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            count += picture.at(x, y) == std::array<std::uint8_t, 3>{0x17, 0x20, 0x36} ? 1 : 0;
+    return count;
 }
 
 struct Area
@@ -498,7 +510,8 @@ struct EditorOnMagenta
 // embedder does, without asking the editor: a size of another aspect, wider or taller. Every row and column
 // of the window is then painted by the editor (the host's window is magenta underneath); the whole design
 // shows, its own bottom and right edges on screen at the largest scale that fits; and what lies beyond it
-// continues the design's edge beside it, with no band of another colour.
+// continues the design's edge beside it, with no band of another colour and no pixel of the window's
+// background, under the corner grip either.
 TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
 {
     const auto magenta = EditorOnMagenta::magenta;
@@ -510,7 +523,14 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
         ASSERT_FALSE(design.empty());
         keepForALook(design, "hosted_clap_editor_design");
     }
-    for (const Size forced : {Size{900, 400}, Size{1100, 300}})
+    // The last, a window of 200 % clamped to a screen 1918 pixels wide, where the screen holds it.
+    std::vector<Size> forcedSizes;
+    for (const Size forced :
+         {Size{900, 400}, Size{1100, 300}, Size{1300, 339}, Size{1000, 566}, Size{1918, 678}})
+        if (int(forced[0]) <= DisplayWidth(parent.display, DefaultScreen(parent.display)))
+            forcedSizes.push_back(forced);
+    EXPECT_EQ(pixelsOfTheWindowBackground(design), 0) << "the editor at 100 %";
+    for (const Size forced : forcedSizes)
     {
         EditorOnMagenta open;
         ASSERT_NE(open.gui, nullptr);
@@ -557,6 +577,7 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
             EXPECT_LT(distanceFromDesign(picture, design, scale, corner.area), 12.0)
                 << what << ": the screw in the design's " << corner.name << " corner";
         EXPECT_EQ(bandsBeyondTheDesign(picture, designWidth, designHeight, 4), "") << what;
+        EXPECT_EQ(pixelsOfTheWindowBackground(picture), 0) << what << ", the corner grip's cell included";
     }
 }
 
@@ -572,8 +593,8 @@ TEST_F(SolkClapEditor, AStoredScaleThatDoesNotFitTheScreenOpensAtTheLargestStepT
     {
         SolkInstance saving;
         ASSERT_TRUE(saving.ok());
-        const auto* gui = extensionOf<clapabi::PluginGui>(saving.plugin, clapabi::extGui);
-        ASSERT_TRUE(gui->create(saving.plugin, clapabi::windowApiX11, false));
+        const auto* gui = openEditor(saving);
+        ASSERT_NE(gui, nullptr);
         ASSERT_TRUE((EditorGui{saving.plugin, *gui}.set({2000, 678})));
         gui->destroy(saving.plugin);
         state = savedState(saving);

@@ -2,6 +2,7 @@
 
 #include "host/HostNativeWindow.h"
 #include "host/HostedPlugin.h"
+#include "support/EditorKeyboardFlows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,3 +51,12 @@ struct HostWindow : juce::Component
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
+
+// Runs the host's loop until the window manager has made the host's window active and the plug-in's view has
+// taken the keyboard in it, as a user finds it before pointing at it (at most ten seconds); whether it did.
+inline bool activeWithThePlugInsView(const HostWindow& window)
+{
+    return editorflows::plugInTakesTheKeyboard(
+        (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle(),
+        [](int ms) { HostedPlugin::pumpMessages(ms); });
+}

@@ -16,6 +16,18 @@ inline bool near(juce::Colour a, juce::Colour b, int tolerance)
            std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
 }
 
+// Whether two pictures have the same size and the same pixels.
+inline bool sameImages(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
 inline juce::Rectangle<int> scaled(juce::Rectangle<float> logical, float scale)
 {
     return (logical * scale).getSmallestIntegerContainer();

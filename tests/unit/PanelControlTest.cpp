@@ -168,6 +168,46 @@ TEST_F(Controls, WheelStepsOneGesturePerEvent)
     }
 }
 
+// Where the wheel's step would be taken back (a choice of a stepped parameter, a knob's value step, a detent,
+// an end), a notch moves to the next value the knob holds that way; at the end that way it stays.
+TEST_F(Controls, EveryNotchMovesAtLeastOneStep)
+{
+    const int fine = juce::ModifierKeys::shiftModifier;
+    const struct
+    {
+        const char* id;
+        float valueStep;
+        std::vector<float> detents;
+        float start, deltaY;
+        int mods;
+        float expected; // in the parameter's own units
+    } cases[] = {
+        {"ratio", 0.0f, {}, 1.0f, 1.0f, 0, 2.0f},    // 4:1 to 8:1
+        {"ratio", 0.0f, {}, 1.0f, -1.0f, 0, 0.0f},   // 4:1 to 2:1
+        {"ratio", 0.0f, {}, 3.0f, 1.0f, fine, 4.0f}, // 10:1 to SLAM
+        {"ratio", 0.0f, {}, 4.0f, 1.0f, 0, 4.0f},    // SLAM is the end
+        {"ratio", 0.0f, {}, 0.0f, -1.0f, 0, 0.0f},   // 2:1 is the end
+        {"stmode", 0.0f, {}, 0.0f, 1.0f, 0, 1.0f},   // Stereo to Mid
+        {"output", 0.1f, {0.5f}, 0.0f, 1.0f, fine, 0.1f},
+        {"output", 0.1f, {0.5f}, 0.0f, -1.0f, fine, -0.1f},
+        {"output", 0.1f, {0.5f}, -12.0f, 1.0f, fine, -11.9f},
+        {"mix", 1.0f, {}, 100.0f, -1.0f, fine, 99.0f},
+        {"mix", 1.0f, {}, 50.0f, 1.0f, 0, 54.0f},    // the wheel's own step
+        {"punch", 0.0f, {}, 0.0f, 1.0f, fine, 0.8f}, // no value step: the bare step
+        {"input", 0.1f, {}, 5.0f, 1.0f, fine, 5.1f}, // 5.08 rounds to the value step
+    };
+    for (const auto& c : cases)
+    {
+        auto& k = knob(c.id);
+        k.valueStep = c.valueStep;
+        k.detents = c.detents;
+        setPlain(processor, c.id, c.start);
+        wheel(k, c.deltaY, c.mods);
+        EXPECT_NEAR(plainOf(processor, c.id), c.expected, 1e-4f)
+            << c.id << " from " << c.start << " by " << c.deltaY << (c.mods != 0 ? " with Shift" : "");
+    }
+}
+
 TEST_F(Controls, AltClickAndDoubleClickResetToTheDefault)
 {
     auto& input = knob("input");

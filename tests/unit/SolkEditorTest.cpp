@@ -124,6 +124,20 @@ TEST_F(SolkEditorTest, OpensAtTheStoredScaleAndStoresOnlyHostResizes)
     EXPECT_EQ(editor.getHeight(), 508) << "508.5 rounds to even";
     EXPECT_FLOAT_EQ(processor.platform.uiScale.load(), 1.1f) << "its own resize stores nothing";
 
+    // A host's size before the editor is on screen is provisional: the design follows it, nothing is stored.
+    editor.applyUiScale(0.9f, false);
+    editor.setSize(800, 271);
+    EXPECT_EQ(Access::view(editor).getTransform().mat00, 0.8f);
+    EXPECT_FLOAT_EQ(Access::uiScale(editor), 0.9f);
+    EXPECT_FLOAT_EQ(processor.platform.uiScale.load(), 1.1f) << "a size given before it is on screen";
+
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    editor.addToDesktop(0);
+    editor.setVisible(true);
+    for (int look = 0; look < 100 && editor.getWidth() != 900; ++look)
+        pump();
+    EXPECT_EQ(editor.getWidth(), 900) << "on screen it takes back its own size";
     editor.setSize(1250, 424);
     EXPECT_FLOAT_EQ(Access::uiScale(editor), 1.25f);
     EXPECT_FLOAT_EQ(processor.platform.uiScale.load(), 1.25f);

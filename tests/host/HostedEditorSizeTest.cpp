@@ -1,0 +1,183 @@
+// The editor's size as the user left it, opening after opening in the framework's VST3 hosting on a private
+// X display with a window manager (with-x-display.sh), the pointer moved over it through the X server.
+#include "host/HostedComponentState.h"
+#include "host/HostedEditorWindow.h"
+#include "host/HostedPlugin.h"
+#include "support/QuietEditorSettings.h"
+#include "support/StateBlob.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+int run(const juce::String& command)
+{
+    return std::system(command.toRawUTF8());
+}
+
+// Runs the message loop until the condition holds, at most ten seconds; whether it held.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    for (int tries = 0; tries < 200 && !condition(); ++tries)
+        HostedPlugin::pumpMessages(50);
+    return condition();
+}
+
+// A host that fills its window before it shows it: the window is on the desktop but hidden while the view
+// goes in at a provisional size of the host's own, then takes the view's size and is shown.
+struct HostWindowFilledWhileHidden : juce::Component
+{
+    explicit HostWindowFilledWhileHidden(juce::AudioProcessorEditor* hosted) : editor(hosted)
+    {
+        setBounds(0, 0, 400, 135);
+        addToDesktop(0);
+        addAndMakeVisible(*editor);
+        editor->setSize(getWidth(), getHeight());
+        HostedPlugin::pumpMessages(50);
+        setSize(editor->getWidth(), editor->getHeight());
+        setVisible(true);
+        toFront(true);
+    }
+    ~HostWindowFilledWhileHidden() override { HostedPlugin::pumpMessages(300); }
+
+    void childBoundsChanged(juce::Component*) override { setSize(editor->getWidth(), editor->getHeight()); }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+// Every size the host's editor takes while it is watched.
+struct SizesTaken : juce::ComponentListener
+{
+    explicit SizesTaken(juce::Component& watched) : component(watched)
+    {
+        component.addComponentListener(this);
+    }
+    ~SizesTaken() override { component.removeComponentListener(this); }
+
+    void componentMovedOrResized(juce::Component& c, bool, bool wasResized) override
+    {
+        if (wasResized)
+            sizes.add(juce::String(c.getWidth()) + "x" + juce::String(c.getHeight()));
+    }
+
+    juce::Component& component;
+    juce::StringArray sizes;
+};
+
+// The pointer across the editor and back, in steps the X server reports as motion over its controls.
+void movePointerOver(juce::Rectangle<int> onScreen)
+{
+    for (int step = 0; step <= 10; ++step)
+    {
+        const auto x = onScreen.getX() + onScreen.getWidth() * (step < 6 ? step : 10 - step) / 6 + 20;
+        const auto y = onScreen.getY() + onScreen.getHeight() * (1 + step % 4) / 5;
+        ASSERT_EQ(run("xdotool mousemove " + juce::String(x) + " " + juce::String(y)), 0);
+        HostedPlugin::pumpMessages(40);
+    }
+}
+
+float storedUiSize(juce::AudioPluginInstance& plugin)
+{
+    const auto state = juce::parseXML(stateblob::xmlOf(HostedComponentState::read(plugin)));
+    return state != nullptr ? (float)state->getDoubleAttribute("uiSize", 0.0) : -1.0f;
+}
+
+struct ChosenSize
+{
+    const char* what;
+    int width, height; // 1000 x 339 when the user never chose one
+};
+
+void PrintTo(const ChosenSize& size, std::ostream* out)
+{
+    *out << size.what;
+}
+
+const ChosenSize kChosenSizes[] = {{"never chosen", 1000, 339}, {"75 %", 750, 254}, {"150 %", 1500, 508}};
+
+class HostedEditorSize : public testing::TestWithParam<ChosenSize>
+{
+  protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        ASSERT_NE(display, nullptr);
+        // A size above 100 % that does not fit the display's work area opens at a smaller step.
+        if (GetParam().width > display->userArea.getWidth() - 40 ||
+            GetParam().height > display->userArea.getHeight() - 120)
+            GTEST_SKIP() << "needs a larger screen (SOLK_X_SCREEN=1920x1080)";
+        ASSERT_TRUE(writeQuietEditorSettings());
+        plugin = HostedPlugin::load();
+        ASSERT_NE(plugin, nullptr);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+} // namespace
+
+// The user's size is chosen once, by a resize of the host's window on screen. Then the host opens the editor
+// thirty times, every other time filling its window while it is hidden, at a provisional size of its own: the
+// editor opens at the chosen size and keeps it while the pointer moves over it, and the stored UI size stays.
+TEST_P(HostedEditorSize, OpensAtTheChosenSizeAndKeepsItUnderThePointer)
+{
+    const auto chosen = GetParam();
+    // The framework's VST3 glue rounds a host's size through the aspect ratio: a pixel either way.
+    const auto hasChosenSize = [&](const juce::Component& c)
+    { return std::abs(c.getWidth() - chosen.width) <= 1 && std::abs(c.getHeight() - chosen.height) <= 1; };
+    if (chosen.width != 1000)
+    {
+        HostWindow window(plugin->createEditorIfNeeded());
+        ASSERT_TRUE(activeWithThePlugInsView(window))
+            << "the host's window never became active with the plug-in's view in it";
+        window.editor->setSize(chosen.width, chosen.height);
+        ASSERT_TRUE(waitUntil([&] { return hasChosenSize(*window.editor); })) << "the host's resize";
+    }
+    const float chosenScale = chosen.width / 1000.0f;
+    ASSERT_NEAR(storedUiSize(*plugin), chosen.width == 1000 ? 0.0f : chosenScale, 0.002f);
+
+    for (int opening = 0; opening < 30; ++opening)
+    {
+        const bool filledWhileHidden = opening % 2 == 1;
+        const auto what = juce::String("opening ") + juce::String(opening) +
+                          (filledWhileHidden ? " (filled while hidden)" : "") + ", size " + chosen.what;
+        ASSERT_EQ(run("xdotool mousemove 0 0"), 0);
+        auto* editor = plugin->createEditorIfNeeded();
+        ASSERT_NE(editor, nullptr) << what;
+        std::unique_ptr<juce::Component> window;
+        if (filledWhileHidden)
+            window = std::make_unique<HostWindowFilledWhileHidden>(editor);
+        else
+            window = std::make_unique<HostWindow>(editor);
+
+        EXPECT_TRUE(waitUntil([&] { return window->isShowing() && hasChosenSize(*editor); }))
+            << what << ": opened at " << editor->getWidth() << "x" << editor->getHeight();
+        HostedPlugin::pumpMessages(200);
+        const SizesTaken taken(*editor);
+        movePointerOver(editor->getScreenBounds());
+        HostedPlugin::pumpMessages(300);
+        EXPECT_EQ(taken.sizes.joinIntoString(" "), "") << what << ": sizes taken under the pointer";
+        EXPECT_TRUE(hasChosenSize(*editor))
+            << what << ": now " << editor->getWidth() << "x" << editor->getHeight();
+        window.reset();
+        HostedPlugin::pumpMessages(100);
+        EXPECT_NEAR(storedUiSize(*plugin), chosen.width == 1000 ? 0.0f : chosenScale, 0.002f) << what;
+        if (testing::Test::HasFailure())
+            FAIL() << "at " << what;
+    }
+}
+
+namespace
+{
+std::string widthOf(const testing::TestParamInfo<ChosenSize>& size)
+{
+    return "width" + std::to_string(size.param.width);
+}
+} // namespace
+
+// Named so that the host_editor entry (HostedEditor*) runs them.
+INSTANTIATE_TEST_SUITE_P(HostedEditorSizes, HostedEditorSize, testing::ValuesIn(kChosenSizes), widthOf);

@@ -2,7 +2,7 @@
 // host's X11 window on a private display with a window manager (with-x-display.sh), the menu and the file
 // dialog driven through the X server, and the screen read back with screenshots.
 #include "HostXWindow.h"
-#include "ScreenPicture.h"
+#include "tests/support/ScreenPicture.h"
 #include "SolkInstance.h"
 #include "tests/support/EditorKeyboardFlows.h"
 

@@ -96,7 +96,12 @@ class SolkClapHostFocus : public MainWindowTest<testing::TestWithParam<HostModel
         return {{{x, y}, parent.window}, runFor};
     }
 
-    void steps(std::vector<Step> steps) { editorflows::run({"", false, std::move(steps), {}}, driver()); }
+    // Steps from wherever the test has brought the editor (an overlay may be open), each waited for.
+    void steps(const std::vector<Step>& steps)
+    {
+        auto onScreen = driver();
+        editorflows::takeSteps(steps, onScreen);
+    }
 
     // Runs the host's loop until the condition holds, for at most 5 s; whether it came to hold.
     bool waitUntil(const std::function<bool()>& condition)
@@ -332,9 +337,10 @@ class SolkClapTwoEditors : public MainWindowTest<>
         return {{{x, y + frame * frameHeight}, host.window}, runFor};
     }
 
-    void steps(int frame, std::vector<Step> steps)
+    void steps(int frame, const std::vector<Step>& steps)
     {
-        editorflows::run({"", false, std::move(steps), {}}, driverFor(frame));
+        auto onScreen = driverFor(frame);
+        editorflows::takeSteps(steps, onScreen);
     }
 
     HostWindow host{0, mainWindow.window, false};

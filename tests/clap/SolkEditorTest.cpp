@@ -462,6 +462,8 @@ struct Area
 // bottom right corner lies under the editor's resize corner.
 double distanceFromDesign(const Picture& picture, const Picture& design, double scale, Area area)
 {
+    if (picture.empty() || design.empty())
+        return 255.0;
     double sum = 0.0;
     int count = 0;
     for (int y = int(area.y * scale); y < int((area.y + area.height) * scale); ++y)
@@ -556,7 +558,9 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
         } corners[] = {{"bottom left", {2, 315, 22, 22}}, {"top right", {976, 38, 22, 22}}};
         const auto showsTheDesign = [&](const Picture& picture)
         {
-            bool shows = unpaintedLines(picture, magenta).empty() &&
+            // A screenshot that failed (a busy X server) shows nothing yet.
+            bool shows = picture.width == int(forced[0]) && picture.height == int(forced[1]) &&
+                         unpaintedLines(picture, magenta).empty() &&
                          bandsBeyondTheDesign(picture, designWidth, designHeight, 4).empty();
             for (const auto& corner : corners)
                 shows = shows && distanceFromDesign(picture, design, scale, corner.area) < 12.0;

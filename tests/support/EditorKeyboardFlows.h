@@ -866,6 +866,10 @@ inline testing::AssertionResult send(const Step& step, const std::string& what, 
             driver.runFor);
         if (!shown)
             return shown;
+        // The framework's menu takes no button release in its first 250 ms on screen, so that the release of
+        // the press that opened it chooses nothing; a user's click on a row comes later than that.
+        if (step.text == "menu")
+            driver.runFor(300);
     }
     if (std::system(commandFor(step, driver).c_str()) != 0)
         return testing::AssertionFailure() << what << " failed: " << commandFor(step, driver);

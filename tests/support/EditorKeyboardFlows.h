@@ -593,6 +593,10 @@ inline std::string whatOf(const Step& step)
         return "the click" + place + " in the window \"" + step.text + "\"";
     case Step::Kind::wait:
         return "the wait for the window \"" + step.text + "\"";
+    case Step::Kind::refuseWrites:
+        return "the disk refusing writes (" + step.text + ")";
+    case Step::Kind::withoutOpener:
+        return "xdg-open taken off the PATH";
     }
     return {};
 }

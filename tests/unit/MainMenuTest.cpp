@@ -1,6 +1,7 @@
 // The editor's main menu, built against a real processor and editor: rows, right-hand texts, ticks,
 // sub-menus and what choosing a row does.
 #include "editor/ControlTooltip.h"
+#include "editor/OnScreen.h"
 #include "processor/PresetStoreLists.h"
 #include "services/UpdateChecker.h"
 #include "support/RenderFiles.h"
@@ -130,7 +131,15 @@ TEST_F(MainMenu, UiSizeTicksTheCurrentScaleAndStoresTheChosenOne)
     EXPECT_EQ(describe(subMenuOf(menu(), "UI size")),
               juce::StringArray({"75 %", "100 %", "125 %", "150 % [x]", "200 %"}));
 
-    editor->setSize(1100, 373); // a free resize with the corner grip
+    // A free resize with the corner grip, on screen: a size given before is the host's, not the user's.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        GTEST_SKIP() << "needs a display";
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    for (int look = 0; look < 200 && !marqen::ui::isOnScreen(*editor); ++look)
+        pump();
+    ASSERT_TRUE(marqen::ui::isOnScreen(*editor)) << "the editor never came on screen";
+    editor->setSize(1100, 373);
     const auto rows = menu();
     EXPECT_TRUE(describe(rows).contains("UI size = 110 % >"));
     EXPECT_FALSE(describe(subMenuOf(rows, "UI size")).joinIntoString("|").contains("[x]"));

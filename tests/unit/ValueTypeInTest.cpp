@@ -1,5 +1,9 @@
 // Values typed into the panel's value bubble on a real processor: numbers apply as one gesture and one
 // undo step; a text that names no value, or the pre-filled text left as it was, changes nothing at all.
+// gtest first: the X headers below define names it uses (None).
+#include <gtest/gtest.h>
+
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "PanelControlTestSupport.h"
 #include "SolkPanelTestAccess.h"
 #include "tests/support/TypedTextCases.h"
@@ -200,7 +204,17 @@ void closeField(PanelOnScreen& screen, Closing way)
     else if (way == Closing::clickElsewhere)
         screen.clickAbovePanel();
     else
+    {
+        // The X focus leaves for another program's window, then the window hears that it lost it: a focus
+        // still in the window would be the host's window around an editor, which the editor takes back.
+        if (auto* display = juce::XWindowSystem::getInstance()->getDisplay())
+        {
+            const juce::XWindowSystemUtilities::ScopedXLock lock;
+            juce::X11Symbols::getInstance()->xSetInputFocus(display, None, RevertToNone, CurrentTime);
+            juce::X11Symbols::getInstance()->xSync(display, False);
+        }
         screen.window.getPeer()->handleFocusLoss();
+    }
     pumpMessages();
 }
 } // namespace

@@ -544,7 +544,8 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
         // The editor has taken its own size and painted it before the host forces another.
         ASSERT_FALSE(open.shownAt100().empty());
 
-        XResizeWindow(host.display, host.window, forced[0], forced[1]);
+        // At the screen's top left, where the whole window fits on the screen for its screenshots.
+        XMoveResizeWindow(host.display, host.window, 0, 0, forced[0], forced[1]);
         XResizeWindow(host.display, editorWindow, forced[0], forced[1]);
         XSync(host.display, False);
 
@@ -569,8 +570,12 @@ TEST_F(SolkClapEditor, AWindowOfAnotherAspectShowsTheWholeDesignAndNoBand)
 
         // The window shows its old picture, clipped or with the host's colour beside it, until the editor
         // has painted the design at its new scale.
-        const auto [x, y] = host.screenPosition();
-        const auto look = [&, x = x, y = y] { return screenPicture(x, y, int(forced[0]), int(forced[1])); };
+        // Where the window is is read at each look: the window manager moves it when it gets to it.
+        const auto look = [&]
+        {
+            const auto [x, y] = host.screenPosition();
+            return screenPicture(x, y, int(forced[0]), int(forced[1]));
+        };
         Picture picture;
         EXPECT_TRUE(waitFor("the editor to paint the design at its scale for the " + what, solk,
                             [&] { return showsTheDesign(picture = look()); }));

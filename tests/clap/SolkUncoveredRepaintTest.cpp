@@ -25,8 +25,10 @@ constexpr Point kMenuKey{973, 19};
 constexpr Point kLoadFileRow{80, 10 + 1 * 21 + 10}, kHiddenPresetsRow{80, 10 + 4 * 21 + 10};
 // Where the file dialog's name box is, from its window's top left corner.
 constexpr Point kFileNameBox{300, 438};
-// How long the host's loop may run before what the closed window uncovered shows the editor again.
-constexpr int kRepaintBoundMs = 200;
+// How long the host's loop may run before what the closed window uncovered shows the editor again: a few
+// turns on a quiet machine; the bound leaves room for a busy one, while what was left stale before stayed
+// until the pointer next moved, which it does not here.
+constexpr int kRepaintBoundMs = 2000;
 
 struct Rect
 {

@@ -494,8 +494,15 @@ struct EditorOnMagenta
     // Waits until the editor has taken its own size, painted every pixel of it and holds still; that picture.
     Picture shownAt100()
     {
-        const auto [x, y] = host.screenPosition();
-        const auto look = [x = x, y = y] { return screenPicture(x, y, 1000, 339); };
+        // At the screen's top left, where it fits the screen; where the window is is read at each look, as
+        // the window manager places it when it gets to it.
+        XMoveWindow(host.display, host.window, 0, 0);
+        XSync(host.display, False);
+        const auto look = [this]
+        {
+            const auto [x, y] = host.screenPosition();
+            return screenPicture(x, y, 1000, 339);
+        };
         Picture still;
         EXPECT_TRUE(waitFor("the editor at 100 % painted throughout", solk,
                             [&] { return paintedThroughout(look(), magenta) && panelShows(look()); }));

@@ -27,7 +27,8 @@ class PlayingAutomation
 {
   public:
     // The lane's input levels: a ramp over the middle of the range, a step per block.
-    static double laneValue(int block) { return 2.0 + 6.0 * static_cast<double>(block % 50) / 50.0; }
+    // Never Input's default of 5.0, which would look like no automation at all.
+    static double laneValue(int block) { return 2.0 + 6.0 * (static_cast<double>(block % 50) + 0.5) / 50.0; }
 
     PlayingAutomation(SolkInstance& solk, bool automated)
         : thread([this, &solk, automated]

@@ -182,11 +182,23 @@ class SolkClapUncoveredRepaint : public testing::Test
         return found;
     }
 
-    // The main menu opened with its key; its place on the screen, or an empty rectangle.
+    // The editor as it rests, with the pointer off its keys: a key the pointer lies over is outlined, and the
+    // outline goes when the menu opens, so it would read as menu pixels left behind.
+    Picture restingEditorShot(const std::string& name)
+    {
+        send("xdotool mousemove 0 0");
+        return settledEditorShot(name);
+    }
+
+    // The main menu opened with its key, ready for a click on a row; its place on the screen, or an empty
+    // rectangle. The framework's menu takes no button release in its first 250 ms on screen (so that the
+    // release of the press that opened it chooses nothing); a user's click on a row comes later than that.
     Rect openMainMenu()
     {
         clickInEditor(kMenuKey);
-        return waitForWindow("menu", true);
+        const auto menu = waitForWindow("menu", true);
+        solk.host.pump(300);
+        return menu;
     }
 
     // After the covering window closed: the editor's pixels once none of the covering window's show, or once
@@ -223,14 +235,10 @@ class SolkClapUncoveredRepaint : public testing::Test
 // A click on a row of the main menu closes it over the editor's right half.
 TEST_F(SolkClapUncoveredRepaint, AfterAMenuRowClick)
 {
-    // In the whole clap entry (never alone) the first try leaves 96 to 1186 pixels that match the closed
-    // menu's picture, whatever the bound: not yet understood, so not taken as the repaint's fault or fix.
-    if (std::getenv("SOLK_MENU_REPAINT_CHECK") == nullptr)
-        GTEST_SKIP() << "the menu case runs with SOLK_MENU_REPAINT_CHECK=1 until its first try is understood";
     for (int attempt = 0; attempt < 20; ++attempt)
     {
         const auto what = "attempt " + std::to_string(attempt);
-        const auto before = settledEditorShot("uncovered_menu_before");
+        const auto before = restingEditorShot("uncovered_menu_before");
         const auto menu = openMainMenu();
         ASSERT_GT(menu.width, 0) << what << ": the menu opened";
         const auto covered = settledEditorShot("uncovered_menu_covered");
@@ -244,7 +252,6 @@ TEST_F(SolkClapUncoveredRepaint, AfterAMenuRowClick)
         ASSERT_EQ(waitForWindow("menu", false).width, 0) << what << ": the menu closed";
         EXPECT_EQ(staleAfterClose(before, covered, area, "uncovered_menu", attempt), 0)
             << what << ": pixels of the menu still over the editor";
-        send("xdotool mousemove 0 0");
     }
 }
 
@@ -260,7 +267,7 @@ TEST_F(SolkClapUncoveredRepaint, AfterTheLoadPresetFileDialog)
     for (int attempt = 0; attempt < 20; ++attempt)
     {
         const auto what = "attempt " + std::to_string(attempt);
-        const auto before = settledEditorShot("uncovered_dialog_before");
+        const auto before = restingEditorShot("uncovered_dialog_before");
         const auto menu = openMainMenu();
         ASSERT_GT(menu.width, 0) << what << ": the menu opened";
         send("xdotool mousemove " + std::to_string(menu.x + kLoadFileRow.x) + " " +
@@ -285,7 +292,6 @@ TEST_F(SolkClapUncoveredRepaint, AfterTheLoadPresetFileDialog)
         ASSERT_EQ(waitForWindow("Load preset file", false).width, 0) << what << ": the dialog closed";
         EXPECT_EQ(staleAfterClose(before, covered, area, "uncovered_dialog", attempt), 0)
             << what << ": pixels of the dialog still over the editor";
-        send("xdotool mousemove 0 0");
     }
     std::filesystem::remove_all(folder);
 }

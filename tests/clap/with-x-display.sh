@@ -19,12 +19,15 @@ trap cleanup EXIT
 # there would be picked up by other programs' tests.
 # Runs started side by side pick their displays one at a time: two servers started on one number could
 # otherwise both look ready for a moment, and two tests would share a display.
+# -noreset: by default the server resets when its last client leaves (here the readiness check, before openbox
+# connects), and a client that connects during that reset is dropped before it is answered; under load that
+# is the window manager failing to open the display.
 exec 9>/tmp/solk-x-display.lock
 flock 9
 display=""
 for n in $(seq 90 160); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 9>&- &
+    Xvfb ":$n" -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 9>&- &
     xvfb_pid=$!
     for _ in $(seq 100); do
         kill -0 "$xvfb_pid" 2>/dev/null || break

@@ -690,6 +690,21 @@ inline bool plugInHasTheKeyboard(unsigned long hostWindow)
     return false;
 }
 
+// The active window and the X focus, each with its name, for a failure's text.
+inline std::string whereTheKeyboardIs(unsigned long hostWindow)
+{
+    const auto named = [](const std::string& id)
+    {
+        auto name = outputOf("xdotool getwindowname " + id + " 2>/dev/null");
+        name.erase(name.find_last_not_of("\n") + 1);
+        return id + " \"" + name + "\"";
+    };
+    auto focus = outputOf("xdotool getwindowfocus -f 2>/dev/null");
+    focus.erase(focus.find_last_not_of("\n") + 1);
+    return "the active window was " + named(std::to_string(activeWindow())) + ", the X focus in " +
+           named(focus) + ", the host's window " + named(std::to_string(hostWindow));
+}
+
 // Runs the host's message loop until the window manager has made the window the active one: a DAW's main
 // window is active before the user opens a plug-in's window over it.
 inline testing::AssertionResult becomesActive(unsigned long window, const std::function<void(int)>& runFor)
@@ -707,7 +722,7 @@ inline testing::AssertionResult plugInTakesTheKeyboard(unsigned long hostWindow,
                                                        const std::function<void(int)>& runFor)
 {
     int heldFor = 0;
-    return waiting::waitFor(
+    auto taken = waiting::waitFor(
         "the host's window to be active with the X focus in the plug-in's window inside it, three looks in a "
         "row",
         [&]
@@ -716,6 +731,9 @@ inline testing::AssertionResult plugInTakesTheKeyboard(unsigned long hostWindow,
             return heldFor >= 3;
         },
         runFor, waiting::defaultBound, 100);
+    if (!taken)
+        taken << "; at the last look " << whereTheKeyboardIs(hostWindow);
+    return taken;
 }
 
 inline bool windowOnScreen(const std::string& name)

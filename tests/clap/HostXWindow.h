@@ -5,11 +5,13 @@
 
 // Before Xlib, whose macros (None, Status) would break the test framework's headers.
 #include "SolkInstance.h"
+#include "tests/support/WaitFor.h"
 #include "wrappers/clap/ClapAbi.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -51,10 +53,28 @@ inline void standAsToolOf(Display* display, Window window, Window mainWindow)
                     reinterpret_cast<const unsigned char*>(&utility), 1);
 }
 
+// Whether the window manager lists the window among those it manages (the root's _NET_CLIENT_LIST).
+inline bool windowManagerLists(Display* display, Window window)
+{
+    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 65536, False, XA_WINDOW, &type,
+                           &format, &count, &remaining, &data) != Success ||
+        data == nullptr)
+        return false;
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    const bool listed = std::find(windows, windows + count, window) != windows + count;
+    XFree(data);
+    return listed;
+}
+
 struct HostWindow
 {
-    // With a main window, the host's window is a tool window of it (standAsToolOf). A host may keep the window
-    // unmapped for a while (mapped = false) and show it later.
+    // With a main window, the host's window is a tool window of it (standAsToolOf). A host may keep the
+    // window unmapped for a while (mapped = false) and show it later.
     explicit HostWindow(unsigned long background = 0, Window mainWindow = 0, bool mapped = true)
         : display(XOpenDisplay(nullptr))
     {
@@ -99,13 +119,19 @@ struct HostWindow
         XSync(display, False);
     }
 
-    // Destroys the window, as a host does when the user closes it.
+    // Destroys the window, as a host does when the user closes it. Each host window has a connection of its
+    // own, so the next one gets this one's id. The window manager lets go of a destroyed window in its own
+    // time and then puts the window of that id back where it had it, at its size: the window is closed only
+    // once the window manager has let go of it, so that never lands on the next host window.
     void close()
     {
         if (window == 0)
             return;
         XDestroyWindow(display, window);
         XSync(display, False);
+        EXPECT_TRUE(waiting::waitFor(
+            "the window manager to let go of the host's destroyed window",
+            [this] { return !windowManagerLists(display, window); }, waiting::sleepFor));
         window = 0;
     }
 

@@ -52,6 +52,8 @@ export DISPLAY="$display"
 
 XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" openbox --sm-disable >"$scratch/wm.log" 2>&1 &
 wm_pid=$!
+# For tests that hold the window manager a moment, as a busy machine does.
+export SOLK_WINDOW_MANAGER_PID="$wm_pid"
 
 # Fails the run, saying what the window manager never did.
 wm_not_ready() {

@@ -70,6 +70,7 @@ class HostFocusProxy
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, proxy, &attributes) == 0 || attributes.map_state != IsViewable)
             return;
+        // The window manager asked for this (WM_TAKE_FOCUS); a GTK host answers by focusing its own child.
         XSetInputFocus(display, proxy, RevertToParent, CurrentTime);
         XSync(display, False);
         ++focusTaken;

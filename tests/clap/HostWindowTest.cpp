@@ -5,24 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <thread>
-#include <utility>
-
-namespace
-{
-std::pair<unsigned, unsigned> sizeOf(Display* display, Window window)
-{
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
-    return {width, height};
-}
-} // namespace
 
 TEST(SolkClapHostWindow, ANewWindowKeepsItsSizeWhenTheWindowManagerLetsGoOfTheLastOneLate)
 {
@@ -41,7 +30,7 @@ TEST(SolkClapHostWindow, ANewWindowKeepsItsSizeWhenTheWindowManagerLetsGoOfTheLa
     ASSERT_TRUE(waiting::waitFor(
         "the first window at 900 x 400",
         [&] {
-            return sizeOf(first->display, first->window) == std::pair{900u, 400u};
+            return windowSize(first->display, first->window) == std::array<std::uint32_t, 2>{900, 400};
         },
         waiting::sleepFor));
     const auto firstId = first->window;
@@ -68,9 +57,9 @@ TEST(SolkClapHostWindow, ANewWindowKeepsItsSizeWhenTheWindowManagerLetsGoOfTheLa
     EXPECT_TRUE(waiting::waitFor(
         "the next window at its own 1100 x 450",
         [&] {
-            return sizeOf(second.display, second.window) == std::pair{1100u, 450u};
+            return windowSize(second.display, second.window) == std::array<std::uint32_t, 2>{1100, 450};
         },
         waiting::sleepFor, std::chrono::milliseconds(5000)))
-        << "it is " << sizeOf(second.display, second.window).first << " x "
-        << sizeOf(second.display, second.window).second;
+        << "it is " << windowSize(second.display, second.window)[0] << " x "
+        << windowSize(second.display, second.window)[1];
 }

@@ -12,6 +12,8 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -51,6 +53,16 @@ inline void standAsToolOf(Display* display, Window window, Window mainWindow)
     const Atom utility = XInternAtom(display, "_NET_WM_WINDOW_TYPE_UTILITY", False);
     XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&utility), 1);
+}
+
+// The window's size as the X server has it once every request sent is handled; 0 x 0 when there is no window.
+inline std::array<std::uint32_t, 2> windowSize(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XSync(display, False);
+    if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0)
+        return {0, 0};
+    return {static_cast<std::uint32_t>(attributes.width), static_cast<std::uint32_t>(attributes.height)};
 }
 
 // Whether the window manager lists the window among those it manages (the root's _NET_CLIENT_LIST).

@@ -54,15 +54,6 @@ std::string text(Size size)
     return std::to_string(size[0]) + "x" + std::to_string(size[1]);
 }
 
-Size windowSize(Display* display, Window window)
-{
-    XWindowAttributes attributes{};
-    XSync(display, False);
-    if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0)
-        return {0, 0};
-    return {static_cast<std::uint32_t>(attributes.width), static_cast<std::uint32_t>(attributes.height)};
-}
-
 bool xdotool(const std::string& arguments)
 {
     return std::system(("xdotool " + arguments).c_str()) == 0;

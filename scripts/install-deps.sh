@@ -11,7 +11,7 @@ module_packages=(
 test_packages=(
     ccache libgtest-dev libgmock-dev libbenchmark-dev valgrind
     zam-plugins qtractor
-    xvfb xauth openbox x11-utils imagemagick xdotool xclip
+    xvfb xauth openbox x11-utils imagemagick xdotool xclip libxtst-dev
 )
 
 case "${1:-modules}" in

@@ -2,7 +2,7 @@
 
 // Real folders that refuse writes, for tests that need the disk to say no: a full disk (a tmpfs of 64 KiB
 // filled to its end), a read-only mount (a folder bound over itself, then remounted read-only) and a folder
-// replaced by a file. Mounting needs root (CI runs as root); each mount is undone when its object goes, even
+// replaced by a file. Mounting needs root and the right to mount (CI has both); each mount is undone when its object goes, even
 // when the test failed. Plain C++: the CLAP tests have no framework.
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,14 +25,35 @@ namespace disksituations
 {
 namespace fs = std::filesystem;
 
+// Whether this process may mount here, found once by mounting a small tmpfs: root alone is not enough in a
+// container that withholds the right to mount. Empty when it may; otherwise why not.
+inline const std::string& mountRefusal()
+{
+    static const std::string refusal = [] {
+        if (::geteuid() != 0)
+            return std::string("mounting a full or read-only disk needs root (CI runs as root)");
+        char probe[] = "/tmp/solk-mount-probe-XXXXXX";
+        if (::mkdtemp(probe) == nullptr)
+            return "no folder to try a mount on: " + std::string(std::strerror(errno));
+        std::string why;
+        if (::mount("tmpfs", probe, "tmpfs", 0, "size=16k") == 0)
+            ::umount2(probe, MNT_DETACH);
+        else
+            why = "mounting is not permitted here (" + std::string(std::strerror(errno)) + ")";
+        ::rmdir(probe);
+        return why;
+    }();
+    return refusal;
+}
+
 inline bool canMount()
 {
-    return ::geteuid() == 0;
+    return mountRefusal().empty();
 }
 
 inline const char* whyNoMount()
 {
-    return "mounting a full or read-only disk needs root (CI runs as root)";
+    return mountRefusal().c_str();
 }
 
 // A mount on a folder, undone when the object goes (lazily, should something still use it).

@@ -208,7 +208,7 @@ struct Flow
     std::vector<std::string> logged{};
 };
 
-// A flow that mounts a read-only disk needs root; it is skipped otherwise.
+// A flow that mounts a read-only disk needs the right to mount; it is skipped otherwise.
 inline bool needsMount(const Flow& flow)
 {
     for (const auto& step : flow.steps)

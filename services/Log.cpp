@@ -58,19 +58,23 @@ void appendBytes(const juce::File& file, const char* bytes, size_t size)
     ::close(fd);
 }
 
-// Without a log folder the lines go to the host's standard error, after one notice of why.
+// Without a log folder the lines go to the host's standard error, after one notice of why: one for each
+// folder that cannot be named, so a home that changes (a later one in the same process) is told of too.
 void writeToStandardError(const juce::String& line, const DiskWrite& unnamed)
 {
-    static std::once_flag noticeGiven;
-    std::call_once(noticeGiven,
-                   [&]
-                   {
-                       const auto notice =
-                           "SOLK: " + describe(unnamed, "the folder of settings, presets and log") +
-                           ": settings are kept in memory and nothing is written to disk; log "
-                           "lines follow here\n";
-                       std::fputs(notice.toRawUTF8(), stderr);
-                   });
+    static std::mutex noticeMutex;
+    static juce::String noticeGiven;
+    const auto notice =
+        "SOLK: " + describe(unnamed, "the folder of settings, presets and log") +
+        ": settings are kept in memory and nothing is written to disk; log lines follow here\n";
+    {
+        const std::lock_guard<std::mutex> lock(noticeMutex);
+        if (notice != noticeGiven)
+        {
+            std::fputs(notice.toRawUTF8(), stderr);
+            noticeGiven = notice;
+        }
+    }
     std::fputs(("SOLK: " + line).toRawUTF8(), stderr);
     std::fflush(stderr);
 }

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include <poll.h>
@@ -55,18 +56,25 @@ inline std::string askClipboardText(Display* display, Window requestor, std::chr
     return {};
 }
 
-// The host's window as the CLIPBOARD's owner, with the text a user copied in the host.
+// The host's window as the CLIPBOARD's owner, with the text a user copied in the host; with `alsoPrimary` it
+// owns the PRIMARY selection too, as a host does once the user has selected that text.
 class HostClipboardOwner
 {
   public:
-    HostClipboardOwner(Display* display, Window window, std::string text)
-        : display(display), window(window), text(std::move(text))
+    HostClipboardOwner(Display* display, Window window, std::string text, bool alsoPrimary = false)
+        : display(display), window(window), text(std::move(text)), alsoPrimary(alsoPrimary)
     {
         XSetSelectionOwner(display, atomNamed(display, "CLIPBOARD"), window, CurrentTime);
+        if (alsoPrimary)
+            XSetSelectionOwner(display, XA_PRIMARY, window, CurrentTime);
         XSync(display, False);
     }
 
-    bool owns() const { return XGetSelectionOwner(display, atomNamed(display, "CLIPBOARD")) == window; }
+    bool owns() const
+    {
+        return XGetSelectionOwner(display, atomNamed(display, "CLIPBOARD")) == window &&
+               (!alsoPrimary || XGetSelectionOwner(display, XA_PRIMARY) == window);
+    }
 
     // What the host's thread does between other work: answers the requests that have come.
     void serve()
@@ -79,6 +87,21 @@ class HostClipboardOwner
                 answer(event.xselectionrequest);
         }
     }
+
+    // What a host whose thread is held elsewhere amounts to: the requests that have come are never answered.
+    // The time the first one came is kept.
+    void neverAnswer()
+    {
+        while (XPending(display) > 0)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == SelectionRequest && !firstRequest)
+                firstRequest = std::chrono::steady_clock::now();
+        }
+    }
+
+    std::optional<std::chrono::steady_clock::time_point> firstRequest;
 
   private:
     void answer(const XSelectionRequestEvent& request)
@@ -112,4 +135,5 @@ class HostClipboardOwner
     Display* display;
     Window window;
     std::string text;
+    bool alsoPrimary;
 };

@@ -6,6 +6,7 @@
 #include "EditorInToolWindow.h"
 
 #include "HostClipboard.h"
+#include "ThreadsNamed.h"
 
 #include <chrono>
 #include <fstream>
@@ -19,6 +20,9 @@ using namespace editorflows;
 // Long enough for any answer that does not wait for the host's thread, and far shorter than the host's
 // thread is kept away from its loop when the answer does.
 constexpr auto answerBound = 3000ms;
+
+// A paste gives up on an owner that has not answered this long after it asked.
+constexpr auto pasteGivesUpAfter = 1000ms;
 
 class SolkClapClipboard : public EditorInToolWindow
 {
@@ -73,31 +77,86 @@ TEST_F(SolkClapClipboard, TextTheHostsWindowOwnsPastesIntoTheNameBox)
 }
 
 // Keys typed right after Ctrl+V all reach the plug-in's window before the host's thread serves its own window
-// again, so the text the host owns arrives after them: they act after it, in the order typed. When the owner
-// never answers, they act once the paste gives up.
+// again, so the text the host owns arrives after them: they act after it, in the order typed.
 TEST_F(SolkClapClipboard, KeysTypedAfterAPasteActAfterItsText)
 {
     HostClipboardOwner owner(parent.display, parent.window, "Host Owned");
     ASSERT_TRUE(owner.owns());
+    hostWork = [&owner] { owner.serve(); };
     struct Case
     {
-        bool ownerAnswers;
         const char* typed;
         const char* savedAs;
     };
-    for (const auto& [ownerAnswers, typed, savedAs] :
-         {Case{true, "ctrl+a ctrl+v Return", "Host Owned"},
-          Case{true, "ctrl+a ctrl+v shift+z Return", "Host OwnedZ"},
-          Case{false, "ctrl+a ctrl+v shift+z Return", "Z"}})
+    for (const auto& [typed, savedAs] :
+         {Case{"ctrl+a ctrl+v Return", "Host Owned"}, Case{"ctrl+a ctrl+v shift+z Return", "Host OwnedZ"}})
     {
         SCOPED_TRACE(typed);
-        hostWork = [&owner, answers = ownerAnswers]
-        {
-            if (answers)
-                owner.serve();
-        };
         steps({click(at::saveAsKey), keys(typed)});
         EXPECT_EQ(presetNameSavedAs(savedAs, runFor), savedAs) << "presets saved:" << presetsSaved();
     }
     hostWork = [] {};
+}
+
+// A host whose thread is held elsewhere owns both selections and never answers: the paste gives up once, a
+// second after it asked, rather than once per request it makes. The keys typed after Ctrl+V then act, with
+// nothing pasted before them.
+TEST_F(SolkClapClipboard, APasteFromAnOwnerThatNeverAnswersGivesTheKeysBackWithinASecond)
+{
+    HostClipboardOwner owner(parent.display, parent.window, "Never Sent", true);
+    ASSERT_TRUE(owner.owns());
+    hostWork = [&owner] { owner.neverAnswer(); };
+    steps({click(at::saveAsKey), unseen(keys("ctrl+a ctrl+v shift+z Return"))});
+    std::chrono::steady_clock::time_point savedAt;
+    ASSERT_TRUE(waiting::waitFor(
+        "the keys after the paste to save the preset \"Z\"",
+        [&]
+        {
+            savedAt = std::chrono::steady_clock::now();
+            return std::filesystem::exists(presetsFolder() / "Z.solk");
+        },
+        runFor))
+        << "presets saved:" << presetsSaved();
+    hostWork = [] {};
+    ASSERT_TRUE(owner.firstRequest.has_value()) << "the paste never asked the host for the clipboard";
+
+    // The second the paste waits, and as much again for the keys' way to the preset file on a busy machine.
+    const auto keysActedAfter =
+        std::chrono::duration_cast<std::chrono::milliseconds>(savedAt - *owner.firstRequest);
+    RecordProperty("keysActedAfterMs", static_cast<int>(keysActedAfter.count()));
+    EXPECT_LT(keysActedAfter.count(), (pasteGivesUpAfter + 1000ms).count())
+        << "the keys acted " << keysActedAfter.count() << " ms after the paste asked the host";
+}
+
+// The X server closed the plug-in's clipboard connection (as it does when a client is killed through it, as
+// xkill does): a later paste answers at once, so the keys after it act, and a later copy reaches other
+// programs.
+TEST_F(SolkClapClipboard, APasteAfterTheClipboardsConnectionFailedAnswersAtOnce)
+{
+    steps({click(at::saveAsKey), type("Copied"), keys("ctrl+a ctrl+c")});
+    const Atom clipboardAtom = atomNamed(parent.display, "CLIPBOARD");
+    Window plugInsWindow = 0;
+    ASSERT_TRUE(waiting::waitFor(
+        "the plug-in to own the X clipboard",
+        [&]
+        {
+            plugInsWindow = XGetSelectionOwner(parent.display, clipboardAtom);
+            return plugInsWindow != 0 && plugInsWindow != parent.window;
+        },
+        runFor));
+    XKillClient(parent.display, plugInsWindow);
+    XSync(parent.display, False);
+    ASSERT_TRUE(waiting::waitFor(
+        "the plug-in's clipboard thread to end with its connection",
+        [] { return threadsNamedNow("JUCE clipboard") == 0; }, runFor));
+
+    steps({unseen(keys("ctrl+a ctrl+v shift+z Return"))});
+    ASSERT_TRUE(waiting::waitFor(
+        "the keys after the paste to save the preset \"Z\"",
+        [] { return std::filesystem::exists(presetsFolder() / "Z.solk"); }, runFor, pasteGivesUpAfter * 5))
+        << "presets saved:" << presetsSaved();
+
+    steps({click(at::saveAsKey), type("Copied Again"), keys("ctrl+a ctrl+c")});
+    EXPECT_EQ(askClipboardText(parent.display, parent.window, answerBound), "Copied Again");
+    steps({keys("Escape")});
 }

@@ -1,7 +1,9 @@
 // What the host saves besides the parameters (the preset's name, the A/B slot, the UI size) marks the host's
-// session as modified through the host's state extension, on the host's main thread, also in a host whose
-// request_callback does nothing; opening, closing or fitting the editor to the size it has marks nothing.
-// The editor is driven through the X server on a private display (with-x-display.sh).
+// session as modified through the host's state extension, on the host's main thread: at once in a host that
+// turns the plug-in's loop; in a host that does not, whose changes are made on the module's own loop, once
+// the host calls back, or, when its request_callback does nothing, at its next call on its main thread.
+// Opening, closing or fitting the editor to the size it has marks nothing. The editor is driven through the X
+// server on a private display (with-x-display.sh).
 #include "MainWindowTest.h"
 #include "SolkInstance.h"
 #include "tests/support/EditorPictures.h"
@@ -46,7 +48,10 @@ bool setEditorSize(SolkInstance& solk, const clapabi::PluginGui& gui, std::uint3
 struct Host
 {
     const char* what;
-    bool answersCallbacks;
+    const char* name;
+    HostOffers offers;
+    // Each turn of its loop the host reads a parameter's value on its main thread, as a host shows it.
+    bool readsAValueEachTurn;
     friend void PrintTo(const Host& host, std::ostream* out) { *out << host.what; }
 };
 
@@ -60,7 +65,24 @@ class SolkClapHostDirty : public MainWindowTest<testing::TestWithParam<Host>>
             return;
         // Away from where the editor opens, so that no tooltip covers the keys.
         ASSERT_EQ(std::system("xdotool mousemove 1270 1015"), 0);
-        offers.answersCallbacks = GetParam().answersCallbacks;
+        offers = GetParam().offers;
+    }
+
+    // Turns the host's loop, as the host of this test does, until the state is reached.
+    testing::AssertionResult hostUntil(SolkInstance& solk, const std::function<bool()>& done)
+    {
+        return waiting::waitFor("the state the test waits for", done, turnFor(solk), waiting::defaultBound,
+                                20);
+    }
+
+    std::function<void(int)> turnFor(SolkInstance& solk) const
+    {
+        return [&solk, reads = GetParam().readsAValueEachTurn](int ms)
+        {
+            solk.host.pump(ms);
+            if (reads)
+                solk.value("Mix");
+        };
     }
 
     // The editor opened in a new window of the host's, once it has painted; null when a step fails.
@@ -71,7 +93,7 @@ class SolkClapHostDirty : public MainWindowTest<testing::TestWithParam<Host>>
         if (gui == nullptr)
             return nullptr;
         window->show();
-        return pumpUntil(solk, [&] { return windowPainted(*window); }) ? gui : nullptr;
+        return hostUntil(solk, [&] { return windowPainted(*window); }) ? gui : nullptr;
     }
 
     // The state a host saved with its session after the user had set the UI size to 75 %.
@@ -83,7 +105,7 @@ class SolkClapHostDirty : public MainWindowTest<testing::TestWithParam<Host>>
         if (gui == nullptr)
             return {};
         EXPECT_TRUE(setEditorSize(solk, *gui, 750, 254));
-        EXPECT_TRUE(pumpUntil(solk, [&] { return solk.host.markDirtyCalls > 0; }));
+        EXPECT_TRUE(hostUntil(solk, [&] { return solk.host.markDirtyCalls > 0; }));
         gui->destroy(solk.plugin);
         return savedState(solk);
     }
@@ -118,7 +140,7 @@ TEST_P(SolkClapHostDirty, OpeningAndClosingTheEditorAfterARestoreMarksNothing)
             ASSERT_TRUE(gui->getSize(solk.plugin, &width, &height));
             EXPECT_TRUE(setEditorSize(solk, *gui, width, height))
                 << "the host fits the editor to its own size";
-            ASSERT_TRUE(pumpUntil(solk, [&] { return windowPainted(*window); }));
+            ASSERT_TRUE(hostUntil(solk, [&] { return windowPainted(*window); }));
             if (opening == 0)
                 gui->destroy(solk.plugin);
         }
@@ -126,7 +148,7 @@ TEST_P(SolkClapHostDirty, OpeningAndClosingTheEditorAfterARestoreMarksNothing)
         // A real change after all that is told once: nothing was told before it.
         const auto* gui = extensionOf<clapabi::PluginGui>(solk.plugin, clapabi::extGui);
         ASSERT_TRUE(setEditorSize(solk, *gui, session.otherSize.first, session.otherSize.second));
-        EXPECT_TRUE(pumpUntil(solk, [&] { return solk.host.markDirtyCalls > 0; }))
+        EXPECT_TRUE(hostUntil(solk, [&] { return solk.host.markDirtyCalls > 0; }))
             << "the host never heard of the new size";
         EXPECT_EQ(solk.host.markDirtyCalls, 1) << "opening, closing or fitting the editor marked the session";
         EXPECT_EQ(solk.host.markDirtyCallsOffMainThread, 0);
@@ -140,7 +162,7 @@ TEST_P(SolkClapHostDirty, ChangesOutsideTheParametersMarkTheSessionOnTheMainThre
     ASSERT_TRUE(solk.ok());
     const auto* gui = openEditor(solk);
     ASSERT_NE(gui, nullptr) << "the editor never painted";
-    const auto runFor = [&solk](int ms) { solk.host.pump(ms); };
+    const auto runFor = turnFor(solk);
     ASSERT_TRUE(editorflows::plugInTakesTheKeyboard(window->window, runFor))
         << "the plug-in's window never got the keyboard";
     const std::string savedName = "Marked " + std::to_string(::getpid());
@@ -162,22 +184,27 @@ TEST_P(SolkClapHostDirty, ChangesOutsideTheParametersMarkTheSessionOnTheMainThre
              const auto [x, y] = window->screenPosition();
              editorflows::run({"save as", false, editorflows::saveAs(savedName.c_str()), {}},
                               {{{x, y}, window->window}, runFor, {}});
-             EXPECT_TRUE(pumpUntil(solk, [&] { return std::filesystem::exists(savedFile); })) << savedFile;
+             EXPECT_TRUE(hostUntil(solk, [&] { return std::filesystem::exists(savedFile); })) << savedFile;
          }},
     };
     for (const auto& c : changes)
     {
         const int before = solk.host.markDirtyCalls;
         c.change();
-        EXPECT_TRUE(pumpUntil(solk, [&] { return solk.host.markDirtyCalls > before; })) << c.what;
+        EXPECT_TRUE(hostUntil(solk, [&] { return solk.host.markDirtyCalls > before; })) << c.what;
     }
     EXPECT_EQ(solk.host.markDirtyCallsOffMainThread, 0);
     std::filesystem::remove(savedFile);
     gui->destroy(solk.plugin);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, SolkClapHostDirty,
-                         testing::Values(Host{"a host that answers request_callback", true},
-                                         Host{"a host whose request_callback does nothing", false}),
-                         [](const testing::TestParamInfo<Host>& info)
-                         { return info.param.answersCallbacks ? "AnswersCallbacks" : "NeverCallsBack"; });
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, SolkClapHostDirty,
+    testing::Values(Host{"a host that turns the plug-in's loop with its timers and descriptors",
+                         "TurnsTheLoop", HostOffers{}, false},
+                    Host{"a host without timers or descriptors that answers request_callback",
+                         "AnswersCallbacks", HostOffers{false, false, true, true, true}, false},
+                    Host{"a host without timers or descriptors whose request_callback does nothing, and that "
+                         "reads a parameter's value each turn",
+                         "NeverCallsBack", HostOffers{false, false, true, true, false}, true}),
+    [](const testing::TestParamInfo<Host>& info) { return std::string(info.param.name); });

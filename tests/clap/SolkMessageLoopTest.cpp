@@ -3,14 +3,13 @@
 // turns. The editors are driven through the X server on a private display (with-x-display.sh).
 #include "HostXWindow.h"
 #include "SolkInstance.h"
+#include "ThreadsNamed.h"
 #include "tests/support/QuietEditorSettings.h"
 #include "tests/support/WaitFor.h"
 
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,19 +20,6 @@ namespace
 {
 // The name the module gives the thread it runs the loop on when no host turns it.
 constexpr const char* kOwnLoopThread = "SOLK CLAP loop";
-
-int threadsNamedNow(const std::string& name)
-{
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    {
-        std::ifstream comm(task.path() / "comm");
-        std::string threadName;
-        std::getline(comm, threadName);
-        count += threadName == name ? 1 : 0;
-    }
-    return count;
-}
 
 // A thread takes its creator's name until it names itself, as the framework's timer thread does when the loop
 // thread starts it: the count is read once it has settled at the expected one, or after a generous bound.

@@ -8,6 +8,8 @@ screen_size="${SOLK_X_SCREEN:-1280x1024}"
 
 scratch=$(mktemp -d)
 cleanup() {
+    # A test may have held the window manager (SIGSTOP); a held one would never end.
+    [ -n "${wm_pid:-}" ] && kill -CONT "$wm_pid" 2>/dev/null
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null

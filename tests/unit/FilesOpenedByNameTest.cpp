@@ -2,7 +2,8 @@
 // its lock, a preset file, the desktop's list of user folders that the framework reads to find the
 // configuration folder, and any file read through the framework's input stream. None is opened: each opener
 // comes back at once and treats it as no file. A watchdog lets go of an opener that waits on a FIFO, so that
-// the old behaviour fails here rather than hanging the run.
+// the old behaviour fails here rather than hanging the run. A device that reads as empty and takes every
+// write (as /dev/null does) hides whether it was opened, so the test watches its own such device for opens.
 #include "processor/PresetFile.h"
 #include "services/Log.h"
 #include "services/LogFileLock.h"
@@ -15,7 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <string>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -98,6 +107,55 @@ std::vector<Opener> openers()
     };
 }
 
+// A device node of the test's own for /dev/null's device, and an inotify watch that sees every open of it.
+class WatchedDevice
+{
+  public:
+    explicit WatchedDevice(const juce::File& where) : path(pathOf(where))
+    {
+        if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        {
+            problem = std::string("mknod: ") + std::strerror(errno);
+            return;
+        }
+        watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, path.c_str(), IN_OPEN) < 0)
+            problem = std::string("inotify: ") + std::strerror(errno);
+    }
+    ~WatchedDevice()
+    {
+        if (watch >= 0)
+            ::close(watch);
+        ::unlink(path.c_str());
+    }
+    WatchedDevice(const WatchedDevice&) = delete;
+    WatchedDevice& operator=(const WatchedDevice&) = delete;
+
+    // Empty once the device is made and watched; otherwise why not.
+    const std::string& error() const { return problem; }
+    const std::filesystem::path& device() const { return path; }
+
+    // How often the device was opened since the last look.
+    int opens()
+    {
+        int count = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t size; (size = ::read(watch, events, sizeof(events))) > 0;)
+            for (ssize_t at = 0; at < size;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return count;
+    }
+
+  private:
+    std::filesystem::path path;
+    int watch = -1;
+    std::string problem;
+};
+
 // What each opener finds when its file is a FIFO or a device, in the order of openers().
 const juce::StringArray expected{"not a file", "not locked", "appended",  "not locked",
                                  "not a file", ".config",    "not opened"};
@@ -121,14 +179,25 @@ TEST(FilesOpenedByName, AFifoInTheirPlaceIsNeverOpened)
 TEST(FilesOpenedByName, ADeviceInTheirPlaceIsNeverOpened)
 {
     const TemporaryHome home;
+    WatchedDevice null(home.path().getChildFile("null"));
+    if (null.error().find("mknod") == 0)
+        GTEST_SKIP() << "this user may not make a device node (" << null.error() << ")";
+    ASSERT_EQ(null.error(), "");
+    // The watch sees an open here: the device may be opened where it lies.
+    const int byTheTest = ::open(null.device().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(byTheTest, 0) << std::strerror(errno);
+    ::close(byTheTest);
+    ASSERT_EQ(null.opens(), 1) << "the watch did not see the test's own open";
+
     const auto all = openers();
     for (size_t i = 0; i < all.size(); ++i)
     {
         const auto& opener = all[i];
         opener.file.getParentDirectory().createDirectory();
         opener.file.deleteFile(); // what an opener of an earlier row left
-        ASSERT_TRUE(juce::File("/dev/null").createSymbolicLink(opener.file, true)) << opener.what;
+        ASSERT_TRUE(juce::File(null.device().string()).createSymbolicLink(opener.file, true)) << opener.what;
         EXPECT_EQ(opener.open(), expected[(int)i]) << opener.what;
+        EXPECT_EQ(null.opens(), 0) << opener.what << " opened the device";
         EXPECT_TRUE(opener.file.isSymbolicLink()) << opener.what;
         ASSERT_TRUE(opener.file.deleteFile()) << opener.what;
     }

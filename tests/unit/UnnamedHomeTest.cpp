@@ -1,7 +1,7 @@
 // A home folder whose name is not UTF-8 ($HOME holds the byte 0x80): the framework's text of it holds U+FFFD
 // and names another path, which is not the user's. Nothing is made or written anywhere, the settings live in
 // memory, and the user is told why: once on standard error, and in the alert of a save, a favourite and an
-// opened folder.
+// opened folder. Each such home is told of once, whatever homes the process has had before it.
 #include "editor/PresetBrowser.h"
 #include "processor/PresetStore.h"
 #include "services/Log.h"
@@ -13,7 +13,9 @@
 
 using namespace menutest;
 
-TEST(UnnamedHome, NothingIsMadeOrWrittenAndTheUserIsToldWhy)
+namespace
+{
+void expectNothingMadeOrWrittenAndTheUserToldWhy()
 {
     const HomeNotUtf8 unnamed;
     ASSERT_FALSE(unnamed.parent.empty());
@@ -64,4 +66,15 @@ TEST(UnnamedHome, NothingIsMadeOrWrittenAndTheUserIsToldWhy)
     EXPECT_NE(printed.find("Preset not saved: \"Kept\" (the presets folder " + loggedWhy + ")"),
               std::string::npos)
         << printed;
+}
+} // namespace
+
+TEST(UnnamedHome, NothingIsMadeOrWrittenAndTheUserIsToldWhy)
+{
+    // The second home stands for a test before this one in the same process that had a home of its own.
+    for (const auto* home : {"a first home that cannot be named", "a second one in the same process"})
+    {
+        SCOPED_TRACE(home);
+        expectNothingMadeOrWrittenAndTheUserToldWhy();
+    }
 }

@@ -16,8 +16,20 @@ ClapPlugin& self(const clapabi::Plugin* plugin)
     return ClapPlugin::from(plugin);
 }
 
-template <typename Fn> auto onMessageThread(Fn&& fn) -> decltype(fn())
+// The plug-in behind a call that the host makes on its main thread. A change made on the module's own loop
+// waits to be told to the host there; such a call tells it first, so that it reaches even a host that offers
+// no timer or descriptor support and never answers request_callback.
+ClapPlugin& calledOnMainThread(const clapabi::Plugin* plugin)
 {
+    auto& target = ClapPlugin::from(plugin);
+    target.onHostMainThreadCall();
+    return target;
+}
+
+// A main-thread call of the host's that the framework answers on its message thread.
+template <typename Fn> auto onMessageThread(const clapabi::Plugin* plugin, Fn&& fn) -> decltype(fn())
+{
+    calledOnMainThread(plugin);
     using Result = decltype(fn());
     if constexpr (std::is_void_v<Result>)
         EventLoop::callOnMessageThread(fn);
@@ -32,17 +44,20 @@ template <typename Fn> auto onMessageThread(Fn&& fn) -> decltype(fn())
 // Audio ports --------------------------------------------------------------------------------------------
 
 const clapabi::PluginAudioPorts audioPorts{
-    [](const clapabi::Plugin* p, bool isInput) { return self(p).audioPorts().count(isInput); },
+    [](const clapabi::Plugin* p, bool isInput) { return calledOnMainThread(p).audioPorts().count(isInput); },
     [](const clapabi::Plugin* p, std::uint32_t index, bool isInput, clapabi::AudioPortInfo* info)
-    { return info != nullptr && self(p).audioPorts().get(index, isInput, *info); },
+    { return info != nullptr && calledOnMainThread(p).audioPorts().get(index, isInput, *info); },
 };
 
 const clapabi::PluginAudioPortsConfig audioPortsConfig{
-    [](const clapabi::Plugin* p) { return self(p).audioPorts().configCount(); },
+    [](const clapabi::Plugin* p) { return calledOnMainThread(p).audioPorts().configCount(); },
     [](const clapabi::Plugin* p, std::uint32_t index, clapabi::AudioPortsConfig* config)
-    { return config != nullptr && self(p).audioPorts().getConfig(index, *config); },
+    { return config != nullptr && calledOnMainThread(p).audioPorts().getConfig(index, *config); },
     [](const clapabi::Plugin* p, clapabi::Id id)
-    { return !self(p).isActive() && self(p).audioPorts().select(id); },
+    {
+        auto& plugin = calledOnMainThread(p);
+        return !plugin.isActive() && plugin.audioPorts().select(id);
+    },
 };
 
 // Note ports: one MIDI input, so that control changes reach MIDI learn
@@ -66,15 +81,15 @@ const clapabi::PluginNotePorts notePorts{
 // Parameters -----------------------------------------------------------------------------------------------
 
 const clapabi::PluginParams params{
-    [](const clapabi::Plugin* p) { return self(p).parameters().count(); },
+    [](const clapabi::Plugin* p) { return calledOnMainThread(p).parameters().count(); },
     [](const clapabi::Plugin* p, std::uint32_t index, clapabi::ParamInfo* info)
-    { return info != nullptr && self(p).parameters().info(index, *info); },
+    { return info != nullptr && calledOnMainThread(p).parameters().info(index, *info); },
     [](const clapabi::Plugin* p, clapabi::Id id, double* value)
-    { return value != nullptr && self(p).parameterValue(id, *value); },
+    { return value != nullptr && calledOnMainThread(p).parameterValue(id, *value); },
     [](const clapabi::Plugin* p, clapabi::Id id, double value, char* text, std::uint32_t capacity)
-    { return self(p).parameters().valueToText(id, value, text, capacity); },
+    { return calledOnMainThread(p).parameters().valueToText(id, value, text, capacity); },
     [](const clapabi::Plugin* p, clapabi::Id id, const char* text, double* value)
-    { return value != nullptr && self(p).parameters().textToValue(id, text, *value); },
+    { return value != nullptr && calledOnMainThread(p).parameters().textToValue(id, text, *value); },
     [](const clapabi::Plugin* p, const clapabi::InputEvents* in, const clapabi::OutputEvents* out)
     { self(p).flush(in, out); },
 };
@@ -83,18 +98,18 @@ const clapabi::PluginParams params{
 
 const clapabi::PluginState state{
     [](const clapabi::Plugin* p, const clapabi::OutputStream* stream)
-    { return stream != nullptr && onMessageThread([&] { return self(p).saveState(*stream); }); },
+    { return stream != nullptr && onMessageThread(p, [&] { return self(p).saveState(*stream); }); },
     [](const clapabi::Plugin* p, const clapabi::InputStream* stream)
-    { return stream != nullptr && onMessageThread([&] { return self(p).loadState(*stream); }); },
+    { return stream != nullptr && onMessageThread(p, [&] { return self(p).loadState(*stream); }); },
 };
 
 const clapabi::PluginLatency latency{
-    [](const clapabi::Plugin* p) { return self(p).latency(); },
+    [](const clapabi::Plugin* p) { return calledOnMainThread(p).latency(); },
 };
 
 const clapabi::PluginRender render{
     [](const clapabi::Plugin*) { return false; },
-    [](const clapabi::Plugin* p, std::int32_t mode) { return self(p).setRenderMode(mode); },
+    [](const clapabi::Plugin* p, std::int32_t mode) { return calledOnMainThread(p).setRenderMode(mode); },
 };
 
 // Editor
@@ -117,31 +132,31 @@ const clapabi::PluginGui gui{
         return true;
     },
     [](const clapabi::Plugin* p, const char* api, bool isFloating)
-    { return onMessageThread([&] { return editorOf(p).create(api, isFloating); }); },
-    [](const clapabi::Plugin* p) { onMessageThread([&] { editorOf(p).destroy(); }); },
+    { return onMessageThread(p, [&] { return editorOf(p).create(api, isFloating); }); },
+    [](const clapabi::Plugin* p) { onMessageThread(p, [&] { editorOf(p).destroy(); }); },
     [](const clapabi::Plugin* p, double scale)
-    { return onMessageThread([&] { return editorOf(p).setScale(scale); }); },
+    { return onMessageThread(p, [&] { return editorOf(p).setScale(scale); }); },
     [](const clapabi::Plugin* p, std::uint32_t* width, std::uint32_t* height)
     {
         return width != nullptr && height != nullptr &&
-               onMessageThread([&] { return editorOf(p).getSize(*width, *height); });
+               onMessageThread(p, [&] { return editorOf(p).getSize(*width, *height); });
     },
-    [](const clapabi::Plugin* p) { return onMessageThread([&] { return editorOf(p).canResize(); }); },
+    [](const clapabi::Plugin* p) { return onMessageThread(p, [&] { return editorOf(p).canResize(); }); },
     [](const clapabi::Plugin* p, clapabi::GuiResizeHints* hints)
-    { return hints != nullptr && onMessageThread([&] { return editorOf(p).getResizeHints(*hints); }); },
+    { return hints != nullptr && onMessageThread(p, [&] { return editorOf(p).getResizeHints(*hints); }); },
     [](const clapabi::Plugin* p, std::uint32_t* width, std::uint32_t* height)
     {
         return width != nullptr && height != nullptr &&
-               onMessageThread([&] { return editorOf(p).adjustSize(*width, *height); });
+               onMessageThread(p, [&] { return editorOf(p).adjustSize(*width, *height); });
     },
     [](const clapabi::Plugin* p, std::uint32_t width, std::uint32_t height)
-    { return onMessageThread([&] { return editorOf(p).setSize(width, height); }); },
+    { return onMessageThread(p, [&] { return editorOf(p).setSize(width, height); }); },
     [](const clapabi::Plugin* p, const clapabi::Window* window)
-    { return window != nullptr && onMessageThread([&] { return editorOf(p).setParent(*window); }); },
+    { return window != nullptr && onMessageThread(p, [&] { return editorOf(p).setParent(*window); }); },
     [](const clapabi::Plugin*, const clapabi::Window*) { return false; },
     [](const clapabi::Plugin*, const char*) {},
-    [](const clapabi::Plugin* p) { return onMessageThread([&] { return editorOf(p).show(); }); },
-    [](const clapabi::Plugin* p) { return onMessageThread([&] { return editorOf(p).hide(); }); },
+    [](const clapabi::Plugin* p) { return onMessageThread(p, [&] { return editorOf(p).show(); }); },
+    [](const clapabi::Plugin* p) { return onMessageThread(p, [&] { return editorOf(p).hide(); }); },
 };
 
 // The host's run loop ---------------------------------------------------------------------------------------
@@ -190,12 +205,12 @@ bool initPlugin(const clapabi::Plugin* p)
 
 bool activatePlugin(const clapabi::Plugin* p, double sampleRate, std::uint32_t, std::uint32_t maxFrames)
 {
-    return self(p).activate(sampleRate, maxFrames);
+    return calledOnMainThread(p).activate(sampleRate, maxFrames);
 }
 
 void deactivatePlugin(const clapabi::Plugin* p)
 {
-    self(p).deactivate();
+    calledOnMainThread(p).deactivate();
 }
 
 clapabi::ProcessStatus processPlugin(const clapabi::Plugin* p, const clapabi::Process* process)

@@ -435,7 +435,8 @@ void ClapPlugin::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetail
 
 // mark_dirty is a main-thread call: made at once there; from another thread (the module's own loop) it waits
 // for the next of the host's calls on its main thread. Some hosts never answer request_callback, so every
-// such change asks again and the plug-in's timer and descriptor calls deliver it too.
+// such change asks again, and every call the host makes on its main thread (a timer, a descriptor, reading a
+// parameter, the editor's size) delivers it too.
 void ClapPlugin::markSessionModified()
 {
     if (hostState == nullptr || hostState->markDirty == nullptr)
@@ -455,6 +456,12 @@ void ClapPlugin::deliverPendingMark()
 {
     if (markDirtyPending.exchange(false) && hostState != nullptr && hostState->markDirty != nullptr)
         hostState->markDirty(&host);
+}
+
+void ClapPlugin::onHostMainThreadCall()
+{
+    if (std::this_thread::get_id() == mainThread)
+        deliverPendingMark();
 }
 
 // The framework's message thread is the host's main thread unless the module runs its own loop; calls the

@@ -65,6 +65,8 @@ class ClapPlugin final : private juce::AudioProcessorListener
     EditorHost& editor() { return *editorHost; }
     void onTimer();
     void onFd();
+    // Any call of the host's on its main thread: what waits to be told there is told first.
+    void onHostMainThreadCall();
     bool isActive() const { return active.load(); }
 
   private:

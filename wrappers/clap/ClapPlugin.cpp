@@ -11,6 +11,7 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <cstring>
+#include <utility>
 
 namespace solkclap
 {
@@ -216,12 +217,14 @@ bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
     return true;
 }
 
-// The host hears of a latency only while the plug-in activates: compared with the one it heard last, as
-// the processor may have taken the new value already while it was active or inactive.
+// The host reads the latency after each activation, so it hears of a change only while the plug-in
+// activates again with a latency other than the one it read at the last activation (the processor may have
+// taken the new value while it was active or inactive). The first activation has nothing to change.
 void ClapPlugin::tellHostOfNewLatency()
 {
     const auto current = processorLatency();
-    if (current == latencyKnownByHost.exchange(current))
+    const bool readBefore = std::exchange(hostReadLatency, true);
+    if (current == latencyKnownByHost.exchange(current) || !readBefore)
         return;
     if (hostLatency != nullptr && hostLatency->changed != nullptr)
         hostLatency->changed(&host);

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A check by hand in Qtractor's GUI that an automation curve on SOLK's Input survives what a user does to a
-# session: three reloads (two fresh starts of Qtractor on the session, then File > Open) and a change of
-# oversampling while playing, after which SOLK must still be active (process() runs, seen through gdb), its
-# editor open and the curve kept. Qtractor is driven through the X server with xdotool, its transport through
-# JACK; what it saved is read from the session file, what it shows from the screen.
+# A check in Qtractor's GUI (the entry clap_qtractor_session) that an automation curve on SOLK's Input survives
+# what a user does to a session: three reloads (two fresh starts of Qtractor on the session, then File > Open)
+# and a change of oversampling while playing, after which SOLK must still be active (process() runs, seen
+# through gdb), its editor open and the curve kept. Qtractor is driven through the X server with xdotool, its
+# transport through JACK; what it saved is read from the session file, what it shows from the screen.
 # Run it on a display of its own, with a module built from the tree:
 #   SOLK_X_SCREEN=1920x1080 tests/clap/with-x-display.sh tests/clap/qtractor/automation-across-reloads.sh build/SOLK.clap
 # Needs qtractor, jackd2, gdb, xdotool, imagemagick, and gcc with libasound2-dev where /dev/snd/seq is missing.

@@ -10,7 +10,7 @@ module_packages=(
 )
 test_packages=(
     ccache libgtest-dev libgmock-dev libbenchmark-dev valgrind
-    zam-plugins qtractor
+    zam-plugins qtractor jackd2 gdb libasound2-dev
     xvfb xauth openbox x11-utils imagemagick xdotool xclip libxtst-dev
 )
 

@@ -49,7 +49,7 @@ const clapabi::HostParams hostParams{
 };
 
 const clapabi::HostLatency hostLatency{
-    [](const clapabi::Host* h) { ++static_cast<ClapTestHost*>(h->hostData)->latencyChanges; },
+    [](const clapabi::Host* h) { ClapTestHost::latencyChanged(h); },
 };
 
 const clapabi::HostState hostState{
@@ -107,12 +107,16 @@ ClapTestHost::ClapTestHost(HostOffers o) : offers(o)
 {
     host.clapVersion = clapabi::version;
     host.hostData = this;
-    host.name = "SOLK test host";
+    host.name = offers.name;
     host.vendor = "Orbel DSP";
     host.url = "";
     host.version = "1.0";
     host.getExtension = extension;
-    host.requestRestart = [](const clapabi::Host* h) { ++self(h).restartRequests; };
+    host.requestRestart = [](const clapabi::Host* h)
+    {
+        ++self(h).restartRequests;
+        self(h).askedToRestart();
+    };
     host.requestProcess = [](const clapabi::Host*) {};
     host.requestCallback = [](const clapabi::Host* h) { ++self(h).callbackRequests; };
 }
@@ -133,6 +137,47 @@ const void* ClapTestHost::extension(const clapabi::Host* h, const char* id)
     if (offers.fds && std::strcmp(id, clapabi::extPosixFdSupport) == 0)
         return &hostFds;
     return nullptr;
+}
+
+void ClapTestHost::latencyChanged(const clapabi::Host* h)
+{
+    ++self(h).latencyChanges;
+    self(h).askedToRestart();
+}
+
+void ClapTestHost::askedToRestart()
+{
+    if (offers.restartsOnRequest)
+        restartDue = true;
+}
+
+// The restart comes from the host's main loop, after the call that asked for it has returned.
+void ClapTestHost::restartIfAsked()
+{
+    if (!restartDue || plugin == nullptr)
+        return;
+    restartDue = false;
+    ++restarts;
+    if (!active)
+        return;
+    deactivate();
+    activate(activeRate, activeMinFrames, activeMaxFrames);
+}
+
+bool ClapTestHost::activate(double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames)
+{
+    activeRate = sampleRate;
+    activeMinFrames = minFrames;
+    activeMaxFrames = maxFrames;
+    active = plugin->activate(plugin, sampleRate, minFrames, maxFrames);
+    return active;
+}
+
+void ClapTestHost::deactivate()
+{
+    if (active)
+        plugin->deactivate(plugin);
+    active = false;
 }
 
 void ClapTestHost::pump(int milliseconds)
@@ -161,6 +206,7 @@ void ClapTestHost::pump(int milliseconds)
             callbackRequests = 0;
             plugin->onMainThread(plugin);
         }
+        restartIfAsked();
         if (ready.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < end);

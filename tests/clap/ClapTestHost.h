@@ -40,6 +40,10 @@ struct HostOffers
     bool paramsLatencyState = true;
     // A host whose request_callback does nothing (Qtractor 0.9.31) never calls on_main_thread.
     bool answersCallbacks = true;
+    // A host that restarts the plug-in (deactivates and activates it again, on its main thread) whenever it
+    // is asked for a restart or told that the latency changed, as Qtractor 0.9.31 does.
+    bool restartsOnRequest = false;
+    const char* name = "SOLK test host";
 };
 
 // A host whose get_extension answers nothing, as a host makes a throwaway instance to read its ports and
@@ -60,8 +64,16 @@ class ClapTestHost
     void pump(int milliseconds);
     void attach(const clapabi::Plugin* p) { plugin = p; }
 
+    // Activates the attached plug-in as the host does, and keeps the rate and sizes for a restart.
+    bool activate(double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames);
+    void deactivate();
+    bool pluginActive() const { return active; }
+    // The host's latency.changed.
+    static void latencyChanged(const clapabi::Host* h);
+
     int restartRequests = 0;
     int latencyChanges = 0;
+    int restarts = 0; // done by a host that restarts on request
     int flushRequests = 0;
     int callbackRequests = 0;
     int resizeRequests = 0;
@@ -74,10 +86,16 @@ class ClapTestHost
   private:
     static ClapTestHost& self(const clapabi::Host* h) { return *static_cast<ClapTestHost*>(h->hostData); }
     static const void* extension(const clapabi::Host* h, const char* id);
+    void askedToRestart();
+    void restartIfAsked();
 
     HostOffers offers;
     clapabi::Host host{};
     const clapabi::Plugin* plugin = nullptr;
+    bool active = false;
+    bool restartDue = false;
+    double activeRate = 0.0;
+    std::uint32_t activeMinFrames = 0, activeMaxFrames = 0;
 };
 
 // Runs the main-thread duties of several hosts in one process in turn, as one main thread does.

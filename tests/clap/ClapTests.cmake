@@ -58,6 +58,13 @@ set_tests_properties(clap_qtractor_scan PROPERTIES
     ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home"
     PASS_REGULAR_EXPRESSION "CLAP\\|SOLK\\|2:2\\|1:0\\|15:0\\|GUI,[^|]*\\|[^|]*SOLK\\.clap\\|0\\|")
 
+# Qtractor's own window: a session's automation curve on SOLK survives two fresh starts, File > Open and an
+# oversampling change while playing, after which SOLK still processes with its editor open.
+add_test(NAME clap_qtractor_session
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh ${CMAKE_CURRENT_LIST_DIR}/qtractor/automation-across-reloads.sh
+                 $<TARGET_FILE:SOLK_CLAP>)
+set_tests_properties(clap_qtractor_session PROPERTIES ENVIRONMENT "SOLK_X_SCREEN=1920x1080" TIMEOUT 600)
+
 # process() under an allocator that counts: a program of its own, since it replaces malloc.
 add_executable(solk_clap_alloc_tests ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/alloc/ClapProcessAllocationTest.cpp)

@@ -2,6 +2,7 @@
 
 #include "wrappers/clap/ClapEventLoop.h"
 #include "wrappers/clap/ClapExtensions.h"
+#include "wrappers/clap/ClapHostRestarts.h"
 #include "wrappers/clap/ClapHostText.h"
 #include "wrappers/clap/ClapStateStreams.h"
 
@@ -11,6 +12,7 @@
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <cstring>
+#include <utility>
 
 namespace solkclap
 {
@@ -112,6 +114,7 @@ bool ClapPlugin::init()
     hostParams = hostExtension<clapabi::HostParams>(clapabi::extParams);
     hostLatency = hostExtension<clapabi::HostLatency>(clapabi::extLatency);
     hostState = hostExtension<clapabi::HostState>(clapabi::extState);
+    restartsLoseUsersWork = restartLosesUsersWork(host);
     if (!ports->applyDefault())
         return false;
     processor->addListener(this);
@@ -216,12 +219,15 @@ bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
     return true;
 }
 
-// The host hears of a latency only while the plug-in activates: compared with the one it heard last, as
-// the processor may have taken the new value already while it was active or inactive.
+// The host reads the latency after each activation, so it hears of a change only while the plug-in
+// activates again with a latency other than the one it read at the last activation (the processor may have
+// taken the new value while it was active or inactive). The first activation has nothing to change. A host
+// that would answer with a restart costing the user's work is never told: it reads the latency all the same.
 void ClapPlugin::tellHostOfNewLatency()
 {
     const auto current = processorLatency();
-    if (current == latencyKnownByHost.exchange(current))
+    const bool readBefore = std::exchange(hostReadLatency, true);
+    if (current == latencyKnownByHost.exchange(current) || !readBefore || restartsLoseUsersWork)
         return;
     if (hostLatency != nullptr && hostLatency->changed != nullptr)
         hostLatency->changed(&host);
@@ -425,8 +431,9 @@ void ClapPlugin::audioProcessorChanged(juce::AudioProcessor*, const ChangeDetail
 {
     if (details.latencyChanged)
     {
-        // Once active a new latency needs a restart; the activation after it tells the host.
-        if (!activating.load() && active.load() && host.requestRestart != nullptr)
+        // Once active a new latency needs a restart; the activation after it tells the host. A host whose
+        // restart costs the user's work reads it when it next activates the plug-in.
+        if (!activating.load() && active.load() && !restartsLoseUsersWork && host.requestRestart != nullptr)
             host.requestRestart(&host);
     }
     if (details.nonParameterStateChanged)

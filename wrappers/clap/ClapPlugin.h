@@ -133,6 +133,8 @@ class ClapPlugin final : private juce::AudioProcessorListener
     std::atomic<std::thread::id> audioThread{};  // inside process() or flush()
 
     std::atomic<std::uint32_t> latencyKnownByHost{0}; // fixed at activation
+    bool hostReadLatency = false;                     // from the first activation on
+    bool restartsLoseUsersWork = false;               // the host is never told of a new latency
     std::uint32_t maxFrames = 0;
     juce::AudioBuffer<float> scratch;   // sidechain copies and stand-ins for missing host channels
     juce::AudioBuffer<float> hostBlock; // refers to the host's channels

@@ -14,17 +14,21 @@ constexpr int watchedTicks = 4000 / tickMs;
 constexpr int heldTicks = 500 / tickMs;
 } // namespace
 
-TakesKeyboardWhenShown::TakesKeyboardWhenShown(juce::Component& component) : owner(component)
+TakesKeyboardWhenShown::TakesKeyboardWhenShown(juce::Component& component)
+    : owner(component),
+      windowsAround({[this] { windowMappingChanged(); }, [this] { focusCameIntoHostWindow(); }})
 {
     owner.addMouseListener(this, true);
+    owner.addComponentListener(this);
     juce::Desktop::getInstance().addFocusChangeListener(this);
-    startTimer(tickMs);
+    followWindow();
 }
 
 TakesKeyboardWhenShown::~TakesKeyboardWhenShown()
 {
     stopTimer();
     juce::Desktop::getInstance().removeFocusChangeListener(this);
+    owner.removeComponentListener(this);
     owner.removeMouseListener(this);
 }
 
@@ -39,35 +43,70 @@ void TakesKeyboardWhenShown::startWatch(Watch why)
     watch = why;
     ticksLeft = watchedTicks;
     ticksHeld = 0;
+    startTimer(tickMs);
+}
+
+void TakesKeyboardWhenShown::endWatch()
+{
+    watch = Watch::none;
+    stopTimer();
+}
+
+// The component may have moved to another window (the framework makes a new one for it), or come or gone.
+void TakesKeyboardWhenShown::componentParentHierarchyChanged(juce::Component&)
+{
+    followWindow();
+}
+
+void TakesKeyboardWhenShown::componentVisibilityChanged(juce::Component&)
+{
+    windowMappingChanged();
+}
+
+void TakesKeyboardWhenShown::followWindow()
+{
+    windowsAround.follow(owner.getPeer());
+    windowMappingChanged();
+}
+
+void TakesKeyboardWhenShown::windowMappingChanged()
+{
+    const bool onScreen = isOnScreen();
+    if (onScreen && !wasOnScreen)
+        startWatch(Watch::shown);
+    else if (!onScreen)
+        endWatch();
+    wasOnScreen = onScreen;
+}
+
+void TakesKeyboardWhenShown::focusCameIntoHostWindow()
+{
+    auto* peer = owner.getPeer();
+    if (peer != nullptr && owner.isShowing() && windowkeyboard::whereIsKeyboard(*peer) == Place::hostWindow)
+        startWatch(Watch::activated);
 }
 
 void TakesKeyboardWhenShown::timerCallback()
 {
-    if (!isOnScreen())
+    if (watch == Watch::none)
     {
-        wasOnScreen = false;
-        lastPlace = Place::offScreen;
-        watch = Watch::none;
+        endWatch();
         return;
     }
-    // Only a moved focus needs a closer look while nothing is watched.
-    const auto focus = windowkeyboard::focusedWindow();
-    if (wasOnScreen && focus == lastFocus && watch == Watch::none)
-        return;
     auto* peer = owner.getPeer();
-    const auto place = windowkeyboard::whereIsKeyboard(*peer);
-    if (!wasOnScreen)
-        startWatch(Watch::shown);
-    else if (place == Place::hostWindow && lastPlace == Place::elsewhere)
-        startWatch(Watch::activated);
-    wasOnScreen = true;
-    lastFocus = focus;
-    lastPlace = place;
-    if (watch == Watch::none)
+    const auto place =
+        peer != nullptr && owner.isShowing() ? windowkeyboard::whereIsKeyboard(*peer) : Place::offScreen;
+    if (place == Place::offScreen)
+    {
+        wasOnScreen = false;
+        endWatch();
         return;
+    }
     follow(*peer, place);
     if (watch != Watch::none && --ticksLeft <= 0)
         watch = Watch::none;
+    if (watch == Watch::none)
+        endWatch();
 }
 
 void TakesKeyboardWhenShown::follow(juce::ComponentPeer& peer, Place place)
@@ -109,6 +148,9 @@ void TakesKeyboardWhenShown::globalFocusChanged(juce::Component*)
 void TakesKeyboardWhenShown::mouseDown(const juce::MouseEvent&)
 {
     if (isOnScreen())
+    {
+        wasOnScreen = true;
         startWatch(Watch::clicked);
+    }
 }
 } // namespace orbel

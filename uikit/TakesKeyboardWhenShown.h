@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/WindowKeyboard.h"
+#include "uikit/WindowsAround.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,10 +14,12 @@ namespace orbel
 // own window around it (or the host's focus proxy in there) has it; once the window has kept it for a moment
 // the host's own controls may take it as usual. The keyboard is never taken from another application, from a
 // control of the host's or from another plug-in's window, and a click's watch takes it only while the pointer
-// stays over the window.
+// stays over the window. Between those moments it asks the X server nothing: it hears of them from the
+// windows' events.
 class TakesKeyboardWhenShown : private juce::Timer,
                                private juce::FocusChangeListener,
-                               private juce::MouseListener
+                               private juce::MouseListener,
+                               private juce::ComponentListener
 {
   public:
     explicit TakesKeyboardWhenShown(juce::Component& owner);
@@ -34,15 +37,20 @@ class TakesKeyboardWhenShown : private juce::Timer,
     void timerCallback() override;
     void globalFocusChanged(juce::Component* focused) override;
     void mouseDown(const juce::MouseEvent& event) override;
+    void componentParentHierarchyChanged(juce::Component& component) override;
+    void componentVisibilityChanged(juce::Component& component) override;
 
+    void followWindow();
+    void windowMappingChanged();
+    void focusCameIntoHostWindow();
     bool isOnScreen() const;
     void startWatch(Watch why);
+    void endWatch();
     void follow(juce::ComponentPeer& peer, windowkeyboard::Place place);
 
     juce::Component& owner;
+    WindowsAround windowsAround;
     bool wasOnScreen = false;
-    juce::pointer_sized_uint lastFocus = 0;
-    windowkeyboard::Place lastPlace = windowkeyboard::Place::offScreen;
     Watch watch = Watch::none;
     int ticksLeft = 0;
     int ticksHeld = 0;

@@ -1,5 +1,6 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "uikit/WindowKeyboard.h"
+#include "uikit/XWindowTree.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,44 +9,13 @@ namespace orbel::windowkeyboard
 {
 namespace
 {
-// The window's ancestors, from its parent up to the child of the root window
-// (the window manager's frame around a host's window, or the host's window
-// itself); empty when the window is a child of the root or is gone.
-std::vector<::Window> ancestorsOf(::Display* display, ::Window window)
-{
-    auto* x11 = juce::X11Symbols::getInstance();
-    std::vector<::Window> ancestors;
-    for (int depth = 0; window != 0 && depth < 64; ++depth)
-    {
-        ::Window root = 0, parent = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        if (x11->xQueryTree(display, window, &root, &parent, &children, &count) == 0)
-            return {};
-        if (children != nullptr)
-            x11->xFree(children);
-        if (parent == root || parent == 0)
-            return ancestors;
-        ancestors.push_back(parent);
-        window = parent;
-    }
-    return {};
-}
-
-bool contains(const std::vector<::Window>& windows, ::Window window)
-{
-    return std::find(windows.begin(), windows.end(), window) != windows.end();
-}
+using xwindowtree::ancestorsOf;
+using xwindowtree::contains;
+using xwindowtree::windowOf;
 
 bool attributesOf(::Display* display, ::Window window, XWindowAttributes& attributes)
 {
     return juce::X11Symbols::getInstance()->xGetWindowAttributes(display, window, &attributes) != 0;
-}
-
-bool isViewable(::Display* display, ::Window window)
-{
-    XWindowAttributes attributes{};
-    return attributesOf(display, window, attributes) && attributes.map_state == IsViewable;
 }
 
 // A window that shows nothing and only receives the keys of the window around
@@ -55,11 +25,6 @@ bool isFocusProxy(::Display* display, ::Window window)
     XWindowAttributes attributes{};
     return attributesOf(display, window, attributes) &&
            (attributes.c_class == InputOnly || (attributes.width <= 1 && attributes.height <= 1));
-}
-
-::Window windowOf(juce::ComponentPeer& peer)
-{
-    return (::Window)(juce::pointer_sized_uint)peer.getNativeHandle();
 }
 
 ::Window inputFocus(::Display* display)
@@ -91,16 +56,9 @@ Place placeOf(::Display* display, ::Window window, ::Window focus)
 
 bool isOnScreen(juce::ComponentPeer& peer)
 {
-    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
-    return display != nullptr && windowOf(peer) != 0 && isViewable(display, windowOf(peer));
-}
-
-juce::pointer_sized_uint focusedWindow()
-{
-    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
-    return display != nullptr ? (juce::pointer_sized_uint)inputFocus(display) : 0;
+    auto* windowSystem = juce::XWindowSystem::getInstance();
+    return windowSystem->getDisplay() != nullptr && windowOf(peer) != 0 &&
+           windowSystem->isViewable(windowOf(peer));
 }
 
 Place whereIsKeyboard(juce::ComponentPeer& peer)

@@ -19,9 +19,6 @@ enum class Place
 // Whether the peer's window is viewable: mapped, inside windows that are all mapped.
 bool isOnScreen(juce::ComponentPeer& peer);
 
-// The window that has the X input focus, as a number that changes when the focus moves to another window.
-juce::pointer_sized_uint focusedWindow();
-
 Place whereIsKeyboard(juce::ComponentPeer& peer);
 
 // Whether the mouse pointer is over the peer's window.

@@ -5,7 +5,7 @@ set(SOLK_EXCHANGE_DIR ${CMAKE_BINARY_DIR}/state-exchange)
 file(GLOB SOLK_CLAP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
 list(FILTER SOLK_CLAP_TEST_SOURCES EXCLUDE REGEX "Vst3StateExport")
 add_executable(solk_clap_tests ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/HostXErrorHandler.cpp ${CMAKE_CURRENT_LIST_DIR}/ServerXErrors.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostXErrorHandler.cpp ${CMAKE_CURRENT_LIST_DIR}/ServerXRecord.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/ScreenPicture.cpp ${SOLK_CLAP_TEST_SOURCES})
 target_include_directories(solk_clap_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(solk_clap_tests PRIVATE

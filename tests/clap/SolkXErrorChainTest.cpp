@@ -6,7 +6,7 @@
 #include <gtest/gtest-spi.h>
 
 #include "HostXWindow.h"
-#include "ServerXErrors.h"
+#include "ServerXRecord.h"
 #include "SolkInstance.h"
 #include "tests/support/QuietEditorSettings.h"
 #include "tests/support/WaitFor.h"
@@ -95,7 +95,7 @@ TEST(SolkClapXErrorChain, ALaterEditorsErrorsNeverReachAHandlerInstalledOverTheM
         }
         reachedHost.clear();
         {
-            ServerXErrors sent;
+            ServerXRecord sent{ServerXRecord::What::errorsSent};
             ASSERT_TRUE(sent.recording()) << "the X server records no errors (RECORD extension)";
             SolkInstance later;
             ASSERT_TRUE(later.ok());
@@ -111,8 +111,7 @@ TEST(SolkClapXErrorChain, ALaterEditorsErrorsNeverReachAHandlerInstalledOverTheM
             // none of them at the host's handler.
             EXPECT_TRUE(waiting::waitFor(
                 "an X error in answer to the plug-in's requests about the editor's window the host destroyed",
-                [&] { return sent.sentToTheMakerOf(editorWindow) > 0; },
-                [&](int ms) { later.host.pump(ms); }));
+                [&] { return sent.ofTheMakerOf(editorWindow) > 0; }, [&](int ms) { later.host.pump(ms); }));
             const auto* gui = openEditorIn(window, later);
             ASSERT_NE(gui, nullptr);
 

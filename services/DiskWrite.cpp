@@ -32,6 +32,38 @@ juce::File fileInTheWay(const juce::File& target)
     }
     return target;
 }
+
+// The type bits of what stands at path, links followed; 0 when nothing is there.
+mode_t typeAt(const juce::File& path)
+{
+    struct stat info;
+    return ::stat(path.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+juce::String nameOfType(int type)
+{
+    switch (type)
+    {
+    case S_IFDIR:
+        return "a folder";
+    case S_IFIFO:
+        return "a FIFO";
+    case S_IFSOCK:
+        return "a socket";
+    case S_IFCHR:
+    case S_IFBLK:
+        return "a device";
+    default:
+        return "no file";
+    }
+}
+
+juce::String unreadableBecause(int error)
+{
+    if (error == EACCES || error == EPERM)
+        return "no permission";
+    return juce::String(std::strerror(error));
+}
 } // namespace
 
 DiskWrite DiskWrite::failure(int error, const juce::File& target)
@@ -57,10 +89,28 @@ DiskWrite DiskWrite::failure(int error, const juce::File& target)
             return {Problem::notAFolder, error, inTheWay.getFullPathName()};
         break;
     }
+    case EISDIR:
+    case ENXIO:
+        if (const auto inTheWay = notAFile(target); !inTheWay)
+            return inTheWay;
+        break;
     default:
         break;
     }
     return {Problem::other, error, target.getFullPathName()};
+}
+
+DiskWrite DiskWrite::notAFile(const juce::File& path)
+{
+    const auto type = typeAt(path);
+    if (type == 0 || type == S_IFREG)
+        return {};
+    return {Problem::notAFile, (int)type, path.getFullPathName()};
+}
+
+DiskWrite DiskWrite::unreadable(int error, const juce::File& path)
+{
+    return {Problem::unreadable, error, path.getFullPathName()};
 }
 
 juce::String describe(const DiskWrite& write, const juce::String& what)
@@ -76,6 +126,10 @@ juce::String describe(const DiskWrite& write, const juce::String& what)
         return what + " is on a read-only disk";
     case Problem::notAFolder:
         return "\"" + write.place + "\" is a file, not a folder";
+    case Problem::notAFile:
+        return "\"" + write.place + "\" is " + nameOfType(write.error) + ", not a file";
+    case Problem::unreadable:
+        return "\"" + write.place + "\" cannot be read (" + unreadableBecause(write.error) + ")";
     case Problem::folderGone:
         return what + " does not exist";
     case Problem::noPermission:

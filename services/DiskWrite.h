@@ -18,6 +18,8 @@ struct DiskWrite
         folderGone,   // the folder to write in does not exist
         noPermission, // the user may not write there
         unnamed,      // the folder's path cannot be named (place: the home folder's bytes, escaped)
+        notAFile,     // no file stands where a file should be: place names it, error holds its type (S_IFMT)
+        unreadable,   // the file at place cannot be read; error holds why
         other         // error holds the system's error number
     };
 
@@ -30,14 +32,23 @@ struct DiskWrite
 
     // The problem that the system's error number stands for, after a change at target failed. A file in
     // the place of a folder on target's path (ENOTDIR, or EEXIST where a folder was to be made) becomes
-    // notAFolder with that file's path.
+    // notAFolder with that file's path; a target that is no file (EISDIR, or ENXIO from an open refused for
+    // it) becomes notAFile.
     static DiskWrite failure(int error, const juce::File& target);
+
+    // notAFile when something other than a regular file (or a link to one) is at path: nothing that could be
+    // replaced by a file or opened as one. Done when path is a file or nothing is there.
+    static DiskWrite notAFile(const juce::File& path);
+
+    // The file at path could not be opened or read; error is the system's error number.
+    static DiskWrite unreadable(int error, const juce::File& path);
 };
 
 // Why, as the end of a sentence about what: "no space is left on the disk", "<what> is on a read-only
-// disk", "\"<file>\" is a file, not a folder", "<what> does not exist", "<what> is not writable", "<what>
-// cannot be named, since the home folder's name (...) is not UTF-8", "<what> is not writable (<the system's
-// words>)". Empty when nothing failed.
+// disk", "\"<file>\" is a file, not a folder", "\"<path>\" is a FIFO, not a file", "\"<file>\" cannot be
+// read (no permission)", "<what> does not exist", "<what> is not writable", "<what> cannot be named, since
+// the home folder's name (...) is not UTF-8", "<what> is not writable (<the system's words>)". Empty when
+// nothing failed.
 juce::String describe(const DiskWrite& write, const juce::String& what);
 
 } // namespace orbel

@@ -25,9 +25,11 @@ juce::File defaultFolder();
 // and written from a timer on the message thread when the lock is free. Any key and value a juce::String
 // holds (always well-formed UTF-8) reads back byte for byte; a change that would take the file past what its
 // reader takes (1000 values, 1 MiB) is not kept and is logged. A key that an older build wrote with escapes
-// for bytes that are not UTF-8 is left out and logged; such bytes in a value read as U+FFFD. A file that
-// cannot be read is moved aside before the first write replaces it. Keep no copy of the pointer beyond the
-// current operation.
+// for bytes that are not UTF-8 is left out and logged; such bytes in a value read as U+FFFD. A file whose
+// content cannot be read is moved aside before the first write replaces it; one that cannot be opened or read
+// at all (no permission) is left as it is, and the values live in memory only, without writing over it. Only
+// a file is ever replaced: a folder, FIFO, socket or device in its place stays, and writes say so. Keep no
+// copy of the pointer beyond the current operation.
 // When the settings folder cannot be named (the home folder's name is not UTF-8) the values live in memory
 // only: nothing is read from or written to disk.
 juce::PropertiesFile* get();

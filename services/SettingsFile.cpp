@@ -57,7 +57,7 @@ class SharedSettingsFile::RetryTimer : public juce::Timer
 // The framework's base gets no file, so that it neither reads nor writes one.
 SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions)
     : juce::PropertiesFile(juce::File(), withoutSavingByTheFramework(fileOptions)),
-      settingsPath(settingsFile), unnamedFolder(whyUnnamed(settingsFile)),
+      settingsPath(settingsFile), whyInMemoryOnly(whyUnnamed(settingsFile)),
       retryTimer(std::make_unique<RetryTimer>(*this))
 {
     const juce::ScopedLock objectLock(getLock());
@@ -66,6 +66,11 @@ SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Opt
     removeStaleTemporaryFiles(settingsPath);
     lastStamp = stampOnDisk();
     const auto onDisk = readSettingsFile(settingsPath);
+    if (!onDisk.notRead)
+    {
+        leaveTheFileAlone(onDisk.notRead);
+        return;
+    }
     for (const auto& key : onDisk.keysNotUtf8)
         appendLogLine("Settings value left out: its key \"" + key + "\" is not UTF-8 (" +
                       settingsPath.getFullPathName() + ")");
@@ -76,7 +81,7 @@ SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Opt
 SharedSettingsFile::~SharedSettingsFile()
 {
     retryTimer.reset();
-    if (unwritten.empty())
+    if (unwritten.empty() || keptInMemoryOnly())
         return;
     const FileLock writersLock(lockFile(), lockWaitMs);
     const juce::ScopedLock objectLock(getLock());
@@ -101,6 +106,8 @@ void SharedSettingsFile::refresh()
 
     // Every writer replaces the file in one rename, so it is read whole without the writers' lock.
     const auto onDisk = readSettingsFile(settingsPath);
+    if (!onDisk.notRead)
+        leaveTheFileAlone(onDisk.notRead);
     if (onDisk.state == SettingsOnDisk::State::unreadable)
         return; // this object's view stands until the next write moves the file aside
     confirmed = onDisk.values;
@@ -109,22 +116,25 @@ void SharedSettingsFile::refresh()
 
 DiskWrite SharedSettingsFile::update(Change change)
 {
-    if (keptInMemoryOnly())
+    const auto inMemoryOnly = [&]
     {
-        const juce::ScopedLock objectLock(getLock());
         change(*this); // shown, never written: propertyChanged keeps it here
-        return unnamedFolder;
-    }
+        return whyInMemoryOnly;
+    };
 
     bool waitForTheLock = false;
     {
         const juce::ScopedLock objectLock(getLock());
+        if (keptInMemoryOnly())
+            return inMemoryOnly();
         waitForTheLock = unwritten.empty();
     }
     // Waited for without the object's lock: readers on other threads go on meanwhile.
     const FileLock writersLock(lockFile(), waitForTheLock ? lockWaitMs : 0);
 
     const juce::ScopedLock objectLock(getLock());
+    if (keptInMemoryOnly())
+        return inMemoryOnly();
     const int number = ++changesMade;
     if (writersLock.isLocked())
     {
@@ -275,7 +285,14 @@ void SharedSettingsFile::dropRefusedChange(int newest)
 // one, and the result says why.
 DiskWrite SharedSettingsFile::writeChanges(int newest)
 {
+    if (keptInMemoryOnly())
+        return whyInMemoryOnly;
     const auto onDisk = readSettingsFile(settingsPath);
+    if (!onDisk.notRead)
+    {
+        leaveTheFileAlone(onDisk.notRead);
+        return whyInMemoryOnly;
+    }
     const bool readable = onDisk.state != SettingsOnDisk::State::unreadable;
     // A file that cannot be read is no other writer's removal of every key: this object's last view of it
     // stands in, and the write puts the whole file back.
@@ -345,6 +362,16 @@ void SharedSettingsFile::refuse(int newest, const juce::String& why)
     showUnwrittenChangesOn(confirmed);
     sendChangeMessage();
     appendLogLine("Settings change not saved: " + why + " (" + settingsPath.getFullPathName() + ")");
+}
+
+// From here on the values live in this object only; the changes that waited stay shown.
+void SharedSettingsFile::leaveTheFileAlone(const DiskWrite& why)
+{
+    whyInMemoryOnly = why;
+    unwritten.clear();
+    retryTimer->stopTimer();
+    appendLogLine("Settings file not read: " + describe(why, "the settings file") +
+                  "; it is left as it is, and the settings live in memory only until the host quits");
 }
 
 void SharedSettingsFile::noteWriteFailure(const DiskWrite& why)

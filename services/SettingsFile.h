@@ -23,7 +23,10 @@ class FileLock;
 // values or bytes than it takes) is not kept, and the log says why. Changes that cannot be written (the
 // folder or the disk refuses) wait as one change per key, and the first such failure is logged with its
 // cause. A file whose folder cannot be named (UnnamedFolders.h) is neither read nor written: its values live
-// in this object only.
+// in this object only. So do they once the file is found that cannot be read at all (no permission, another
+// owner's file): it is left where it is, and nothing is written over it for the rest of this object's life,
+// since its bytes, and with them what the user set, are unknown. The log says why once, and every change
+// that cannot be written says why to its caller.
 //
 // The file is read and written by this class alone (the framework's own reading of a properties file
 // recurses once per nested element): getFile() of the framework's base class is empty, path() is the file.
@@ -93,11 +96,12 @@ class SharedSettingsFile : public juce::PropertiesFile
     void retryUnwrittenChanges();
     void scheduleRetry();
 
-    bool keptInMemoryOnly() const noexcept { return !unnamedFolder.done(); }
+    void leaveTheFileAlone(const DiskWrite& why);
+    bool keptInMemoryOnly() const noexcept { return !whyInMemoryOnly.done(); }
 
     juce::File settingsPath;
-    // Why the folder cannot be named, if so: nothing is read or written then.
-    const DiskWrite unnamedFolder;
+    // Why nothing is read or written, if so: the folder cannot be named, or the file cannot be read.
+    DiskWrite whyInMemoryOnly;
     // The file's content as this object last read or wrote it.
     juce::StringPairArray confirmed{false};
     // What this object showed after its last change: a new change is told apart from it.

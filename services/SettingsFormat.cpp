@@ -9,6 +9,8 @@
 #include "services/XmlSingleLine.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orbel::settings
 {
@@ -96,6 +98,32 @@ void readValuesInto(SettingsOnDisk& onDisk, const juce::XmlElement& document)
     }
 }
 
+// Up to one byte more than a settings file may hold, so that a larger one is told apart.
+DiskWrite readBytes(const juce::File& file, juce::MemoryBlock& bytes)
+{
+    const int descriptor = openRegularFile(file, O_RDONLY);
+    if (descriptor < 0)
+        return DiskWrite::unreadable(errno, file);
+    bytes.setSize(maxSettingsFileBytes + 1);
+    size_t filled = 0;
+    int error = 0;
+    while (filled < bytes.getSize())
+    {
+        const auto got =
+            ::read(descriptor, static_cast<char*>(bytes.getData()) + filled, bytes.getSize() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        if (got <= 0)
+            break;
+        filled += (size_t)got;
+    }
+    ::close(descriptor);
+    bytes.setSize(filled);
+    return error == 0 ? DiskWrite() : DiskWrite::unreadable(error, file);
+}
+
 SettingsOnDisk readSettingsBytes(const void* data, size_t size)
 {
     const auto parsed = xml::readXml(data, size, xml::ReadLimits{maxSettingsFileBytes, maxSettingsDepth});
@@ -147,10 +175,15 @@ SettingsOnDisk readSettingsFile(const juce::File& file)
     if (size > (juce::int64)maxSettingsFileBytes)
         return unreadable(largerThanTheLimit(), true);
 
-    juce::FileInputStream stream(file);
     juce::MemoryBlock bytes;
-    if (!stream.openedOk() || stream.readIntoMemoryBlock(bytes, (juce::int64)maxSettingsFileBytes + 1) == 0)
-        return unreadable("cannot be read", true);
+    if (const auto read = readBytes(file, bytes); !read)
+    {
+        auto onDisk = unreadable(describe(read, "the file"), true);
+        onDisk.notRead = read;
+        return onDisk;
+    }
+    if (bytes.getSize() == 0)
+        return unreadable("empty", false);
     if (bytes.getSize() > maxSettingsFileBytes)
         return unreadable(largerThanTheLimit(), true);
     return readSettingsBytes(bytes.getData(), bytes.getSize());
@@ -181,8 +214,8 @@ DiskWrite replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& b
 {
     if (file == juce::File())
         return DiskWrite::failure(ENOENT, file);
-    if (file.isDirectory())
-        return DiskWrite::failure(EISDIR, file);
+    if (const auto inTheWay = DiskWrite::notAFile(file); !inTheWay)
+        return inTheWay;
     if (const auto made = makeFolder(file.getParentDirectory()); !made)
         return made;
 

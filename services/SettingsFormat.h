@@ -40,6 +40,9 @@ struct SettingsOnDisk
     juce::String refusal;
     // When unreadable: the file holds bytes that a user could still want back.
     bool worthKeeping = false;
+    // When unreadable because the file itself could not be opened or read (no permission, another owner's
+    // file, a disk error): why. Its bytes are unknown, so nothing may replace or move it.
+    DiskWrite notRead;
 };
 
 SettingsOnDisk readSettingsFile(const juce::File& file);
@@ -58,7 +61,7 @@ struct SettingsFileBytes
 SettingsFileBytes settingsFileBytes(const juce::StringPairArray& values);
 
 // Puts the bytes in place of the file in one rename; when that failed the file is as it was, and the result
-// says why.
+// says why. Only a file is replaced: a folder, FIFO, socket or device in its place stays, and is the reason.
 DiskWrite replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& bytes);
 
 // Deletes what a write cut short left beside the file: temporary files named as replaceSettingsFile names

@@ -14,6 +14,14 @@ target_compile_definitions(solk_clap_tests PRIVATE
     SOLK_RENDER_DIR="${CMAKE_BINARY_DIR}/tests/renders")
 target_link_libraries(solk_clap_tests PRIVATE GTest::gtest GTest::gtest_main X11::X11 X11::Xtst ${CMAKE_DL_LIBS})
 add_dependencies(solk_clap_tests SOLK_CLAP)
+
+# A host that exits its process with live instances, run by the tests as a process of its own.
+add_executable(solk_clap_exiting_host ${CMAKE_CURRENT_LIST_DIR}/ClapTestHost.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExitingHost.cpp)
+target_include_directories(solk_clap_exiting_host PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(solk_clap_exiting_host PRIVATE X11::X11 ${CMAKE_DL_LIBS})
+add_dependencies(solk_clap_tests solk_clap_exiting_host)
+target_compile_definitions(solk_clap_tests PRIVATE SOLK_EXITING_HOST_PATH="$<TARGET_FILE:solk_clap_exiting_host>")
 add_test(NAME clap COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>
                            --gtest_filter=-SolkClapFifos.*)
 set_tests_properties(clap PROPERTIES

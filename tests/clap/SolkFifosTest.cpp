@@ -79,12 +79,8 @@ TEST(SolkClapFifos, TheEditorOpensAndPaintsAndNoneOfThemIsOpened)
         EXPECT_TRUE(waiting::waitFor(
             "the editor's window gone from the host's", [&] { return host.children() == 0; }, runFor));
     }
-    // The settings file takes the place of its FIFO once a setting is written (the quick start's first
-    // showing); nothing replaced or removed the others.
+    // Nothing replaced or removed any of them: the setting written at the quick start's first showing waits
+    // in memory rather than take the settings file's FIFO's place.
     for (const auto& fifo : fifosWhereFilesAreOpened())
-    {
-        if (fifo.filename() == "settings.xml")
-            continue;
         EXPECT_TRUE(fifos.isFifo(fifo)) << fifo;
-    }
 }

@@ -101,12 +101,8 @@ TEST(HostedFifos, TheEditorOpensAndPaintsAndNoneOfThemIsOpened)
         EXPECT_FALSE(fifos.hadToRelease()) << "the host waited 60 s or more in opening a FIFO";
     }
     HostedPlugin::pumpMessages(200);
-    // The settings file takes the place of its FIFO once a setting is written (the quick start's first
-    // showing); nothing replaced or removed the others.
+    // Nothing replaced or removed any of them: the setting written at the quick start's first showing waits
+    // in memory rather than take the settings file's FIFO's place.
     for (const auto& fifo : fifosWhereFilesAreOpened())
-    {
-        if (fifo.filename() == "settings.xml")
-            continue;
         EXPECT_TRUE(fifos.isFifo(fifo)) << fifo;
-    }
 }

@@ -10,9 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -572,6 +580,252 @@ TEST_F(SettingsFileTest, ChangesThatCannotBeWrittenWaitAsOneChangePerKey)
     EXPECT_EQ(valueOnDisk("lastUpdateCheck2"), "998");
     EXPECT_EQ(valueOnDisk("checkForUpdates"), "0");
     EXPECT_EQ(loggedLines("Settings file not written: ").size(), 1);
+}
+
+namespace
+{
+// What the program may meet where a file should be. A device needs the right to make one (CAP_MKNOD).
+enum class NoFile
+{
+    folder,
+    fifo,
+    socket,
+    characterDevice,
+    blockDevice
+};
+
+bool makeNoFile(const juce::File& path, NoFile what)
+{
+    const auto name = path.getFullPathName().toStdString();
+    switch (what)
+    {
+    case NoFile::folder:
+        return ::mkdir(name.c_str(), 0755) == 0;
+    case NoFile::fifo:
+        return ::mkfifo(name.c_str(), 0600) == 0;
+    case NoFile::socket:
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (name.size() >= sizeof(address.sun_path))
+            return false;
+        std::strcpy(address.sun_path, name.c_str());
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = listener >= 0 && ::bind(listener, (sockaddr*)&address, sizeof(address)) == 0;
+        ::close(listener);
+        return bound;
+    }
+    case NoFile::characterDevice:
+        return ::mknod(name.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    case NoFile::blockDevice:
+        return ::mknod(name.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0;
+    }
+    return false;
+}
+
+// The type bits of what is at path itself, links not followed; 0 when nothing is there.
+mode_t typeAt(const juce::File& path)
+{
+    struct stat info;
+    return ::lstat(path.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+} // namespace
+
+// Something that is no file where the settings file or its lock should be: nothing replaces or opens it, each
+// change says why, naming it and what it is, the log says so once, and once it is gone the changes that
+// waited are written.
+TEST_F(SettingsFileTest, NoFileInThePlaceOfTheFileOrItsLockIsReplacedAndTheReasonNamesIt)
+{
+    const struct
+    {
+        const char* name;
+        NoFile what;
+        const char* words;
+    } rows[] = {
+        {"settings.xml", NoFile::folder, "a folder"},
+        {"settings.xml", NoFile::fifo, "a FIFO"},
+        {"settings.xml", NoFile::socket, "a socket"},
+        {"settings.xml", NoFile::characterDevice, "a device"},
+        {"settings.xml", NoFile::blockDevice, "a device"},
+        {"settings.lock", NoFile::folder, "a folder"},
+        {"settings.lock", NoFile::fifo, "a FIFO"},
+        {"settings.lock", NoFile::socket, "a socket"},
+        {"settings.lock", NoFile::characterDevice, "a device"},
+        {"settings.lock", NoFile::blockDevice, "a device"},
+    };
+
+    std::vector<std::unique_ptr<TemporaryHome>> rowHomes; // each row in a home of its own
+    for (const auto& row : rows)
+    {
+        const auto what = juce::String(row.words) + " at " + row.name;
+        rowHomes.push_back(std::make_unique<TemporaryHome>());
+        const auto file = orbel::settings::settingsFile();
+        const auto inTheWay = file.getSiblingFile(row.name);
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        if (!makeNoFile(inTheWay, row.what))
+        {
+            const bool device = row.what == NoFile::characterDevice || row.what == NoFile::blockDevice;
+            if (device && errno == EPERM)
+                std::cout << "Skipped " << what << ": this user may not make a device\n";
+            else
+                ADD_FAILURE() << what << " cannot be made here: " << std::strerror(errno);
+            continue;
+        }
+        const auto type = typeAt(inTheWay);
+
+        auto* settings = orbel::settings::get();
+        settings->setValue("tooltips", false);
+        const auto written = marqen::setFavourite("F:Bus Glue", true);
+
+        const auto reason = "\"" + inTheWay.getFullPathName() + "\" is " + row.words + ", not a file";
+        EXPECT_FALSE(written) << what;
+        EXPECT_EQ(orbel::describe(written, "the settings folder"), reason) << what;
+        const auto logged = loggedLines("Settings file not written: ");
+        EXPECT_EQ(logged.size(), 1) << what;
+        EXPECT_EQ(logged[0], "Settings file not written: " + file.getFullPathName() + " (" + reason +
+                                 "); changes wait for the next write");
+        EXPECT_EQ(typeAt(inTheWay), type) << what << " is still there";
+        EXPECT_FALSE(settings->getBoolValue("tooltips", true)) << what << ": shown meanwhile";
+        EXPECT_EQ(settings->getValue("favourites"), "F:Bus Glue") << what;
+
+        ASSERT_EQ(::remove(inTheWay.getFullPathName().toRawUTF8()), 0) << what;
+        settings->setValue("checkForUpdates", false);
+        EXPECT_EQ(valueOnDisk("tooltips"), "0") << what;
+        EXPECT_EQ(valueOnDisk("favourites"), "F:Bus Glue") << what;
+        EXPECT_EQ(valueOnDisk("checkForUpdates"), "0") << what;
+    }
+    while (!rowHomes.empty())
+        rowHomes.pop_back();
+}
+
+namespace
+{
+constexpr uid_t nobody = 65534;
+
+// The user of the program for the time of a step. Root reads every file, so a run as root acts as the user
+// "nobody" meanwhile, whom the test makes the settings folder's owner.
+class AsTheUser
+{
+  public:
+    AsTheUser()
+    {
+        if (asRoot)
+        {
+            EXPECT_EQ(::seteuid(nobody), 0);
+        }
+    }
+    ~AsTheUser()
+    {
+        if (asRoot)
+        {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    AsTheUser(const AsTheUser&) = delete;
+    AsTheUser& operator=(const AsTheUser&) = delete;
+
+    static uid_t id() { return ::geteuid() == 0 ? nobody : ::geteuid(); }
+
+  private:
+    const bool asRoot = ::geteuid() == 0;
+};
+
+struct FileState
+{
+    juce::MemoryBlock bytes;
+    uid_t owner = 0;
+    mode_t mode = 0;
+    bool operator==(const FileState& other) const
+    {
+        return bytes == other.bytes && owner == other.owner && mode == other.mode;
+    }
+};
+
+FileState stateOf(const juce::File& file)
+{
+    FileState state;
+    struct stat info;
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) == 0)
+    {
+        state.owner = info.st_uid;
+        state.mode = info.st_mode;
+    }
+    file.loadFileAsData(state.bytes); // as root, or as its owner with a mode that lets it be read
+    return state;
+}
+} // namespace
+
+// A settings file the user may not read holds settings that are unknown, not damaged: it is neither moved
+// aside nor written over, not even once it could be read again, the program runs on its defaults with the
+// user's changes in memory, and the log and each change that cannot be written say why.
+TEST_F(SettingsFileTest, AFileTheUserCannotReadIsLeftAsItIsAndNothingIsWrittenOverIt)
+{
+    const bool asRoot = ::geteuid() == 0;
+    const struct
+    {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+    } rows[] = {
+        {"the user's own file, mode 000", AsTheUser::id(), 0},
+        {"another user's file, mode 600", asRoot ? 0 : AsTheUser::id(), 0600},
+    };
+
+    std::vector<std::unique_ptr<TemporaryHome>> rowHomes; // each row in a home of its own
+    for (const auto& row : rows)
+    {
+        if (row.owner == AsTheUser::id() && row.mode != 0)
+        {
+            std::cout << "Skipped \"" << row.what << "\": only root can give a file to another user\n";
+            continue;
+        }
+        rowHomes.push_back(std::make_unique<TemporaryHome>());
+        const auto file = orbel::settings::settingsFile();
+        const auto folder = file.getParentDirectory();
+        ASSERT_TRUE(folder.createDirectory());
+        ASSERT_TRUE(file.replaceWithText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                         "  <VALUE name=\"favourites\" val=\"U:Bass\"/>\n"
+                                         "  <VALUE name=\"tooltips\" val=\"0\"/>\n</PROPERTIES>\n"));
+        ASSERT_EQ(::chown(folder.getFullPathName().toRawUTF8(), AsTheUser::id(), (gid_t)-1), 0);
+        ASSERT_EQ(::chown(file.getFullPathName().toRawUTF8(), row.owner, (gid_t)-1), 0);
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), row.mode), 0);
+        const auto before = stateOf(file);
+        const auto reason = "\"" + file.getFullPathName() + "\" cannot be read (no permission)";
+
+        {
+            const AsTheUser user;
+            auto* settings = orbel::settings::get();
+            EXPECT_FALSE(settings->containsKey("favourites")) << row.what;
+            EXPECT_TRUE(settings->getBoolValue("tooltips", true)) << row.what << ": the default";
+
+            settings->setValue("checkForUpdates", false);
+            const auto first = marqen::setFavourite("F:Bus Glue", true);
+            EXPECT_FALSE(first) << row.what;
+            EXPECT_EQ(orbel::describe(first, "the settings folder"), reason) << row.what;
+            const auto second = marqen::setFavourite("F:Drum Punch", true);
+            EXPECT_EQ(orbel::describe(second, "the settings folder"), reason) << row.what;
+            EXPECT_EQ(marqen::readFavourites(), juce::StringArray({"F:Bus Glue", "F:Drum Punch"}))
+                << row.what;
+            EXPECT_FALSE(settings->getBoolValue("checkForUpdates", true)) << row.what;
+        }
+        // Later in the same run, by a user who can read it (root, or the file given read permission).
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0644), 0);
+        orbel::settings::get()->setValue("hiddenPresets", "Kick Glow");
+        juce::DeletedAtShutdown::deleteAll(); // the host quits: nothing waits to be written
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), row.mode), 0);
+
+        EXPECT_TRUE(stateOf(file) == before) << row.what << ": the file changed";
+        EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "settings*.xml*"), 1)
+            << row.what << ": no damaged copy and no temporary file beside it";
+        EXPECT_FALSE(file.getSiblingFile("settings.xml.damaged").exists()) << row.what;
+        const auto logged = loggedLines("Settings file ");
+        ASSERT_EQ(logged.size(), 1) << row.what << ": " << logged.joinIntoString(" / ");
+        EXPECT_EQ(logged[0], "Settings file not read: " + reason +
+                                 "; it is left as it is, and the settings live in memory only until the "
+                                 "host quits");
+    }
+    while (!rowHomes.empty())
+        rowHomes.pop_back();
 }
 
 // A write cut short leaves the framework's temporary file beside the settings; the next module to open the

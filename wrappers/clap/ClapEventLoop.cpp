@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <mutex>
+#include <utility>
 
 namespace juce
 {
@@ -55,8 +56,11 @@ int users = 0;
 int hostDriven = 0;
 int needingOwnThread = 0;
 // Counted with the framework's other initialisers, so a process that already runs the framework keeps it.
-std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
-std::unique_ptr<OwnMessageThread> ownThread;
+// Both are let go only when the last instance goes, never by the process's exit: a host may exit with
+// instances alive (an error path, a crash handler), and the framework's own statics, which its shutdown
+// would use, are destroyed by then.
+juce::ScopedJuceInitialiser_GUI* framework = nullptr;
+OwnMessageThread* ownThread = nullptr;
 
 void count(Driver driver, int change)
 {
@@ -72,13 +76,13 @@ void settleLoopThread()
     const bool wanted = needingOwnThread > 0 && hostDriven == 0;
     if (wanted && ownThread == nullptr)
     {
-        ownThread = std::make_unique<OwnMessageThread>();
+        ownThread = new OwnMessageThread();
         ownThread->start();
     }
     else if (!wanted && ownThread != nullptr)
     {
         ownThread->stop();
-        ownThread.reset();
+        delete std::exchange(ownThread, nullptr);
     }
 }
 } // namespace
@@ -87,7 +91,7 @@ void acquire()
 {
     const std::lock_guard<std::mutex> lock(lifetimeMutex);
     if (users++ == 0)
-        framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        framework = new juce::ScopedJuceInitialiser_GUI();
 }
 
 void addDriver(Driver driver)
@@ -103,7 +107,7 @@ void release(Driver driver)
     count(driver, -1);
     settleLoopThread();
     if (--users == 0)
-        framework.reset();
+        delete std::exchange(framework, nullptr);
 }
 
 void dispatchPending()

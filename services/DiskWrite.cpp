@@ -63,6 +63,16 @@ DiskWrite DiskWrite::failure(int error, const juce::File& target)
     return {Problem::other, error, target.getFullPathName()};
 }
 
+DiskWrite DiskWrite::alreadyThere(const juce::File& file)
+{
+    return {Problem::alreadyThere, EEXIST, file.getFullPathName()};
+}
+
+DiskWrite DiskWrite::unreadable(int error, const juce::File& file)
+{
+    return {Problem::unreadable, error, file.getFullPathName()};
+}
+
 juce::String describe(const DiskWrite& write, const juce::String& what)
 {
     using Problem = DiskWrite::Problem;
@@ -82,6 +92,10 @@ juce::String describe(const DiskWrite& write, const juce::String& what)
         return what + " is not writable";
     case Problem::unnamed:
         return what + " cannot be named, since the home folder's name (" + write.place + ") is not UTF-8";
+    case Problem::alreadyThere:
+        return "\"" + write.place + "\" is there already";
+    case Problem::unreadable:
+        return "\"" + write.place + "\" cannot be read (" + juce::String(std::strerror(write.error)) + ")";
     case Problem::other:
         break;
     }

@@ -18,6 +18,8 @@ struct DiskWrite
         folderGone,   // the folder to write in does not exist
         noPermission, // the user may not write there
         unnamed,      // the folder's path cannot be named (place: the home folder's bytes, escaped)
+        alreadyThere, // a new file was to be made, but something of its name is there; place names it
+        unreadable,   // the file to copy could not be read; place names it, error says why
         other         // error holds the system's error number
     };
 
@@ -32,12 +34,18 @@ struct DiskWrite
     // the place of a folder on target's path (ENOTDIR, or EEXIST where a folder was to be made) becomes
     // notAFolder with that file's path.
     static DiskWrite failure(int error, const juce::File& target);
+
+    // A new file could not be made: something of its name is there already.
+    static DiskWrite alreadyThere(const juce::File& file);
+    // The file to copy could not be read.
+    static DiskWrite unreadable(int error, const juce::File& file);
 };
 
 // Why, as the end of a sentence about what: "no space is left on the disk", "<what> is on a read-only
 // disk", "\"<file>\" is a file, not a folder", "<what> does not exist", "<what> is not writable", "<what>
-// cannot be named, since the home folder's name (...) is not UTF-8", "<what> is not writable (<the system's
-// words>)". Empty when nothing failed.
+// cannot be named, since the home folder's name (...) is not UTF-8", "\"<file>\" is there already",
+// "\"<file>\" cannot be read (<the system's words>)", "<what> is not writable (<the system's words>)". Empty
+// when nothing failed.
 juce::String describe(const DiskWrite& write, const juce::String& what);
 
 } // namespace orbel

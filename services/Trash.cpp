@@ -72,24 +72,24 @@ juce::String candidateName(const juce::File& file, int attempt)
     return cutToUtf8Bytes(file.getFileNameWithoutExtension(), room) + tail;
 }
 
-// 0 when the text was written, else the error that stopped it.
-int writeAll(int descriptor, const juce::String& text)
+// 0 when the text was written and synced, so that a crash leaves no empty info file; else the error.
+int writeAndSync(int descriptor, const juce::String& text)
 {
-    const auto* data = text.toRawUTF8();
-    const auto size = (ssize_t)text.getNumBytesAsUTF8();
-    const auto written = ::write(descriptor, data, (size_t)size);
-    return written == size ? 0 : written < 0 ? errno : ENOSPC;
+    if (const int error = writeAllBytes(descriptor, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return error;
+    return syncFile(descriptor);
 }
 
 // A file on another disk than the trash is copied there, and removed once its copy is whole.
 DiskWrite copyAcrossDisks(const juce::File& file, const juce::File& target)
 {
-    juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
-        return DiskWrite::failure(EIO, file);
-    const auto temporary = target.getSiblingFile("." + target.getFileName() + ".part");
-    if (const auto copied = writeThenRename(temporary, target, bytes.getData(), bytes.getSize()); !copied)
+    if (const auto copied = copyThenRename(file, target); !copied)
+    {
+        // Nothing else was at target: its name was free and its info file is claimed. A copy that failed
+        // only at the folder's sync is there, and goes.
+        target.deleteFile();
         return copied;
+    }
     if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
         return {};
     const auto why = DiskWrite::failure(errno, file);
@@ -130,7 +130,8 @@ DiskWrite moveFileToTrash(const juce::File& file)
         if (const auto made = makeFolder(folder); !made)
             return made;
 
-    for (int attempt = 1; attempt < 1000; ++attempt)
+    constexpr int lastAttempt = 999;
+    for (int attempt = 1; attempt <= lastAttempt; ++attempt)
     {
         const auto name = candidateName(file, attempt);
         const auto target = files.getChildFile(name);
@@ -144,7 +145,7 @@ DiskWrite moveFileToTrash(const juce::File& file)
                 continue;
             return DiskWrite::failure(errno, infoFile);
         }
-        const int describeError = writeAll(descriptor, trashInfo(file));
+        const int describeError = writeAndSync(descriptor, trashInfo(file));
         ::close(descriptor);
 
         const auto moved =
@@ -153,7 +154,7 @@ DiskWrite moveFileToTrash(const juce::File& file)
             infoFile.deleteFile();
         return moved;
     }
-    return DiskWrite::failure(EEXIST, files);
+    return DiskWrite::alreadyThere(files.getChildFile(candidateName(file, lastAttempt)));
 }
 
 #endif

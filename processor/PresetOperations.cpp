@@ -276,12 +276,34 @@ bool Platform::deleteUserPreset(const juce::String& name, PresetFileOutcome* out
         orbel::appendLogLine("Preset not deleted: " + quoted(name) + inBrackets(describe(why)));
         return false;
     }
+    forgetDeletedPreset(name);
+    return true;
+}
+
+bool Platform::deleteUserPresetForGood(const juce::String& name, PresetFileOutcome* outcome)
+{
+    drainDeferred();
+    PresetFileOutcome why;
+    const bool deleted = deleteUserPresetFileForGood(name, &why);
+    if (outcome != nullptr)
+        *outcome = why;
+    if (!deleted)
+    {
+        orbel::appendLogLine("Preset not deleted for good: " + quoted(name) + inBrackets(describe(why)));
+        return false;
+    }
+    orbel::appendLogLine("Preset deleted for good, without the trash: " + quoted(name));
+    forgetDeletedPreset(name);
+    return true;
+}
+
+void Platform::forgetDeletedPreset(const juce::String& name)
+{
     auto info = getPresetInfo();
     // The values stay: the preset lives on as an unsaved file preset.
     if (info.source == 1 && info.name == name)
         info.source = 2;
     setPresetInfo(info, true);
-    return true;
 }
 
 } // namespace marqen

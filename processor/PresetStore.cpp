@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #if JUCE_LINUX
 #include <fcntl.h>
@@ -197,7 +198,23 @@ bool deleteUserPresetFile(const juce::String& name, PresetFileOutcome* outcome)
     if (!file.existsAsFile())
         return failed(outcome, whyMissing(file));
     if (const auto trashed = orbel::moveFileToTrash(file); !trashed)
-        return failed(outcome, {PresetFileProblem::notWritten, trashed});
+        return failed(outcome,
+                      {trashed.refusal == orbel::TrashMove::Refusal::byTrash ? PresetFileProblem::trashRefused
+                                                                             : PresetFileProblem::notWritten,
+                       trashed.why});
+    forgetKeyInLists(name);
+    return true;
+}
+
+bool deleteUserPresetFileForGood(const juce::String& name, PresetFileOutcome* outcome)
+{
+    const auto file = userPresetFile(name);
+    if (file == juce::File())
+        return failed(outcome, {PresetFileProblem::nameIllegal, {}});
+    if (!file.existsAsFile())
+        return failed(outcome, whyMissing(file));
+    if (::unlink(file.getFullPathName().toRawUTF8()) != 0)
+        return failed(outcome, {PresetFileProblem::notWritten, orbel::DiskWrite::failure(errno, file)});
     forgetKeyInLists(name);
     return true;
 }

@@ -88,9 +88,11 @@ void PresetBrowserBase::remove(const Item& row)
     openAlert(window.release(),
               [browser = SafeBrowser(this), row](int result)
               {
-                  if (result != 1 || browser == nullptr || !browser->callbacks.remove)
+                  if (result != 1 || browser == nullptr)
                       return;
-                  const auto removal = browser->callbacks.remove(row);
+                  PresetRemoval removal;
+                  if (browser->callbacks.remove)
+                      removal = browser->callbacks.remove(row);
                   browser->reload();
                   if (removal.trashRefusal.isNotEmpty() && browser->callbacks.removeForGood)
                       browser->askToRemoveForGood(row, removal.trashRefusal);

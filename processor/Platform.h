@@ -151,7 +151,7 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void endUserEdit(int parameterIndex);
     int programForIdentity(const juce::String& name, int source) const;
     void loadPendingProgram();
-    void forgetDeletedPreset(const juce::String& name);
+    bool deletePreset(const juce::String& name, PresetFileOutcome* outcome, bool forGood);
     std::vector<StepEntry> stepList() const;
     juce::MemoryBlock stateBlob(const juce::ValueTree& restored, const PresetInfo& saved) const;
     void installRestoredTree(const juce::ValueTree& cleaned);

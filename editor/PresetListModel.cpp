@@ -181,13 +181,26 @@ orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor, Tell tel
             tell("The preset could not be renamed: " + describe(why) + ".");
         return juce::String();
     };
-    callbacks.remove = [&platform, tell](const Item& item)
+    callbacks.remove = [&platform, tell](const Item& item) -> orbel::PresetRemoval
     {
         PresetFileOutcome why;
         if (platform.deleteUserPreset(item.name, &why))
+            return {true, {}};
+        const auto refusal = "The preset could not be moved to the trash: " + describe(why) + ".";
+        // The browser asks whether to delete it for good, and tells why in that question.
+        if (why.problem == PresetFileProblem::trashRefused)
+            return {false, refusal};
+        if (tell)
+            tell(refusal);
+        return {false, {}};
+    };
+    callbacks.removeForGood = [&platform, tell](const Item& item)
+    {
+        PresetFileOutcome why;
+        if (platform.deleteUserPresetForGood(item.name, &why))
             return true;
         if (tell)
-            tell("The preset could not be moved to the trash: " + describe(why) + ".");
+            tell("The preset could not be deleted: " + describe(why) + ".");
         return false;
     };
     callbacks.showInFolder = [tell](const Item& item)

@@ -129,6 +129,8 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     bool renameUserPreset(const juce::String& oldName, const juce::String& newName,
                           PresetFileOutcome* outcome = nullptr);
     bool deleteUserPreset(const juce::String& name, PresetFileOutcome* outcome = nullptr);
+    // For a preset the trash could not take, once the user said to delete it without the trash.
+    bool deleteUserPresetForGood(const juce::String& name, PresetFileOutcome* outcome = nullptr);
 
     juce::ChangeBroadcaster changes;
 
@@ -149,6 +151,7 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void endUserEdit(int parameterIndex);
     int programForIdentity(const juce::String& name, int source) const;
     void loadPendingProgram();
+    bool deletePreset(const juce::String& name, PresetFileOutcome* outcome, bool forGood);
     std::vector<StepEntry> stepList() const;
     juce::MemoryBlock stateBlob(const juce::ValueTree& restored, const PresetInfo& saved) const;
     void installRestoredTree(const juce::ValueTree& cleaned);

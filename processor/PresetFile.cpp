@@ -1,6 +1,5 @@
 #include "processor/PresetFile.h"
 
-#include "services/FileNameBytes.h"
 #include "processor/PresetValues.h"
 #include "services/FileWrites.h"
 #include "services/RegularFile.h"
@@ -69,17 +68,9 @@ std::unique_ptr<juce::XmlElement> parsePresetDocument(const juce::MemoryBlock& b
     return std::move(root);
 }
 
-// A hidden file beside the target whose name fits a file name's bytes however long the target's name is.
-juce::File temporarySiblingOf(const juce::File& file)
-{
-    const auto suffix = ".tmp" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64());
-    const auto room = orbel::maxFileNameBytes - 1 - suffix.getNumBytesAsUTF8();
-    return file.getSiblingFile("." + orbel::cutToUtf8Bytes(file.getFileName(), room) + suffix);
-}
-
 orbel::DiskWrite replaceWithText(const juce::File& file, const juce::String& text)
 {
-    return orbel::writeThenRename(temporarySiblingOf(file), file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return orbel::writeThenRename(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 } // namespace
 

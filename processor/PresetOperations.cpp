@@ -266,16 +266,30 @@ bool Platform::renameUserPreset(const juce::String& oldName, const juce::String&
 
 bool Platform::deleteUserPreset(const juce::String& name, PresetFileOutcome* outcome)
 {
+    return deletePreset(name, outcome, false);
+}
+
+bool Platform::deleteUserPresetForGood(const juce::String& name, PresetFileOutcome* outcome)
+{
+    return deletePreset(name, outcome, true);
+}
+
+bool Platform::deletePreset(const juce::String& name, PresetFileOutcome* outcome, bool forGood)
+{
     drainDeferred();
     PresetFileOutcome why;
-    const bool deleted = deleteUserPresetFile(name, &why);
+    const bool deleted = forGood ? deleteUserPresetFileForGood(name, &why) : deleteUserPresetFile(name, &why);
     if (outcome != nullptr)
         *outcome = why;
     if (!deleted)
     {
-        orbel::appendLogLine("Preset not deleted: " + quoted(name) + inBrackets(describe(why)));
+        orbel::appendLogLine(
+            juce::String(forGood ? "Preset not deleted for good: " : "Preset not deleted: ") + quoted(name) +
+            inBrackets(describe(why)));
         return false;
     }
+    if (forGood)
+        orbel::appendLogLine("Preset deleted for good, without the trash: " + quoted(name));
     auto info = getPresetInfo();
     // The values stay: the preset lives on as an unsaved file preset.
     if (info.source == 1 && info.name == name)

@@ -1,5 +1,7 @@
 #include "processor/PresetProblemText.h"
 
+#include "services/Trash.h"
+
 namespace marqen
 {
 
@@ -19,6 +21,9 @@ juce::String describe(const PresetFileOutcome& outcome)
         return "its file cannot be read";
     case PresetFileProblem::notWritten:
         return orbel::describe(outcome.disk, "the presets folder");
+    case PresetFileProblem::trashRefused:
+        return orbel::describe(outcome.disk,
+                               "the trash folder \"" + orbel::userTrashFolder().getFullPathName() + "\"");
     }
     return {};
 }

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #if JUCE_LINUX
 #include <fcntl.h>
@@ -104,6 +106,22 @@ void forgetKeyInLists(const juce::String& name)
     for (const auto& list : {favouritesKey, recentKey})
         replaceInSettingsList(list, presetKey(true, name), {});
 }
+
+// Removes the file of an existing user preset with remove, which says why it could not, and forgets the
+// preset's key in the lists once it is gone.
+bool deletePresetFileWith(const juce::String& name, PresetFileOutcome* outcome,
+                          const std::function<PresetFileOutcome(const juce::File&)>& remove)
+{
+    const auto file = userPresetFile(name);
+    if (file == juce::File())
+        return failed(outcome, {PresetFileProblem::nameIllegal, {}});
+    if (!file.existsAsFile())
+        return failed(outcome, whyMissing(file));
+    if (const auto removed = remove(file); removed.problem != PresetFileProblem::none)
+        return failed(outcome, removed);
+    forgetKeyInLists(name);
+    return true;
+}
 } // namespace
 
 int compareUserPresetFiles(const juce::File& first, const juce::File& second)
@@ -191,15 +209,29 @@ juce::String renameUserPresetFile(const juce::String& oldName, const juce::Strin
 
 bool deleteUserPresetFile(const juce::String& name, PresetFileOutcome* outcome)
 {
-    const auto file = userPresetFile(name);
-    if (file == juce::File())
-        return failed(outcome, {PresetFileProblem::nameIllegal, {}});
-    if (!file.existsAsFile())
-        return failed(outcome, whyMissing(file));
-    if (const auto trashed = orbel::moveFileToTrash(file); !trashed)
-        return failed(outcome, {PresetFileProblem::notWritten, trashed});
-    forgetKeyInLists(name);
-    return true;
+    return deletePresetFileWith(name, outcome,
+                                [](const juce::File& file) -> PresetFileOutcome
+                                {
+                                    const auto trashed = orbel::moveFileToTrash(file);
+                                    if (trashed)
+                                        return {};
+                                    return {trashed.refusal == orbel::TrashMove::Refusal::byTrash
+                                                ? PresetFileProblem::trashRefused
+                                                : PresetFileProblem::notWritten,
+                                            trashed.why};
+                                });
+}
+
+bool deleteUserPresetFileForGood(const juce::String& name, PresetFileOutcome* outcome)
+{
+    return deletePresetFileWith(
+        name, outcome,
+        [](const juce::File& file) -> PresetFileOutcome
+        {
+            if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
+                return {};
+            return {PresetFileProblem::notWritten, orbel::DiskWrite::failure(errno, file)};
+        });
 }
 
 UserPresetRead readUserPreset(const juce::String& name)

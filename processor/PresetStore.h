@@ -34,13 +34,14 @@ enum class PresetFileProblem
     nameTaken,      // another preset or file has the new name
     fileGone,       // nothing is at the preset's file: it was renamed or removed
     fileUnreadable, // something is there, but it does not read as a preset
-    notWritten      // the disk refused the change (PresetFileOutcome::disk says why)
+    notWritten,     // the disk refused the change (PresetFileOutcome::disk says why)
+    trashRefused    // the trash cannot take the file (disk says why); it can still be deleted for good
 };
 
 struct PresetFileOutcome
 {
     PresetFileProblem problem = PresetFileProblem::none;
-    orbel::DiskWrite disk; // why, for notWritten
+    orbel::DiskWrite disk; // why, for notWritten and trashRefused
 };
 
 // Returns the legal new name, or an empty string when nothing was renamed; outcome (when given) receives
@@ -50,8 +51,11 @@ juce::String renameUserPresetFile(const juce::String& oldName, const juce::Strin
                                   PresetFileOutcome* outcome = nullptr);
 
 // Moves the preset's file to the trash and forgets its key in the lists. A file the trash cannot take stays
-// where it is: the user asked for it to go to the trash, not to be lost.
+// where it is (trashRefused): the user asked for it to go to the trash, not to be lost.
 bool deleteUserPresetFile(const juce::String& name, PresetFileOutcome* outcome = nullptr);
+
+// Deletes the preset's file without the trash, once the user has said so, and forgets its key in the lists.
+bool deleteUserPresetFileForGood(const juce::String& name, PresetFileOutcome* outcome = nullptr);
 
 struct UserPresetRead
 {

@@ -108,6 +108,11 @@ DiskWrite DiskWrite::notAFile(const juce::File& path)
     return {Problem::notAFile, (int)type, path.getFullPathName()};
 }
 
+DiskWrite DiskWrite::alreadyThere(const juce::File& file)
+{
+    return {Problem::alreadyThere, EEXIST, file.getFullPathName()};
+}
+
 DiskWrite DiskWrite::unreadable(int error, const juce::File& path)
 {
     return {Problem::unreadable, error, path.getFullPathName()};
@@ -136,6 +141,8 @@ juce::String describe(const DiskWrite& write, const juce::String& what)
         return what + " is not writable";
     case Problem::unnamed:
         return what + " cannot be named, since the home folder's name (" + write.place + ") is not UTF-8";
+    case Problem::alreadyThere:
+        return "\"" + write.place + "\" is there already";
     case Problem::other:
         break;
     }

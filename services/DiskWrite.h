@@ -19,6 +19,7 @@ struct DiskWrite
         noPermission, // the user may not write there
         unnamed,      // the folder's path cannot be named (place: the home folder's bytes, escaped)
         notAFile,     // no file stands where a file should be: place names it, error holds its type (S_IFMT)
+        alreadyThere, // a new file was to be made, but something of its name is there; place names it
         unreadable,   // the file at place cannot be read; error holds why
         other         // error holds the system's error number
     };
@@ -40,15 +41,18 @@ struct DiskWrite
     // replaced by a file or opened as one. Done when path is a file or nothing is there.
     static DiskWrite notAFile(const juce::File& path);
 
+    // A new file could not be made: something of its name is there already.
+    static DiskWrite alreadyThere(const juce::File& file);
+
     // The file at path could not be opened or read; error is the system's error number.
     static DiskWrite unreadable(int error, const juce::File& path);
 };
 
 // Why, as the end of a sentence about what: "no space is left on the disk", "<what> is on a read-only
-// disk", "\"<file>\" is a file, not a folder", "\"<path>\" is a FIFO, not a file", "\"<file>\" cannot be
-// read (no permission)", "<what> does not exist", "<what> is not writable", "<what> cannot be named, since
-// the home folder's name (...) is not UTF-8", "<what> is not writable (<the system's words>)". Empty when
-// nothing failed.
+// disk", "\"<file>\" is a file, not a folder", "\"<path>\" is a FIFO, not a file", "\"<file>\" is there
+// already", "\"<file>\" cannot be read (no permission)", "<what> does not exist", "<what> is not writable",
+// "<what> cannot be named, since the home folder's name (...) is not UTF-8", "<what> is not writable (<the
+// system's words>)". Empty when nothing failed.
 juce::String describe(const DiskWrite& write, const juce::String& what);
 
 } // namespace orbel

@@ -220,8 +220,8 @@ DiskWrite replaceSettingsFile(const juce::File& file, const juce::MemoryBlock& b
         return made;
 
     // As the framework names a temporary file beside its target; removeStaleTemporaryFiles knows the name.
-    const juce::TemporaryFile temporary(file);
-    return writeThenRename(temporary.getFile(), file, bytes.getData(), bytes.getSize());
+    return writeThenRename(file, bytes.getData(), bytes.getSize(),
+                           [&file] { return juce::TemporaryFile(file).getFile(); });
 }
 
 void removeStaleTemporaryFiles(const juce::File& file)

@@ -23,11 +23,11 @@ juce::File userTrashFolder()
     return {};
 }
 
-DiskWrite moveFileToTrash(const juce::File& file)
+TrashMove moveFileToTrash(const juce::File& file)
 {
     if (file.existsAsFile() && file.moveToTrash())
         return {};
-    return {DiskWrite::Problem::other, EIO, file.getFullPathName()};
+    return {TrashMove::Refusal::byTrash, {DiskWrite::Problem::other, EIO, file.getFullPathName()}};
 }
 
 #else
@@ -72,38 +72,51 @@ juce::String candidateName(const juce::File& file, int attempt)
     return cutToUtf8Bytes(file.getFileNameWithoutExtension(), room) + tail;
 }
 
-// 0 when the text was written, else the error that stopped it.
-int writeAll(int descriptor, const juce::String& text)
+TrashMove refusedByFolder(const DiskWrite& why)
 {
-    const auto* data = text.toRawUTF8();
-    const auto size = (ssize_t)text.getNumBytesAsUTF8();
-    const auto written = ::write(descriptor, data, (size_t)size);
-    return written == size ? 0 : written < 0 ? errno : ENOSPC;
+    return {TrashMove::Refusal::byFolder, why};
+}
+
+TrashMove refusedByTrash(const DiskWrite& why)
+{
+    return {TrashMove::Refusal::byTrash, why};
+}
+
+// 0 when the text was written and synced, so that a crash leaves no empty info file; else the error.
+int writeAndSync(int descriptor, const juce::String& text)
+{
+    if (const int error = writeAllBytes(descriptor, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return error;
+    return syncFile(descriptor);
 }
 
 // A file on another disk than the trash is copied there, and removed once its copy is whole.
-DiskWrite copyAcrossDisks(const juce::File& file, const juce::File& target)
+TrashMove copyAcrossDisks(const juce::File& file, const juce::File& target)
 {
-    juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
-        return DiskWrite::failure(EIO, file);
-    const auto temporary = target.getSiblingFile("." + target.getFileName() + ".part");
-    if (const auto copied = writeThenRename(temporary, target, bytes.getData(), bytes.getSize()); !copied)
-        return copied;
+    if (const auto copied = copyThenRename(file, target); !copied)
+    {
+        // Nothing else was at target: its name was free and its info file is claimed. A copy that failed
+        // only at the folder's sync is there, and goes.
+        target.deleteFile();
+        return copied.problem == DiskWrite::Problem::unreadable ? refusedByFolder(copied)
+                                                                : refusedByTrash(copied);
+    }
     if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
         return {};
     const auto why = DiskWrite::failure(errno, file);
     target.deleteFile();
-    return why;
+    return refusedByFolder(why);
 }
 
-DiskWrite moveInto(const juce::File& file, const juce::File& target)
+// The file's own folder was found writable before, so a rename that fails for another reason than the
+// disks is the trash's.
+TrashMove moveInto(const juce::File& file, const juce::File& target)
 {
     if (std::rename(file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
         return {};
     if (errno == EXDEV)
         return copyAcrossDisks(file, target);
-    return DiskWrite::failure(errno, file);
+    return refusedByTrash(DiskWrite::failure(errno, target));
 }
 } // namespace
 
@@ -116,21 +129,22 @@ juce::File userTrashFolder()
     return base.getChildFile("Trash");
 }
 
-DiskWrite moveFileToTrash(const juce::File& file)
+TrashMove moveFileToTrash(const juce::File& file)
 {
     if (!file.existsAsFile())
-        return DiskWrite::failure(ENOENT, file);
+        return refusedByFolder(DiskWrite::failure(ENOENT, file));
     // A file that cannot leave its folder (a read-only disk) is refused before the trash is touched.
     if (::access(file.getParentDirectory().getFullPathName().toRawUTF8(), W_OK) != 0)
-        return DiskWrite::failure(errno, file);
+        return refusedByFolder(DiskWrite::failure(errno, file));
     const auto trash = userTrashFolder();
     const auto files = trash.getChildFile("files");
     const auto info = trash.getChildFile("info");
     for (const auto& folder : {files, info})
         if (const auto made = makeFolder(folder); !made)
-            return made;
+            return refusedByTrash(made);
 
-    for (int attempt = 1; attempt < 1000; ++attempt)
+    constexpr int lastAttempt = 999;
+    for (int attempt = 1; attempt <= lastAttempt; ++attempt)
     {
         const auto name = candidateName(file, attempt);
         const auto target = files.getChildFile(name);
@@ -142,18 +156,18 @@ DiskWrite moveFileToTrash(const juce::File& file)
         {
             if (errno == EEXIST)
                 continue;
-            return DiskWrite::failure(errno, infoFile);
+            return refusedByTrash(DiskWrite::failure(errno, infoFile));
         }
-        const int describeError = writeAll(descriptor, trashInfo(file));
+        const int describeError = writeAndSync(descriptor, trashInfo(file));
         ::close(descriptor);
 
-        const auto moved =
-            describeError != 0 ? DiskWrite::failure(describeError, infoFile) : moveInto(file, target);
+        const auto moved = describeError != 0 ? refusedByTrash(DiskWrite::failure(describeError, infoFile))
+                                              : moveInto(file, target);
         if (!moved)
             infoFile.deleteFile();
         return moved;
     }
-    return DiskWrite::failure(EEXIST, files);
+    return refusedByTrash(DiskWrite::alreadyThere(files.getChildFile(candidateName(file, lastAttempt))));
 }
 
 #endif

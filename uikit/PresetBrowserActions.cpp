@@ -1,4 +1,5 @@
-// The row menu and the two questions it asks: deleting and renaming a user preset.
+// The row menu and the questions it asks: deleting a user preset (for good, when the trash cannot take it)
+// and renaming it.
 #include "uikit/PresetBrowserBase.h"
 
 #include "uikit/AlertDialogs.h"
@@ -89,8 +90,29 @@ void PresetBrowserBase::remove(const Item& row)
               {
                   if (result != 1 || browser == nullptr)
                       return;
+                  PresetRemoval removal;
                   if (browser->callbacks.remove)
-                      browser->callbacks.remove(row);
+                      removal = browser->callbacks.remove(row);
+                  browser->reload();
+                  if (removal.trashRefusal.isNotEmpty() && browser->callbacks.removeForGood)
+                      browser->askToRemoveForGood(row, removal.trashRefusal);
+              });
+}
+
+// As a desktop's file manager does for a file its trash cannot take; nothing goes without the answer.
+void PresetBrowserBase::askToRemoveForGood(const Item& row, const juce::String& trashRefusal)
+{
+    auto window =
+        makeQuestion(*this, "Delete for good",
+                     trashRefusal + " Delete \"" + row.name + "\" for good? It cannot be restored.");
+    window->addButton("Delete for good", 1);
+    window->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    openAlert(window.release(),
+              [browser = SafeBrowser(this), row](int result)
+              {
+                  if (result != 1 || browser == nullptr)
+                      return;
+                  browser->callbacks.removeForGood(row);
                   browser->reload();
               });
 }

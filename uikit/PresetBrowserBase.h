@@ -56,6 +56,7 @@ class PresetBrowserBase : public KeepsFocus<juce::Component>,
     int rowAt(juce::Point<float> point) const;
     void toggleFavourite(const Item& row);
     void remove(const Item& row);
+    void askToRemoveForGood(const Item& row, const juce::String& trashRefusal);
     void rename(const Item& row);
 
     // The point lies on the star of the row under it, where a click toggles the favourite.

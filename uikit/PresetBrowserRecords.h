@@ -32,6 +32,14 @@ struct PresetBrowserChipLook
     juce::Colour text;
 };
 
+// What came of deleting a preset. A preset the trash could not take comes with the sentence that says why,
+// and the browser then asks whether to delete it for good.
+struct PresetRemoval
+{
+    bool removed = false;
+    juce::String trashRefusal;
+};
+
 // An empty callback means the browser does not offer that action.
 struct PresetBrowserCallbacks
 {
@@ -49,7 +57,9 @@ struct PresetBrowserCallbacks
     std::function<void(const juce::String& key, bool favourite)> setFavourite;
     // Returns the name the preset is stored under now, or an empty text when renaming failed.
     std::function<juce::String(const Item&, const juce::String& newName)> rename;
-    std::function<bool(const Item&)> remove;
+    std::function<PresetRemoval(const Item&)> remove; // to the trash
+    // Deletes the preset without the trash, once the user said so; true when it is gone.
+    std::function<bool(const Item&)> removeForGood;
     std::function<void(const Item&)> showInFolder;
     // Empty when the current preset came from a file outside the preset lists.
     std::function<juce::String()> currentKey;

@@ -58,6 +58,9 @@ constexpr Point knobMenuDefaultRow{40, 41};
 // question's "Delete" key, from its window's top left corner.
 constexpr const char* productAlert = "S.{1,2}LK";
 constexpr Point deleteButton{120, 110};
+// The first of an alert's two keys, from its window's bottom centre: the keys sit centred at the bottom,
+// wherever the alert's text makes it end.
+constexpr Point firstOfTwoKeysFromBottomCentre{-40, -24};
 // The rename question's name field, from its window's top left corner.
 constexpr Point renameField{140, 81};
 } // namespace at
@@ -95,6 +98,7 @@ struct Step
     std::string text{};
     Effect effect = Effect::drawn;
     std::string window{};
+    bool fromBottomCentre = false; // a windowClick's place is from the window's bottom centre
 };
 
 inline Step click(Point p)
@@ -136,6 +140,12 @@ inline Step windowClick(const char* name, Point p)
 {
     return {Step::Kind::windowClick, p, name, Step::Effect::windowGone, name};
 }
+inline Step windowClickFromBottomCentre(const char* name, Point p)
+{
+    auto step = windowClick(name, p);
+    step.fromBottomCentre = true;
+    return step;
+}
 inline Step reopen()
 {
     return {Step::Kind::reopen};
@@ -143,7 +153,8 @@ inline Step reopen()
 // From here to the end of the flow the disk refuses writes: "read-only" binds the settings folder (with the
 // presets and the log) read-only over itself, "read-only presets" the presets folder alone, so that the log
 // still takes what happened, and "file" puts a file in the settings folder's place. The flow ends with every
-// file but the log's as it was at this step.
+// file but the log's as it was at this step. "read-only trash" binds the folder of the desktop's trash
+// read-only and leaves the presets folder writable, so a preset there may still be deleted for good.
 inline Step refuseWrites(const char* how)
 {
     return {Step::Kind::refuseWrites, {}, how};
@@ -463,6 +474,22 @@ inline const std::vector<Flow>& flows()
           "xdg-open could not be started for {settings}/logs (No such file or directory)",
           "xdg-open could not be started for https://www.orbeldsp.com/solk/manual (No such file or "
           "directory)"}},
+        {"the trash on a read-only disk: Delete asks whether to delete the preset for good; Escape keeps it",
+         false,
+         saveAs("Kept") + std::vector<Step>{refuseWrites("read-only trash")} + deleteQuestionFor("Kept") +
+             std::vector<Step>{windowClick("Delete preset", at::deleteButton), windowShown("Delete for good"),
+                               closes("Delete for good", keys("Escape")), keys("Escape")},
+         {{"Kept"}}},
+        {"the trash on a read-only disk: \"Delete for good\" deletes the preset; the keys work after",
+         false,
+         saveAs("Gone") + std::vector<Step>{refuseWrites("read-only trash")} + deleteQuestionFor("Gone") +
+             std::vector<Step>{
+                 windowClick("Delete preset", at::deleteButton), windowShown("Delete for good"),
+                 windowClickFromBottomCentre("Delete for good", at::firstOfTwoKeysFromBottomCentre)} +
+             escapeFromBrowser("After For Good"),
+         {{"After For Good", {{"punch", "70"}}}},
+         {"Gone"},
+         {"Preset deleted for good, without the trash: \"Gone\""}},
     };
     return table;
 }
@@ -555,7 +582,8 @@ inline std::string commandFor(const Step& step, const Driver& driver)
         return "printf '%s' " + quoted(step.text) + " | xclip -selection clipboard >/dev/null 2>&1";
     case Step::Kind::windowClick:
         return "eval $(xdotool getwindowgeometry --shell $(" + visibleWindowsNamed(step.text) +
-               " | tail -n 1)) && xdotool mousemove $((X + " + std::to_string(step.where.x) + ")) $((Y + " +
+               " | tail -n 1)) && xdotool mousemove $((X + " + (step.fromBottomCentre ? "WIDTH / 2 + " : "") +
+               std::to_string(step.where.x) + ")) $((Y + " + (step.fromBottomCentre ? "HEIGHT + " : "") +
                std::to_string(step.where.y) + "))" + pressAndRelease(1);
     case Step::Kind::pastedElsewhere:
     case Step::Kind::reopen:
@@ -793,8 +821,28 @@ struct FlowSurroundings
     }
 };
 
+// The folder that holds the desktop's trash.
+inline std::filesystem::path dataHome()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/')
+        return dataHome;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : "/tmp") / ".local" / "share";
+}
+
 inline testing::AssertionResult refuseWrites(FlowSurroundings& around, const std::string& how)
 {
+    if (how == "read-only trash")
+    {
+        std::error_code error;
+        for (const auto* folder : {"files", "info"})
+            std::filesystem::create_directories(dataHome() / "Trash" / folder, error);
+        around.readOnlyDisk = std::make_unique<disksituations::Mount>(dataHome());
+        if (error || !around.readOnlyDisk->readOnly())
+            return testing::AssertionFailure() << "no read-only trash: " << around.readOnlyDisk->error();
+        return testing::AssertionSuccess();
+    }
     if (how.rfind("read-only", 0) == 0)
     {
         around.readOnlyDisk =

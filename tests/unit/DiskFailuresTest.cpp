@@ -1,7 +1,8 @@
 // The editor's preset changes where the disk says no, through its own plate, the preset browser's row menu
 // and its questions, on real folders: a full disk (the home on a tmpfs of 64 KiB, filled), a read-only mount
 // of the settings folder, and the settings folder replaced by a file. Save, rename, delete and a favourite
-// each end in an alert that names the cause, and every file stays as it was.
+// each end in an alert that names the cause (a delete that the full trash refused, in the question whether
+// to delete it for good), and every file stays as it was.
 #include "editor/PresetBrowser.h"
 #include "processor/PresetStore.h"
 #include "services/Log.h"
@@ -164,12 +165,16 @@ TEST_P(DiskFailures, EachChangeEndsInAnAlertNamingTheCauseAndNoFileChanges)
     EXPECT_EQ(disksituations::differences(before, filesOnDisk()), "") << "rename";
     closeAllAlerts();
 
-    // Delete...: the question confirmed.
+    // Delete...: the question confirmed. On the full disk the presets folder could let the preset go, but the
+    // trash there cannot take it, so the preset could be deleted for good: that question is left unanswered.
     chooseForGlue("Delete...");
     ASSERT_EQ(newestAlertText(), "Delete preset. Move \"Glue\" to the trash?");
     answerNewestAlert("Delete");
     EXPECT_EQ(newestAlertText(),
-              product + "The preset could not be moved to the trash: " + presetsCause + ".");
+              situation() == Situation::fullDisk
+                  ? "Delete for good. The preset could not be moved to the trash: " + presetsCause +
+                        ". Delete \"Glue\" for good? It cannot be restored."
+                  : product + "The preset could not be moved to the trash: " + presetsCause + ".");
     EXPECT_EQ(disksituations::differences(before, filesOnDisk()), "") << "delete";
     closeAllAlerts();
 

@@ -128,7 +128,7 @@ struct Recorder
         c.remove = [this](const Item& item)
         {
             actions.add("remove " + item.name);
-            return true;
+            return orbel::PresetRemoval{true, {}};
         };
         return c;
     }

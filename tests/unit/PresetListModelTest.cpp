@@ -210,13 +210,13 @@ TEST_F(PresetListModelFiles, RenameAndDeleteThroughTheCallbacks)
     EXPECT_NE(find("U:Lead"), nullptr);
 
     // Deleting the current user preset keeps its name but makes it a file preset: no key any more.
-    EXPECT_TRUE(callbacks.remove(*find("U:Pad 2")));
+    EXPECT_TRUE(callbacks.remove(*find("U:Pad 2")).removed);
     EXPECT_EQ(find("U:Pad 2"), nullptr);
     EXPECT_EQ(processor.platform.getPresetName(), "Pad 2");
     EXPECT_EQ(callbacks.currentKey(), "");
     const auto lead = *find("U:Lead");
-    EXPECT_TRUE(callbacks.remove(lead));
-    EXPECT_FALSE(callbacks.remove(lead)) << "already gone";
+    EXPECT_TRUE(callbacks.remove(lead).removed);
+    EXPECT_FALSE(callbacks.remove(lead).removed) << "already gone";
 }
 
 TEST_F(PresetListModelFiles, CurrentKeyFollowsTheSourceOfThePreset)

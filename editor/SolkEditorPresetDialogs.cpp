@@ -195,15 +195,18 @@ void SolkEditor::loadPresetFile()
                             &SolkEditor::openChosenPresetFile);
 }
 
-// One chooser at a time: a new dialog replaces (and so closes) the one before.
+// One chooser at a time: a new dialog replaces (and so closes) the one before. Once the dialog has closed,
+// the keyboard goes back to what had it in the editor before anything chosen is acted on.
 void SolkEditor::launchPresetFileChooser(const juce::String& title, const juce::File& start, int chooserFlags,
                                          void (SolkEditor::*onChosen)(const juce::File&))
 {
     fileChooser = std::make_unique<juce::FileChooser>(title, start, presetFilePattern);
     fileChooser->launchAsync(
         chooserFlags,
-        [safe = juce::Component::SafePointer<SolkEditor>(this), onChosen](const juce::FileChooser& chooser)
+        [safe = juce::Component::SafePointer<SolkEditor>(this), onChosen,
+         returnFocus = orbel::keptfocus::returnLater(this)](const juce::FileChooser& chooser)
         {
+            returnFocus();
             if (auto* editor = safe.getComponent())
                 (editor->*onChosen)(chooser.getResult());
         });

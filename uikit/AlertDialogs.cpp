@@ -24,11 +24,9 @@ juce::AlertWindow* makeAlert(juce::Component* parent, juce::LookAndFeel* lookAnd
 // From here on the modal-component manager owns the window and deletes it once it is dismissed.
 void openAlert(juce::AlertWindow* window, std::function<void(int)> onResult)
 {
-    const juce::Component::SafePointer<juce::Component> hadFocus(keptfocus::current());
-    const auto answered = [hadFocus, onResult = std::move(onResult)](int result)
+    const auto answered = [returnFocus = keptfocus::returnLater(), onResult = std::move(onResult)](int result)
     {
-        if (auto* component = hadFocus.getComponent())
-            keptfocus::request(*component);
+        returnFocus();
         if (onResult)
             onResult(result);
     };

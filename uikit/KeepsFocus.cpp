@@ -36,6 +36,19 @@ juce::Component* current()
     return holder().get();
 }
 
+std::function<void()> returnLater(juce::Component* within)
+{
+    auto* had = current();
+    const bool inside = had != nullptr && (had == within || within == nullptr || within->isParentOf(had));
+    if (!inside)
+        had = within;
+    return [component = juce::Component::SafePointer<juce::Component>(had)]
+    {
+        if (component != nullptr)
+            request(*component);
+    };
+}
+
 void gained(juce::Component& component, juce::Component::FocusChangeType cause)
 {
     auto* const previous = holder().get();

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace orbel
 {
 // Keeps the keyboard focus where it was last given, against two faults of the framework's X11 windows
@@ -30,6 +32,12 @@ void request(juce::Component& component);
 // The component that has the keyboard focus, or else the one that was asked for it last and still wants it;
 // null when there is none.
 juce::Component* current();
+
+// Remembers current(); given a component, only a current() inside it, or else that component itself. The
+// function returned asks for the focus for the remembered component again, if it still exists. A dialog in a
+// window of its own (an alert, a file dialog) calls it once it is closed: the window manager gives the X
+// focus to a window of its choosing then (a DAW's main window, since its plug-in windows are tool windows).
+std::function<void()> returnLater(juce::Component* within = nullptr);
 
 void gained(juce::Component& component, juce::Component::FocusChangeType cause);
 void lost(juce::Component& component);

@@ -5,6 +5,8 @@
 // the X server (xdotool) on a private display (with-x-display.sh).
 #include "MainWindowTest.h"
 #include "HostFocusProxy.h"
+#include "HostKeys.h"
+#include "tests/support/DialogFlows.h"
 
 #include <cmath>
 #include <functional>
@@ -61,6 +63,34 @@ void leaveInactiveWhenShown(Display* display, Window window)
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&never), 1);
     XSync(display, False);
+}
+
+// Asks the window manager to keep the window, already on screen, off the taskbar and the pager, as a DAW
+// keeps its plug-in windows (Ardour's). When the window that has the X focus goes, the window manager then
+// gives the focus to the host's main window rather than to this one.
+testing::AssertionResult keepOffTheTaskbar(Display* display, Window window)
+{
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = state;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // add
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False));
+    event.xclient.data.l[3] = 1; // from an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(display, False);
+    return waiting::waitFor(
+        "the window manager to keep the host's window off the taskbar",
+        [&]
+        {
+            return outputOf("xprop -id " + std::to_string(window) + " _NET_WM_STATE 2>/dev/null")
+                       .find("_NET_WM_STATE_SKIP_TASKBAR") != std::string::npos;
+        },
+        waiting::sleepFor);
 }
 
 class SolkClapHostFocus : public MainWindowTest<testing::TestWithParam<HostModel>>
@@ -231,6 +261,45 @@ TEST_P(SolkClapHostFocus, AReopenedWindowTakesTheKeysOnlyOnceActivated)
         steps({keys("ctrl+z")});
         EXPECT_TRUE(waitUntil([&] { return std::abs(solk.value("Punch") - 50.0) < 0.01; }))
             << "Ctrl+Z undid nothing";
+    }
+}
+
+// A file dialog of the editor's is a window of its own. Once it has closed, the window manager gives the X
+// focus to the host's main window (the plug-in's window is kept off the taskbar). The editor takes the keys
+// back with no click, and none reach the host.
+TEST_P(SolkClapHostFocus, AClosedFileDialogGivesTheKeysBackToTheEditor)
+{
+    SCOPED_TRACE(GetParam().what);
+    ASSERT_TRUE(keepOffTheTaskbar(parent.display, parent.window));
+    HostKeys hostKeys;
+    hostKeys.watch(mainWindow.window);
+    hostKeys.watch(parent.window);
+    struct Closing
+    {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Closing closings[] = {
+        {"the load dialog closed with Escape",
+         loadFileDialog() + std::vector<Step>{keys("Escape"), windowGone("Load preset file")}},
+        {"the save dialog closed with Escape",
+         saveFileDialog() + std::vector<Step>{keys("Escape"), windowGone("Save preset file")}},
+        {"the save dialog closed with Return",
+         saveFileDialog() +
+             std::vector<Step>{unseen(type("Exported")), keys("Return"), windowGone("Save preset file")}},
+    };
+    // The file dialogs open in the presets folder once it exists.
+    ASSERT_NO_FATAL_FAILURE(steps(saveAs("Before Dialogs")));
+    for (const auto& closing : closings)
+    {
+        SCOPED_TRACE(closing.what);
+        ASSERT_NO_FATAL_FAILURE(steps({click(cleanKey)}));
+        ASSERT_TRUE(colourBecomes(0.0)) << "the click set no colour";
+        ASSERT_NO_FATAL_FAILURE(steps(closing.steps + std::vector<Step>{keys("ctrl+z")}));
+        EXPECT_TRUE(colourBecomes(h2)) << "Ctrl+Z after the dialog undid nothing";
+        EXPECT_EQ(hostKeys.received(), 0) << "keys reached the host's windows";
+        if (proxy != nullptr)
+            EXPECT_EQ(proxy->keysReceived, 0) << "keys reached the host's focus proxy";
     }
 }
 

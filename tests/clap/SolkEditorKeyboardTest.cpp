@@ -3,6 +3,8 @@
 // window is a tool window over a main window of the host's, as a DAW's plug-in window is, and the X focus is
 // left to the window manager and the plug-in.
 #include "HostXWindow.h"
+// After the test framework, which Xlib's macros (None) would break.
+#include "HostKeys.h"
 #include "tests/support/DialogFlows.h"
 
 #include <memory>
@@ -22,6 +24,8 @@ class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
         ASSERT_TRUE(editorflows::becomesActive(mainWindow.window, waiting::sleepFor));
         parent = std::make_unique<HostWindow>(0, mainWindow.window);
         ASSERT_NE(parent->display, nullptr);
+        hostKeys.watch(mainWindow.window);
+        hostKeys.watch(parent->window);
         ASSERT_TRUE(editorflows::startFrom(GetParam()));
     }
 
@@ -29,6 +33,7 @@ class SolkClapEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
 
     HostWindow mainWindow;
     std::unique_ptr<HostWindow> parent;
+    HostKeys hostKeys;
 };
 } // namespace
 
@@ -61,7 +66,8 @@ TEST_P(SolkClapEditorKeyboard, EndsWithThePresetsItTyped)
         return editorflows::Placed{{x, y}, parent->window};
     };
     const auto [x, y] = parent->screenPosition();
-    editorflows::run(flow, {{{x, y}, parent->window}, runFor, reopen});
+    editorflows::run(
+        flow, {{{x, y}, parent->window}, runFor, reopen, true, [this] { return hostKeys.received(); }});
     editorflows::expectSaved(flow);
     gui->destroy(solk.plugin);
 }

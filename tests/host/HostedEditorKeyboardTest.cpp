@@ -22,6 +22,7 @@ class HostedEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
         ASSERT_TRUE(editorflows::startFrom(GetParam()));
         plugin = HostedPlugin::load();
         ASSERT_NE(plugin, nullptr);
+        mainWindow.addKeyListener(&keysInHost);
         mainWindow.setSize(1100, 450);
         mainWindow.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
         mainWindow.setVisible(true);
@@ -34,6 +35,7 @@ class HostedEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
     {
         auto window = std::make_unique<HostWindow>(plugin->createEditorIfNeeded(), &mainWindow);
         window->leaveKeyboardToPlugIn();
+        window->addKeyListener(&keysInHost);
         const auto keyboard = editorflows::plugInTakesTheKeyboard(placeOf(*window).hostWindow, runFor);
         EXPECT_TRUE(keyboard);
         if (!keyboard)
@@ -49,6 +51,7 @@ class HostedEditorKeyboard : public testing::TestWithParam<editorflows::Flow>
 
     const std::function<void(int)> runFor = [](int ms) { HostedPlugin::pumpMessages(ms); };
     std::unique_ptr<juce::AudioPluginInstance> plugin;
+    KeysInHost keysInHost;
     juce::Component mainWindow;
 };
 } // namespace
@@ -67,7 +70,7 @@ TEST_P(HostedEditorKeyboard, EndsWithThePresetsItTyped)
             return std::nullopt;
         return placeOf(*window);
     };
-    editorflows::run(flow, {placeOf(*window), runFor, reopen});
+    editorflows::run(flow, {placeOf(*window), runFor, reopen, true, [this] { return keysInHost.received; }});
     editorflows::expectSaved(flow);
 }
 

@@ -52,6 +52,19 @@ struct HostWindow : juce::Component
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
+// Counts the keys that reach the host's own components it listens to (its main window, the window around the
+// plug-in's view), as a DAW's window takes the keys it gets: Ardour's main window starts its transport on
+// Space.
+struct KeysInHost : juce::KeyListener
+{
+    bool keyPressed(const juce::KeyPress&, juce::Component*) override
+    {
+        ++received;
+        return true;
+    }
+    int received = 0;
+};
+
 // Runs the host's loop until the window manager has made the host's window active and the plug-in's view has
 // taken the keyboard in it, as a user finds it before pointing at it (at most ten seconds); whether it did.
 inline bool activeWithThePlugInsView(const HostWindow& window)

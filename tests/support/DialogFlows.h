@@ -2,8 +2,9 @@
 
 // Ways through the dialogs that open in windows of their own over the editor: the preset browser's rename
 // question and the framework's file dialogs for loading and saving a preset file. Each dialog takes the keys
-// typed right after it opens, with no click first, and closes on Escape. The same table runs in the
-// framework's VST3 hosting and in the project's CLAP host.
+// typed right after it opens, with no click first, and closes on Escape; once it has closed the keys are the
+// editor's again, with no click either. The same table runs in the framework's VST3 hosting and in the
+// project's CLAP host.
 
 #include "EditorKeyboardFlows.h"
 
@@ -62,30 +63,36 @@ inline const std::vector<Flow>& dialogFlows()
          renameQuestionFor("Kept Name") + std::vector<Step>{keys("Escape"), windowGone("Rename preset")} +
              escapeFromBrowser("After Rename"),
          {{"Kept Name"}, {"After Rename", {{"punch", "70"}}}}},
-        {"the load dialog's file field takes a name typed at once, and Return loads that file",
+        {"the load dialog's file field takes a name typed at once, and Return loads that file; Ctrl+Z then "
+         "undoes the load with no click",
          false,
          typedPunch("70") + saveAs("Seventy") + typedPunch("20") + loadFileDialog() +
-             std::vector<Step>{unseen(type("Seventy.solk")), keys("Return"),
-                               windowClosed("Load preset file")} +
-             saveAs("Loaded"),
-         {{"Seventy", {{"punch", "70"}}}, {"Loaded", {{"punch", "70"}}}}},
-        {"Escape closes the load dialog",
+             std::vector<Step>{unseen(type("Seventy.solk")), keys("Return"), windowGone("Load preset file"),
+                               keys("ctrl+z")} +
+             saveAs("Loaded And Undone"),
+         {{"Seventy", {{"punch", "70"}}}, {"Loaded And Undone", {{"punch", "20"}}}}},
+        {"Escape closes the load dialog; Ctrl+Z then undoes in the editor with no click",
          false,
          saveAs("Before Load Dialog") + typedPunch("30") + loadFileDialog() +
-             std::vector<Step>{keys("Escape"), windowClosed("Load preset file")} +
+             std::vector<Step>{keys("Escape"), windowGone("Load preset file"), keys("ctrl+z")} +
              saveAs("After Load Dialog"),
-         {{"Before Load Dialog"}, {"After Load Dialog", {{"punch", "30"}}}}},
-        {"the save dialog's file field takes a name typed at once, and Return writes that file",
+         {{"Before Load Dialog"}, {"After Load Dialog", {{"punch", "50"}}}}},
+        {"the save dialog's file field takes a name typed at once, and Return writes that file; Ctrl+Z then "
+         "undoes in the editor with no click",
          false,
          typedPunch("40") + saveAs("Forty") + saveFileDialog() +
-             std::vector<Step>{unseen(type("Exported")), keys("Return"), windowClosed("Save preset file")},
-         {{"Forty", {{"punch", "40"}}}, {"Exported", {{"punch", "40"}}}}},
-        {"Escape closes the save dialog",
+             std::vector<Step>{unseen(type("Exported")), keys("Return"), windowGone("Save preset file"),
+                               keys("ctrl+z")} +
+             saveAs("Undone After Export"),
+         {{"Forty", {{"punch", "40"}}},
+          {"Exported", {{"punch", "40"}}},
+          {"Undone After Export", {{"punch", "50"}}}}},
+        {"Escape closes the save dialog; Ctrl+Z then undoes in the editor with no click",
          false,
          saveAs("Before Save Dialog") + typedPunch("60") + saveFileDialog() +
-             std::vector<Step>{keys("Escape"), windowClosed("Save preset file")} +
+             std::vector<Step>{keys("Escape"), windowGone("Save preset file"), keys("ctrl+z")} +
              saveAs("After Save Dialog"),
-         {{"Before Save Dialog"}, {"After Save Dialog", {{"punch", "60"}}}}},
+         {{"Before Save Dialog"}, {"After Save Dialog", {{"punch", "50"}}}}},
     };
     return table;
 }

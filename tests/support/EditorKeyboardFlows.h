@@ -174,8 +174,7 @@ inline Step windowGone(const char* name)
 {
     return {Step::Kind::wait, {}, name, Step::Effect::windowGone, name};
 }
-// Waits until no window of that name is on screen. A file dialog gives the keyboard back to no window: the
-// window manager keeps it, and the next click in the editor gives it to the plug-in.
+// Waits until no window of that name is on screen, wherever the keyboard is then.
 inline Step windowClosed(const char* name)
 {
     return {Step::Kind::wait, {}, name, Step::Effect::windowClosed, name};
@@ -526,6 +525,9 @@ struct Driver
     // which makes the window manager move the X focus to the host's window for a moment, is done once the
     // plug-in has the keyboard back.
     bool keyboardInPlugIn = true;
+    // How many keys the host's own windows (its main window, the window around the plug-in's) have received
+    // so far, as the host's toolkit hands them on: none of the keys a flow types may reach them.
+    std::function<int()> keysInHost{};
 };
 
 inline bool clickInTheEditor(const Step& step)
@@ -952,6 +954,14 @@ inline std::string currentTestName()
     return test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : std::string("test");
 }
 
+inline void expectNoKeysInHost(const Driver& driver, const std::string& after)
+{
+    if (!driver.keysInHost)
+        return;
+    ASSERT_EQ(driver.keysInHost(), 0) << "keys reached the host's own windows by " << after << "; "
+                                      << whereTheKeyboardIs(driver.at.hostWindow);
+}
+
 // Takes the steps in turn, each once the one before has shown its effect. When an effect never shows, the
 // editor as it was then is kept in the render folder. A flow that makes the disk refuse writes or takes the
 // opener away passes what it changed around the plug-in.
@@ -999,6 +1009,7 @@ inline void takeSteps(const std::vector<Step>& steps, Driver& driver, FlowSurrou
                          "step_" + std::to_string(index + 1) + "_not_shown_in_" +
                              std::regex_replace(currentTestName(), std::regex("/"), "_"));
         ASSERT_TRUE(shown);
+        ASSERT_NO_FATAL_FAILURE(expectNoKeysInHost(driver, what));
     }
 }
 
@@ -1027,6 +1038,7 @@ inline void run(const Flow& flow, Driver driver)
         EXPECT_TRUE(waiting::waitFor(
             "the deleted preset's file " + file(name).string() + " to go",
             [&] { return !std::filesystem::exists(file(name)); }, driver.runFor));
+    expectNoKeysInHost(driver, "the flow's end");
 }
 
 // The settings file of a first start: none.

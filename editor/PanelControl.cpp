@@ -10,6 +10,11 @@ PanelControl::PanelControl(std::function<juce::RangedAudioParameter*()> paramete
 {
 }
 
+PanelControl::~PanelControl()
+{
+    endGesture();
+}
+
 float PanelControl::currentValue() const
 {
     auto* p = parameter ? parameter() : nullptr;

@@ -16,6 +16,8 @@ class PanelControl : public juce::Component, public juce::SettableTooltipClient
 {
   public:
     PanelControl(std::function<juce::RangedAudioParameter*()> parameterGetter, juce::UndoManager* undo);
+    // Ends a gesture still open, as when the host closes the editor during a drag.
+    ~PanelControl() override;
 
     virtual void updateFromParameter();
     virtual juce::Rectangle<float> bubbleArea();

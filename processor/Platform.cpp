@@ -141,6 +141,45 @@ void Platform::endUserEdit(int parameterIndex)
         undoManager.perform(new ParameterEdit(*parameter, edit.before, after));
 }
 
+// Keeps what each open gesture has changed so far as a step, in the open transaction; each goes on from
+// there.
+void Platform::recordOpenEdits()
+{
+    const auto& parameters = processor.getParameters();
+    for (std::size_t index = 0; index < openEdits.size(); ++index)
+    {
+        auto& edit = openEdits[index];
+        auto* parameter = parameters[static_cast<int>(index)];
+        if (edit.depth == 0 || parameter == nullptr)
+            continue;
+        const float now = parameter->getValue();
+        if (now != edit.before)
+            undoManager.perform(new ParameterEdit(*parameter, edit.before, now));
+        edit.before = now;
+    }
+}
+
+std::vector<float> Platform::parameterValues() const
+{
+    std::vector<float> values;
+    for (auto* parameter : processor.getParameters())
+        values.push_back(parameter->getValue());
+    return values;
+}
+
+// An open gesture whose value an undo or redo moved goes on from the value it left, as a new step.
+void Platform::restartOpenEditsMovedSince(const std::vector<float>& values)
+{
+    const auto& parameters = processor.getParameters();
+    for (std::size_t index = 0; index < openEdits.size() && index < values.size(); ++index)
+    {
+        auto& edit = openEdits[index];
+        auto* parameter = parameters[static_cast<int>(index)];
+        if (edit.depth > 0 && parameter != nullptr && parameter->getValue() != values[index])
+            edit.before = parameter->getValue();
+    }
+}
+
 void Platform::timerCallback()
 {
     messageThreadId.store(juce::Thread::getCurrentThreadId());

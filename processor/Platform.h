@@ -50,7 +50,9 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     // Undo: the user's edits only. A parameter's change between a gesture's begin and end on the message
     // thread is the user's (editor, menus, MIDI learn, presets and A/B slots all make gestures); values the
     // host sets (automation, its own edits, state restores) come without one and never enter the history. One
-    // drag of a control is one undo step.
+    // drag of a control is one undo step. An undo or redo during a drag first keeps what the drag has changed
+    // so far as a step of its own, and the drag goes on as a new step from the value the undo leaves: the
+    // drag's end then never discards the step that was undone.
     void markUndoBoundary();
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -149,6 +151,9 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void closeOversizedTransaction();
     void beginUserEdit(int parameterIndex);
     void endUserEdit(int parameterIndex);
+    void recordOpenEdits();
+    std::vector<float> parameterValues() const;
+    void restartOpenEditsMovedSince(const std::vector<float>& values);
     int programForIdentity(const juce::String& name, int source) const;
     void loadPendingProgram();
     bool deletePreset(const juce::String& name, PresetFileOutcome* outcome, bool forGood);

@@ -88,12 +88,16 @@ void Platform::undoOrRedo(bool isUndo)
     // A restore made off the message thread clears the history first, so its values are never undone.
     installPendingRestoredTree();
     markUndoBoundary();
+    recordOpenEdits();
+    markUndoBoundary();
     const auto name = isUndo ? undoManager.getUndoDescription() : undoManager.getRedoDescription();
     runOrDefer(
         [this, isUndo]
         {
+            const auto before = parameterValues();
             if (isUndo ? undoManager.undo() : undoManager.redo())
                 resyncTreeFromParameters();
+            restartOpenEditsMovedSince(before);
         },
         isClickFreeTransaction(name));
 }

@@ -287,6 +287,46 @@ TEST_F(HostedEditor, KnobDragBrowserAndMenuThroughTheXServer)
     EXPECT_TRUE(waitFor("the menu to go", [] { return !editorflows::windowOnScreen("menu"); }));
 }
 
+// The host closes the editor while the user holds a knob: that drag ends with the editor, so once the editor
+// is open again an edit of that knob is one undo step, as before.
+TEST_F(HostedEditor, AKnobHeldWhileTheEditorClosesLeavesItsLaterEditsUndoable)
+{
+    auto* input = HostedPlugin::parameterNamed(*plugin, "Input");
+    ASSERT_NE(input, nullptr);
+    const juce::Point<int> inputKnob{295, 180};
+    // Presses on the knob and moves the pointer 60 pixels up or down, releasing it or not.
+    const auto dragFrom = [](juce::Point<int> knob, int by, bool release)
+    {
+        return run("xdotool mousemove " + juce::String(knob.x) + " " + juce::String(knob.y) + " mousedown 1" +
+                   " mousemove " + juce::String(knob.x) + " " + juce::String(knob.y + by / 3) +
+                   " mousemove " + juce::String(knob.x) + " " + juce::String(knob.y + by) +
+                   (release ? " mouseup 1" : ""));
+    };
+    const auto movedFrom = [&](float value, const std::string& what)
+    { return waitFor(what, [&] { return std::abs(input->getValue() - value) > 0.05f; }); };
+
+    {
+        // The button is let go only once the editor and its window have gone.
+        const juce::ScopeGuard releaseOnceClosed{[] { run("xdotool mouseup 1"); }};
+        HostWindow window(plugin->createEditorIfNeeded());
+        ASSERT_TRUE(panelOnScreen(window));
+        const float before = input->getValue();
+        ASSERT_EQ(dragFrom(window.getScreenPosition() + inputKnob, -60, false), 0);
+        ASSERT_TRUE(movedFrom(before, "the Input knob turned up by the held drag")) << input->getValue();
+    }
+
+    HostWindow window(plugin->createEditorIfNeeded());
+    ASSERT_TRUE(panelOnScreen(window));
+    const float before = input->getValue();
+    ASSERT_EQ(dragFrom(window.getScreenPosition() + inputKnob, 60, true), 0);
+    ASSERT_TRUE(movedFrom(before, "the Input knob turned down by a drag in the reopened editor"))
+        << input->getValue();
+    typeKeys("ctrl+z");
+    EXPECT_TRUE(waitFor("Ctrl+Z taking back the drag in the reopened editor",
+                        [&] { return std::abs(input->getValue() - before) < 1e-6f; }))
+        << input->getValue() << ", not " << before;
+}
+
 namespace
 {
 juce::String outputOf(const juce::String& command)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 using marqen::Platform;
 using marqen::PlatformTestAccess;
@@ -320,4 +321,101 @@ TEST(Platform, AnOpenGestureKeepsTheTransactionOpen)
     p.platform.timerCallback();
     EXPECT_EQ(p.undoManager.getNumActionsInCurrentTransaction(), 256);
     p.apvts.getParameter("mix")->endChangeGesture();
+}
+
+// Ctrl+Z or Ctrl+Shift+Z while a knob is held: what the drag had changed becomes a step of its own before the
+// undo or redo, and the rest of the drag a new step, so the drag's end never throws away a step; undo and
+// redo then reach every value Mix had.
+TEST(Platform, AnUndoOrRedoDuringADragLosesNoStep)
+{
+    enum Kind
+    {
+        edit, // a whole gesture to the value
+        press,
+        move,
+        release,
+        undo,
+        redo,
+        expect // Mix is at the value
+    };
+    struct Step
+    {
+        Kind kind;
+        float plain = 0.0f;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"undo after the drag moved",
+         {{edit, 40},
+          {press},
+          {move, 55},
+          {undo},
+          {expect, 40},
+          {move, 70},
+          {release},
+          {expect, 70},
+          {undo},
+          {expect, 40},
+          {undo},
+          {expect, 100},
+          {redo},
+          {expect, 40},
+          {redo},
+          {expect, 70}}},
+        {"undo before the drag moved",
+         {{edit, 40}, {press}, {undo}, {expect, 100}, {release}, {redo}, {expect, 40}}},
+        {"redo before the drag moved",
+         {{edit, 40},
+          {edit, 20},
+          {undo},
+          {expect, 40},
+          {press},
+          {redo},
+          {expect, 20},
+          {move, 30},
+          {release},
+          {undo},
+          {expect, 20},
+          {undo},
+          {expect, 40},
+          {undo},
+          {expect, 100}}},
+    };
+    for (const auto& c : cases)
+    {
+        SolkProcessor p;
+        auto* mix = p.apvts.getParameter("mix");
+        int index = 0;
+        for (const auto& step : c.steps)
+        {
+            ++index;
+            switch (step.kind)
+            {
+            case edit:
+                statetest::editPlain(p.apvts, "mix", step.plain);
+                break;
+            case press:
+                mix->beginChangeGesture();
+                break;
+            case move:
+                mix->setValueNotifyingHost(mix->convertTo0to1(step.plain));
+                break;
+            case release:
+                mix->endChangeGesture();
+                break;
+            case undo:
+                p.platform.undo();
+                break;
+            case redo:
+                p.platform.redo();
+                break;
+            case expect:
+                EXPECT_EQ(plainOf(p.apvts, "mix"), step.plain) << c.what << ", step " << index;
+                break;
+            }
+        }
+    }
 }

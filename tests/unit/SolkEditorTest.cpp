@@ -1,5 +1,6 @@
 // The product editor on a real processor, in this process: size and scale, shortcuts, the listen modes on
 // close, the quick start at the first opening, overlays, and a render to look at.
+#include "PanelControlTestSupport.h"
 #include "editor/PanelControl.h"
 #include "editor/SolkEditor.h"
 #include "editor/UiScale.h"
@@ -210,6 +211,36 @@ TEST_F(SolkEditorTest, ClosingSwitchesListenModesOffInOneGestureEach)
     }
     processor.removeListener(&quiet);
     EXPECT_TRUE(quiet.events.isEmpty()) << quiet.events.joinIntoString("|");
+}
+
+// The host closes the editor while a knob is held: the drag ends with it, for the host and for the undo
+// history, so the later edits of that knob are undone one by one and then the drag.
+TEST_F(SolkEditorTest, ADragCutShortByClosingTheEditorEndsWithIt)
+{
+    auto* mix = processor.apvts.getParameter("mix");
+    GestureLog log;
+    float dragged = 0.0f;
+    {
+        SolkEditor editor(processor);
+        auto& knob = *Access::panel(editor).controlFor("mix");
+        const auto centre = knob.getLocalBounds().getCentre().toFloat();
+        knob.mouseDown(paneltest::mouseAt(knob, centre));
+        knob.mouseDrag(paneltest::mouseAt(knob, centre.translated(0.0f, 25.0f)));
+        dragged = plainOf(processor, "mix");
+        ASSERT_LT(dragged, 100.0f) << "the drag turned Mix down";
+        processor.addListener(&log);
+    }
+    processor.removeListener(&log);
+    EXPECT_TRUE(log.events.contains("end " + juce::String(mix->getParameterIndex())))
+        << "the host never heard the drag end: " << log.events.joinIntoString("|");
+
+    drag(processor, "mix", 60.0f);
+    drag(processor, "mix", 20.0f);
+    for (const float undone : {60.0f, dragged, 100.0f})
+    {
+        processor.platform.undo();
+        EXPECT_FLOAT_EQ(plainOf(processor, "mix"), undone);
+    }
 }
 
 // The quick start opens once the editor is on screen, at the first start or when asked for at every opening;

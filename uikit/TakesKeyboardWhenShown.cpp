@@ -86,6 +86,12 @@ void TakesKeyboardWhenShown::focusCameIntoHostWindow()
         startWatch(Watch::activated);
 }
 
+void TakesKeyboardWhenShown::dialogClosed()
+{
+    if (isOnScreen())
+        startWatch(Watch::dialogClosed);
+}
+
 void TakesKeyboardWhenShown::timerCallback()
 {
     if (watch == Watch::none)
@@ -127,6 +133,12 @@ void TakesKeyboardWhenShown::follow(juce::ComponentPeer& peer, Place place)
         watch = Watch::none;
         return;
     case Place::elsewhere:
+        // After one of the component's dialogs closed, the window manager hands the focus to a window of its
+        // choosing (a host's main window): the keyboard was the component's, so it goes back to it.
+        ticksHeld = 0;
+        if (watch == Watch::dialogClosed)
+            windowkeyboard::takeKeyboard(peer);
+        return;
     case Place::offScreen:
         ticksHeld = 0;
         return;

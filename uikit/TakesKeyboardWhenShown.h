@@ -10,12 +10,12 @@ namespace orbel
 // Hosts and window managers leave the X input focus on the host's own window around a plug-in's window, so
 // the plug-in gets no keys until the user clicks into it, and some hosts move it there again just after such
 // a click. For a while after the component's window comes on screen, after the window around it becomes the
-// active one again, and after a click in the window, this gives the window the keyboard whenever the host's
-// own window around it (or the host's focus proxy in there) has it; once the window has kept it for a moment
-// the host's own controls may take it as usual. The keyboard is never taken from another application, from a
-// control of the host's or from another plug-in's window, and a click's watch takes it only while the pointer
-// stays over the window. Between those moments it asks the X server nothing: it hears of them from the
-// windows' events.
+// active one again, after a click in the window and after a dialog of the component's closes, this gives the
+// window the keyboard whenever the host's own window around it (or the host's focus proxy in there) has it;
+// once the window has kept it for a moment the host's own controls may take it as usual. The keyboard is
+// never taken from another application, from a control of the host's or from another plug-in's window, and a
+// click's watch takes it only while the pointer stays over the window. Between those moments it asks the X
+// server nothing: it hears of them from the windows' events.
 class TakesKeyboardWhenShown : private juce::Timer,
                                private juce::FocusChangeListener,
                                private juce::MouseListener,
@@ -25,6 +25,11 @@ class TakesKeyboardWhenShown : private juce::Timer,
     explicit TakesKeyboardWhenShown(juce::Component& owner);
     ~TakesKeyboardWhenShown() override;
 
+    // A dialog of the component's (a file dialog, a window of its own) that had the keyboard has closed: for
+    // a moment the window takes the keyboard back from wherever the window manager or the host puts it next
+    // (the host's main window, the window around this one, its focus proxy), until it has kept it.
+    void dialogClosed();
+
   private:
     enum class Watch
     {
@@ -32,6 +37,7 @@ class TakesKeyboardWhenShown : private juce::Timer,
         shown,
         activated,
         clicked,
+        dialogClosed,
     };
 
     void timerCallback() override;

@@ -12,10 +12,17 @@ namespace
 {
 constexpr long watchedEvents = StructureNotifyMask | FocusChangeMask;
 
-// How many watches of the process select the events of each host window: several editors may sit in one.
-std::map<::Window, int>& selections()
+// How many watches of the process select the events of each host window (several editors may sit in one),
+// and the events this display had selected on it before.
+struct Selection
 {
-    static std::map<::Window, int> counts;
+    int watches = 0;
+    long before = NoEventMask;
+};
+
+std::map<::Window, Selection>& selections()
+{
+    static std::map<::Window, Selection> counts;
     return counts;
 }
 
@@ -35,20 +42,29 @@ bool isFrameworksOwn(::Window window)
     return false;
 }
 
+// Selecting replaces what this display had selected on the window (a window the framework made with Xlib,
+// such as the embedding window of a host of the same framework in this process), so the watched events are
+// added to those, and those are put back when the last watch lets the window go.
 void select(::Display* display, ::Window window)
 {
-    if (selections()[window]++ == 0)
-        juce::X11Symbols::getInstance()->xSelectInput(display, window, watchedEvents);
+    auto& selection = selections()[window];
+    if (selection.watches++ > 0)
+        return;
+    XWindowAttributes attributes{};
+    if (juce::X11Symbols::getInstance()->xGetWindowAttributes(display, window, &attributes) != 0)
+        selection.before = attributes.your_event_mask;
+    juce::X11Symbols::getInstance()->xSelectInput(display, window, selection.before | watchedEvents);
 }
 
 void release(::Display* display, ::Window window)
 {
     const auto found = selections().find(window);
-    if (found == selections().end() || --found->second > 0)
+    if (found == selections().end() || --found->second.watches > 0)
         return;
+    const auto before = found->second.before;
     selections().erase(found);
     if (display != nullptr)
-        juce::X11Symbols::getInstance()->xSelectInput(display, window, NoEventMask);
+        juce::X11Symbols::getInstance()->xSelectInput(display, window, before);
 }
 
 // The focus came from a window outside (or from none, or from the root) into the window or one inside it.

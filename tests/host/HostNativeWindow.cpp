@@ -23,3 +23,23 @@ void standAsToolOf(juce::Component& window, juce::Component& mainWindow)
                          reinterpret_cast<const unsigned char*>(&utility), 1);
     x11->xSync(display, False);
 }
+
+void sendWindowManagersNotice(juce::Component& window)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x11 = juce::X11Symbols::getInstance();
+    const auto client = (::Window)(juce::pointer_sized_uint)window.getWindowHandle();
+    const auto place = window.getScreenBounds();
+    XEvent notice{};
+    notice.xconfigure.type = ConfigureNotify;
+    notice.xconfigure.display = display;
+    notice.xconfigure.event = client;
+    notice.xconfigure.window = client;
+    notice.xconfigure.x = place.getX();
+    notice.xconfigure.y = place.getY();
+    notice.xconfigure.width = place.getWidth();
+    notice.xconfigure.height = place.getHeight();
+    notice.xconfigure.above = None;
+    x11->xSendEvent(display, client, False, StructureNotifyMask, &notice);
+    x11->xSync(display, False);
+}

@@ -12,3 +12,8 @@ void destroyNativeWindow(juce::Component& window);
 // kept over the host's main window. When the X focus falls back to the root window (the window that had it
 // was destroyed), the window manager gives it to the main window, not to a utility window.
 void standAsToolOf(juce::Component& window, juce::Component& mainWindow);
+
+// Sends the window the notice a window manager sends a client window once it has moved, raised or activated
+// it: a synthetic configure event that gives the window's place on the root window and its size, all as they
+// are. Openbox sends one just after the click that activates a window.
+void sendWindowManagersNotice(juce::Component& window);

@@ -662,6 +662,28 @@ TEST_F(HostedEditor, LoadPresetFileOpensTheFrameworkDialog)
     EXPECT_TRUE(waitFor("the dialog to close", [] { return windowTitled("Load preset file") == 0; }));
 }
 
+// A window manager's notice to the host's window that it moved, raised or activated it moves nothing around
+// the editor: an open menu of the editor's stays open and takes the keys. Openbox sends one just after the
+// click that activates a window, which is often the click that opened the menu.
+TEST_F(HostedEditor, AWindowManagersNoticeToTheHostsWindowLeavesAnOpenMenuOpen)
+{
+    HostWindow window(plugin->createEditorIfNeeded());
+    ASSERT_TRUE(panelOnScreen(window));
+    const auto origin = window.getScreenPosition();
+    clickAt(origin + juce::Point<int>(973, 19)); // the menu key
+    ASSERT_EQ(xWindowsNamedOnceThereAre("menu", 1).size(), 1u) << "the main menu is open";
+    // The pointer rests on the panel, away from the key and the menu.
+    ASSERT_EQ(run("xdotool mousemove " + juce::String(origin.x + 100) + " " + juce::String(origin.y + 300)),
+              0);
+
+    sendWindowManagersNotice(window);
+    typeKeys("Down Down Return"); // "Load preset file..."
+    const long dialog = windowTitledOnceShown("Load preset file");
+    ASSERT_NE(dialog, 0) << "the menu took the keys after the notice";
+    ASSERT_EQ(run("xdotool windowactivate --sync " + juce::String(dialog) + " key Escape"), 0);
+    EXPECT_TRUE(waitFor("the dialog to close", [] { return windowTitled("Load preset file") == 0; }));
+}
+
 TEST_F(HostedEditor, SavePresetFileWritesTheTypedFile)
 {
     const DesktopDialogTrap trap;

@@ -73,9 +73,9 @@ int run(const juce::String& command)
 }
 
 // Pumps the host's messages until the condition holds; under valgrind everything takes many times as long.
-template <typename Condition> bool pumpUntil(Condition condition, juce::uint32 forMs = 180000u)
+template <typename Condition> bool pumpUntil(Condition condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + forMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + 180000u;
     while (!condition())
     {
         if (juce::Time::getMillisecondCounter() > deadline)
@@ -117,16 +117,9 @@ TEST(HostedNamesNotUtf8, TheEditorPaintsAndTheLoadDialogListsTheirFolder)
         ASSERT_TRUE(pumpUntil([&] { return panelShows(screenPicture(origin.x, origin.y, 1000, 339)); }))
             << "the editor's panel on screen";
 
-        // The main menu's key, then its third row, "Load preset file...". While the editor's window takes the
-        // keyboard from the host's window around it just after it came on screen, a click on the key can
-        // open the menu only for it to close again at once; a user clicks again, and so does this test.
-        bool menuOpened = false;
-        for (int click = 0; click < 4 && !menuOpened; ++click)
-        {
-            ASSERT_EQ(run("xdotool mousemove --window " + id + " 973 19 click 1"), 0);
-            menuOpened = pumpUntil([] { return hasWindowTitled("menu", true); }, 30000u);
-        }
-        ASSERT_TRUE(menuOpened) << "the menu opened";
+        // The main menu's key, then its third row, "Load preset file...".
+        ASSERT_EQ(run("xdotool mousemove --window " + id + " 973 19 click 1"), 0);
+        ASSERT_TRUE(pumpUntil([] { return hasWindowTitled("menu", true); })) << "the menu opened";
         ASSERT_EQ(run("xdotool key Down Down Return"), 0);
         ASSERT_TRUE(pumpUntil([] { return hasWindowTitled("Load preset file"); })) << "the dialog opened";
 

@@ -23,3 +23,13 @@ void standAsToolOf(juce::Component& window, juce::Component& mainWindow)
                          reinterpret_cast<const unsigned char*>(&utility), 1);
     x11->xSync(display, False);
 }
+
+bool isViewable(const juce::Component& window)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    XWindowAttributes attributes{};
+    const auto handle = (::Window)(juce::pointer_sized_uint)window.getWindowHandle();
+    return handle != 0 &&
+           juce::X11Symbols::getInstance()->xGetWindowAttributes(display, handle, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}

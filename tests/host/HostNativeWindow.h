@@ -12,3 +12,7 @@ void destroyNativeWindow(juce::Component& window);
 // kept over the host's main window. When the X focus falls back to the root window (the window that had it
 // was destroyed), the window manager gives it to the main window, not to a utility window.
 void standAsToolOf(juce::Component& window, juce::Component& mainWindow);
+
+// Whether the X server shows the window (mapped, with every window around it), asked on the host's own
+// connection without turning the host's loop.
+bool isViewable(const juce::Component& window);

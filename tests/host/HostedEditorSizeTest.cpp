@@ -4,6 +4,7 @@
 #include "host/HostedEditorWindow.h"
 #include "host/HostNativeWindow.h"
 #include "host/HostedPlugin.h"
+#include "support/BusyCores.h"
 #include "support/EditorKeyboardFlows.h"
 #include "support/QuietEditorSettings.h"
 #include "support/StateBlob.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -272,3 +274,99 @@ INSTANTIATE_TEST_SUITE_P(HostedEditorOpenings, HostedEditorOpeningAtAProvisional
                              return size.param.width == 1 ? std::string("NotYetSized")
                                                           : std::string("NotYetLaidOut");
                          });
+
+namespace
+{
+constexpr int kOpeningsUnderLoad = 50;
+
+// A host that lays out its window as it shows it: the view is given a provisional size of the host's own
+// just after the window is shown, and takes its own size again once the host's loop turns.
+struct HostWindowLaidOutAsItShows : HostWindow
+{
+    explicit HostWindowLaidOutAsItShows(juce::AudioProcessorEditor* hosted) : HostWindow(hosted)
+    {
+        editor->setSize(400, 135);
+    }
+};
+
+// The sizes other than the editor's own at 100 %, as "750x255 1000x339"; "" when there are none.
+std::string otherSizesIn(const juce::StringArray& sizes)
+{
+    for (const auto& size : sizes)
+        if (size != "1000x339")
+            return sizes.joinIntoString(" ").toStdString();
+    return "";
+}
+
+enum class HostLayout
+{
+    atTheViewsSize,
+    filledWhileHidden,
+    laidOutAsItShows
+};
+
+std::unique_ptr<juce::Component> hostWindowFor(juce::AudioProcessorEditor* editor, HostLayout layout)
+{
+    if (layout == HostLayout::filledWhileHidden)
+        return std::make_unique<HostWindowFilledWhileHidden>(editor);
+    if (layout == HostLayout::laidOutAsItShows)
+        return std::make_unique<HostWindowLaidOutAsItShows>(editor);
+    return std::make_unique<HostWindow>(editor);
+}
+
+// Opens the editor in a host's window and leaves it alone until it has settled on screen; what went wrong,
+// or "" when the host's view took no size but the editor's own once the host had shown its window and given
+// the view the sizes it gives.
+std::string openOnce(juce::AudioPluginInstance& plugin, HostLayout layout)
+{
+    auto* editor = plugin.createEditorIfNeeded();
+    if (editor == nullptr)
+        return "no editor";
+    auto window = hostWindowFor(editor, layout);
+    auto taken = std::make_unique<SizesTaken>(*editor);
+    const auto driver = driverFor(*window);
+    auto settled = editorflows::plugInTakesTheKeyboard(driver.at.hostWindow, driver.runFor);
+    // The panel is looked for only at the editor's own size: at another it never shows as expected.
+    if (settled && otherSizesIn(taken->sizes).empty())
+        settled = editorflows::editorShows(driver, false);
+    std::string fault;
+    if (const auto others = otherSizesIn(taken->sizes); !others.empty())
+        fault = "the host's view took " + others;
+    else if (!settled)
+        fault = settled.message();
+    taken.reset();
+    window.reset();
+    HostedPlugin::pumpMessages(100);
+    return fault;
+}
+
+} // namespace
+
+// A busy machine (a host loading a session, a build beside it) delays the window system and the host alike,
+// so a host's window may be on screen before the host's thread comes back to its loop. With a busy process on
+// every core and the pointer still, away from the editor, the editor never sized by the user opens fifty
+// times at 100 %, in turn in a window at the view's size, one filled while hidden and one laid out as it
+// shows, and the host's view takes no other size once the host has given its own.
+TEST(HostedEditorOpening, OnABusyMachineTakesNoOtherSize)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+    ASSERT_TRUE(writeQuietEditorSettings());
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(moveThePointerAway());
+
+    // A fault stores another size, at which every later opening opens: the first one tells.
+    std::string fault;
+    int opening = 0;
+    std::size_t loops = 0;
+    {
+        const BusyCores busy;
+        loops = busy.count();
+        for (; opening < kOpeningsUnderLoad && fault.empty(); ++opening)
+            fault = openOnce(*plugin, HostLayout(opening % 3));
+    }
+    EXPECT_EQ(fault, "") << "opening " << opening << " of " << kOpeningsUnderLoad << ", beside " << loops
+                         << " busy processes";
+    EXPECT_NEAR(storedUiSize(*plugin), 0.0f, 0.002f) << "the stored UI size";
+}

@@ -274,9 +274,11 @@ void SolkEditor::applyUiScale(float scale, bool fitToScreen)
 // screen, a host that sizes its window without asking the editor). The design then takes the largest scale
 // at which it fits, and the editor's background fills the rest, so that every pixel of the window is the
 // editor's.
-// Only a size the editor has on screen is the user's or the host's choice. Hosts size a window they are
-// still filling (a provisional size, clamped to the editor's limits): the design follows it, but the UI
-// scale stays, and the editor takes its own size again once it is on screen.
+// Only a size the editor has on screen, once it has taken its own size there, is the user's or the host's
+// choice. Hosts size a window they are still filling (a provisional size, clamped to the editor's limits),
+// also in the moment it comes on screen, before the editor has run there (a host whose thread is slow to come
+// back to its loop on a busy machine): the design follows it, but the UI scale stays, and the editor takes
+// its own size again, never asking the host for the provisional one.
 void SolkEditor::resized()
 {
     const int w = getWidth();
@@ -289,7 +291,7 @@ void SolkEditor::resized()
     // A size outside the editor's limits is a passing state of the window system (a host's window that holds
     // the editor at 1 x 1 until it sizes it), never a size the user chose.
     if (inLayout || std::abs(s - uiScale) <= 0.0001f || !marqen::ui::isUiScaleChoice(s) ||
-        !marqen::ui::isOnScreen(*this))
+        !scaleFittedOnScreen || !marqen::ui::isOnScreen(*this))
         return;
     uiScale = s;
     processor.platform.setUiScale(s);

@@ -43,3 +43,13 @@ void sendWindowManagersNotice(juce::Component& window)
     x11->xSendEvent(display, client, False, StructureNotifyMask, &notice);
     x11->xSync(display, False);
 }
+
+bool isViewable(const juce::Component& window)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    XWindowAttributes attributes{};
+    const auto handle = (::Window)(juce::pointer_sized_uint)window.getWindowHandle();
+    return handle != 0 &&
+           juce::X11Symbols::getInstance()->xGetWindowAttributes(display, handle, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}

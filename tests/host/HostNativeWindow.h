@@ -17,3 +17,7 @@ void standAsToolOf(juce::Component& window, juce::Component& mainWindow);
 // it: a synthetic configure event that gives the window's place on the root window and its size, all as they
 // are. Openbox sends one just after the click that activates a window.
 void sendWindowManagersNotice(juce::Component& window);
+
+// Whether the X server shows the window (mapped, with every window around it), asked on the host's own
+// connection without turning the host's loop.
+bool isViewable(const juce::Component& window);

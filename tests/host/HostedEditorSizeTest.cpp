@@ -2,14 +2,20 @@
 // X display with a window manager (with-x-display.sh), the pointer moved over it through the X server.
 #include "host/HostedComponentState.h"
 #include "host/HostedEditorWindow.h"
+#include "host/HostNativeWindow.h"
 #include "host/HostedPlugin.h"
+#include "support/BusyCores.h"
+#include "support/EditorKeyboardFlows.h"
 #include "support/QuietEditorSettings.h"
 #include "support/StateBlob.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -181,3 +187,186 @@ std::string widthOf(const testing::TestParamInfo<ChosenSize>& size)
 
 // Named so that the host_editor entry (HostedEditor*) runs them.
 INSTANTIATE_TEST_SUITE_P(HostedEditorSizes, HostedEditorSize, testing::ValuesIn(kChosenSizes), widthOf);
+
+namespace
+{
+// The editor in the host's window, as the keyboard flows look at it.
+editorflows::Driver driverFor(const juce::Component& window)
+{
+    const auto origin = window.getScreenPosition();
+    return {{{origin.x, origin.y}, (unsigned long)(juce::pointer_sized_uint)window.getWindowHandle()},
+            HostedPlugin::pumpMessages};
+}
+
+// Runs the host's loop until the plug-in has the keyboard and the editor's panel holds still on screen.
+testing::AssertionResult settlesOnScreen(const juce::Component& window)
+{
+    const auto driver = driverFor(window);
+    if (auto taken = editorflows::plugInTakesTheKeyboard(driver.at.hostWindow, driver.runFor); !taken)
+        return taken;
+    return editorflows::editorShows(driver, false);
+}
+
+// The pointer in the screen's far corner, away from any editor, as it stays through the opening.
+bool moveThePointerAway()
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto corner = display->totalArea.getBottomRight() - juce::Point<int>(1, 1);
+    return run("xdotool mousemove " + juce::String(corner.x) + " " + juce::String(corner.y)) == 0;
+}
+
+struct ProvisionalSize
+{
+    const char* what;
+    int width, height;
+};
+
+void PrintTo(const ProvisionalSize& size, std::ostream* out)
+{
+    *out << size.what;
+}
+
+// Below the editor's limits: the plug-in's size constraint answers both with its smallest size, 750 x 255.
+const ProvisionalSize kProvisionalSizes[] = {{"a window not yet sized", 1, 1},
+                                             {"a layout not yet done", 400, 135}};
+
+class HostedEditorOpeningAtAProvisionalSize : public testing::TestWithParam<ProvisionalSize>
+{
+};
+} // namespace
+
+// What a busy machine does to the opening, without the load: the host's thread comes back to its loop late,
+// after the window manager has put the host's window on screen, and the host then gives the view a
+// provisional size below the editor's limits, before the editor has run once on screen. That size is the
+// host's passing state, not a choice: the editor takes back its own size, asks the host for no other, and
+// stores nothing.
+TEST_P(HostedEditorOpeningAtAProvisionalSize, TakesBackItsOwnSizeAndStoresNothing)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+    ASSERT_TRUE(writeQuietEditorSettings());
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(moveThePointerAway());
+
+    auto* editor = plugin->createEditorIfNeeded();
+    ASSERT_NE(editor, nullptr);
+    auto window = std::make_unique<HostWindow>(editor);
+    ASSERT_TRUE(waiting::waitFor(
+        "the host's window on screen while the host's loop is held", [&] { return isViewable(*window); },
+        waiting::sleepFor));
+    editor->setSize(GetParam().width, GetParam().height);
+    ASSERT_EQ(juce::String(editor->getWidth()) + "x" + juce::String(editor->getHeight()), "750x255")
+        << "the host's view under the plug-in's size constraint";
+
+    auto taken = std::make_unique<SizesTaken>(*editor);
+    EXPECT_TRUE(settlesOnScreen(*window));
+    EXPECT_EQ(taken->sizes.joinIntoString(" "), "1000x339") << "the sizes the host's view took since";
+    EXPECT_NEAR(storedUiSize(*plugin), 0.0f, 0.002f) << "the stored UI size";
+    taken.reset();
+    window.reset();
+    HostedPlugin::pumpMessages(100);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostedEditorOpenings, HostedEditorOpeningAtAProvisionalSize,
+                         testing::ValuesIn(kProvisionalSizes),
+                         [](const testing::TestParamInfo<ProvisionalSize>& size) {
+                             return size.param.width == 1 ? std::string("NotYetSized")
+                                                          : std::string("NotYetLaidOut");
+                         });
+
+namespace
+{
+constexpr int kOpeningsUnderLoad = 50;
+
+// A host that lays out its window as it shows it: the view is given a provisional size of the host's own
+// just after the window is shown, and takes its own size again once the host's loop turns.
+struct HostWindowLaidOutAsItShows : HostWindow
+{
+    explicit HostWindowLaidOutAsItShows(juce::AudioProcessorEditor* hosted) : HostWindow(hosted)
+    {
+        editor->setSize(400, 135);
+    }
+};
+
+// The sizes other than the editor's own at 100 %, as "750x255 1000x339"; "" when there are none.
+std::string otherSizesIn(const juce::StringArray& sizes)
+{
+    for (const auto& size : sizes)
+        if (size != "1000x339")
+            return sizes.joinIntoString(" ").toStdString();
+    return "";
+}
+
+enum class HostLayout
+{
+    atTheViewsSize,
+    filledWhileHidden,
+    laidOutAsItShows
+};
+
+std::unique_ptr<juce::Component> hostWindowFor(juce::AudioProcessorEditor* editor, HostLayout layout)
+{
+    if (layout == HostLayout::filledWhileHidden)
+        return std::make_unique<HostWindowFilledWhileHidden>(editor);
+    if (layout == HostLayout::laidOutAsItShows)
+        return std::make_unique<HostWindowLaidOutAsItShows>(editor);
+    return std::make_unique<HostWindow>(editor);
+}
+
+// Opens the editor in a host's window and leaves it alone until it has settled on screen; what went wrong,
+// or "" when the host's view took no size but the editor's own once the host had shown its window and given
+// the view the sizes it gives.
+std::string openOnce(juce::AudioPluginInstance& plugin, HostLayout layout)
+{
+    auto* editor = plugin.createEditorIfNeeded();
+    if (editor == nullptr)
+        return "no editor";
+    auto window = hostWindowFor(editor, layout);
+    auto taken = std::make_unique<SizesTaken>(*editor);
+    const auto driver = driverFor(*window);
+    auto settled = editorflows::plugInTakesTheKeyboard(driver.at.hostWindow, driver.runFor);
+    // The panel is looked for only at the editor's own size: at another it never shows as expected.
+    if (settled && otherSizesIn(taken->sizes).empty())
+        settled = editorflows::editorShows(driver, false);
+    std::string fault;
+    if (const auto others = otherSizesIn(taken->sizes); !others.empty())
+        fault = "the host's view took " + others;
+    else if (!settled)
+        fault = settled.message();
+    taken.reset();
+    window.reset();
+    HostedPlugin::pumpMessages(100);
+    return fault;
+}
+
+} // namespace
+
+// A busy machine (a host loading a session, a build beside it) delays the window system and the host alike,
+// so a host's window may be on screen before the host's thread comes back to its loop. With a busy process on
+// every core and the pointer still, away from the editor, the editor never sized by the user opens fifty
+// times at 100 %, in turn in a window at the view's size, one filled while hidden and one laid out as it
+// shows, and the host's view takes no other size once the host has given its own.
+TEST(HostedEditorOpening, OnABusyMachineTakesNoOtherSize)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs an X display (with-x-display.sh)";
+    ASSERT_TRUE(writeQuietEditorSettings());
+    auto plugin = HostedPlugin::load();
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_TRUE(moveThePointerAway());
+
+    // A fault stores another size, at which every later opening opens: the first one tells.
+    std::string fault;
+    int opening = 0;
+    std::size_t loops = 0;
+    {
+        const BusyCores busy;
+        loops = busy.count();
+        for (; opening < kOpeningsUnderLoad && fault.empty(); ++opening)
+            fault = openOnce(*plugin, HostLayout(opening % 3));
+    }
+    EXPECT_EQ(fault, "") << "opening " << opening << " of " << kOpeningsUnderLoad << ", beside " << loops
+                         << " busy processes";
+    EXPECT_NEAR(storedUiSize(*plugin), 0.0f, 0.002f) << "the stored UI size";
+}

@@ -134,11 +134,15 @@ TEST_F(MainMenu, UiSizeTicksTheCurrentScaleAndStoresTheChosenOne)
     // A free resize with the corner grip, on screen: a size given before is the host's, not the user's.
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         GTEST_SKIP() << "needs a display";
+    // The host's provisional size before it shows the window; the editor has opened once it has taken back
+    // its own size on screen.
+    editor->setSize(800, 271);
     editor->addToDesktop(0);
     editor->setVisible(true);
-    for (int look = 0; look < 200 && !marqen::ui::isOnScreen(*editor); ++look)
+    for (int look = 0; look < 200 && !(marqen::ui::isOnScreen(*editor) && editor->getWidth() != 800); ++look)
         pump();
     ASSERT_TRUE(marqen::ui::isOnScreen(*editor)) << "the editor never came on screen";
+    ASSERT_NE(editor->getWidth(), 800) << "the editor never took back its own size on screen";
     editor->setSize(1100, 373);
     const auto rows = menu();
     EXPECT_TRUE(describe(rows).contains("UI size = 110 % >"));

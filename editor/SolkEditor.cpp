@@ -11,7 +11,6 @@
 #include "services/UpdateTexts.h"
 #include "uikit/AccentColour.h"
 #include "uikit/AlertDialogs.h"
-#include "uikit/ControlTipWindow.h"
 #include "uikit/Juce7Compat.h"
 
 namespace
@@ -409,7 +408,7 @@ void SolkEditor::setTooltipsVisible(bool on)
 {
     if (on && tooltipWindow == nullptr)
     {
-        tooltipWindow = std::make_unique<orbel::ControlTipWindow>(this, tooltipDelayMs);
+        tooltipWindow = std::make_unique<orbel::ControlTipWindow>(*this, tooltipDelayMs);
         tooltipWindow->setLookAndFeel(&tooltipLook);
         tooltipWindow->setAlwaysOnTop(true);
     }

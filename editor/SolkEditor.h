@@ -5,6 +5,7 @@
 #include "editor/SolkPanel.h"
 #include "services/EditorLink.h"
 #include "uikit/AboutCard.h"
+#include "uikit/ControlTipWindow.h"
 #include "uikit/DoubleClickShield.h"
 #include "uikit/GlassOverlay.h"
 #include "uikit/KeepsFocus.h"
@@ -143,7 +144,7 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     orbel::AboutCard* aboutCard = nullptr;
     marqen::ui::QuickStartPanel* quickStart = nullptr;
     std::function<void(const juce::String&)> pendingResult;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<orbel::ControlTipWindow> tooltipWindow;
     orbel::MenuTips menuTips;
     std::unique_ptr<juce::FileChooser> fileChooser;
     float uiScale = 1.0f;

@@ -5,6 +5,7 @@
 #include "processor/PresetStoreLists.h"
 #include "services/UpdateChecker.h"
 #include "support/RenderFiles.h"
+#include "uikit/ControlTipWindow.h"
 #include "unit/EditorMenuSupport.h"
 #include "unit/TestSigningKey.h"
 
@@ -19,7 +20,7 @@ struct MainMenu : EditorFixture
     bool hasTooltipWindow()
     {
         for (auto* child : editor->getChildren())
-            if (dynamic_cast<juce::TooltipWindow*>(child) != nullptr)
+            if (dynamic_cast<orbel::ControlTipWindow*>(child) != nullptr)
                 return true;
         return false;
     }

@@ -208,10 +208,7 @@ void SolkEditor::launchPresetFileChooser(const juce::String& title, const juce::
         {
             returnFocus();
             if (auto* editor = safe.getComponent())
-            {
-                editor->keyboardWhenShown.dialogClosed();
                 (editor->*onChosen)(chooser.getResult());
-            }
         });
 }
 

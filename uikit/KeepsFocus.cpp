@@ -14,6 +14,12 @@ juce::WeakReference<juce::Component>& holder()
 
 bool returning = false;
 
+juce::ListenerList<DialogClosedListener>& dialogClosedListeners()
+{
+    static juce::ListenerList<DialogClosedListener> listeners;
+    return listeners;
+}
+
 bool canHoldFocus(juce::Component& component)
 {
     return component.isShowing() && component.getWantsKeyboardFocus() &&
@@ -46,7 +52,20 @@ std::function<void()> returnLater(juce::Component* within)
     {
         if (component != nullptr)
             request(*component);
+        if (auto* handedBack = component.getComponent())
+            dialogClosedListeners().call([handedBack](DialogClosedListener& listener)
+                                         { listener.keyboardHandedBackTo(*handedBack); });
     };
+}
+
+void addDialogClosedListener(DialogClosedListener& listener)
+{
+    dialogClosedListeners().add(&listener);
+}
+
+void removeDialogClosedListener(DialogClosedListener& listener)
+{
+    dialogClosedListeners().remove(&listener);
 }
 
 void gained(juce::Component& component, juce::Component::FocusChangeType cause)

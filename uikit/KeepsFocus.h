@@ -39,6 +39,17 @@ juce::Component* current();
 // focus to a window of its choosing then (a DAW's main window, since its plug-in windows are tool windows).
 std::function<void()> returnLater(juce::Component* within = nullptr);
 
+// Told each time a closed dialog hands the keyboard back to a component (through returnLater): the window
+// manager may still give the X focus to another window just after, so the component's window watches for it.
+struct DialogClosedListener
+{
+    virtual ~DialogClosedListener() = default;
+    virtual void keyboardHandedBackTo(juce::Component& component) = 0;
+};
+
+void addDialogClosedListener(DialogClosedListener& listener);
+void removeDialogClosedListener(DialogClosedListener& listener);
+
 void gained(juce::Component& component, juce::Component::FocusChangeType cause);
 void lost(juce::Component& component);
 } // namespace keptfocus

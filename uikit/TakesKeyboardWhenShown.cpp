@@ -21,12 +21,14 @@ TakesKeyboardWhenShown::TakesKeyboardWhenShown(juce::Component& component)
     owner.addMouseListener(this, true);
     owner.addComponentListener(this);
     juce::Desktop::getInstance().addFocusChangeListener(this);
+    keptfocus::addDialogClosedListener(*this);
     followWindow();
 }
 
 TakesKeyboardWhenShown::~TakesKeyboardWhenShown()
 {
     stopTimer();
+    keptfocus::removeDialogClosedListener(*this);
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     owner.removeComponentListener(this);
     owner.removeMouseListener(this);
@@ -86,9 +88,12 @@ void TakesKeyboardWhenShown::focusCameIntoHostWindow()
         startWatch(Watch::activated);
 }
 
-void TakesKeyboardWhenShown::dialogClosed()
+// A dialog of the component's (an alert, a file dialog: a window of its own) that had the keyboard has
+// closed: for a moment the window takes the keyboard back from wherever the window manager or the host puts
+// it next (the host's main window, the window around this one, its focus proxy), until it has kept it.
+void TakesKeyboardWhenShown::keyboardHandedBackTo(juce::Component& component)
 {
-    if (isOnScreen())
+    if ((&component == &owner || owner.isParentOf(&component)) && isOnScreen())
         startWatch(Watch::dialogClosed);
 }
 

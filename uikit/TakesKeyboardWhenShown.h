@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uikit/KeepsFocus.h"
 #include "uikit/WindowKeyboard.h"
 #include "uikit/WindowsAround.h"
 
@@ -19,16 +20,12 @@ namespace orbel
 class TakesKeyboardWhenShown : private juce::Timer,
                                private juce::FocusChangeListener,
                                private juce::MouseListener,
-                               private juce::ComponentListener
+                               private juce::ComponentListener,
+                               private keptfocus::DialogClosedListener
 {
   public:
     explicit TakesKeyboardWhenShown(juce::Component& owner);
     ~TakesKeyboardWhenShown() override;
-
-    // A dialog of the component's (a file dialog, a window of its own) that had the keyboard has closed: for
-    // a moment the window takes the keyboard back from wherever the window manager or the host puts it next
-    // (the host's main window, the window around this one, its focus proxy), until it has kept it.
-    void dialogClosed();
 
   private:
     enum class Watch
@@ -45,6 +42,7 @@ class TakesKeyboardWhenShown : private juce::Timer,
     void mouseDown(const juce::MouseEvent& event) override;
     void componentParentHierarchyChanged(juce::Component& component) override;
     void componentVisibilityChanged(juce::Component& component) override;
+    void keyboardHandedBackTo(juce::Component& component) override;
 
     void followWindow();
     void windowMappingChanged();

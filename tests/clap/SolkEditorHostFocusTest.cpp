@@ -264,10 +264,10 @@ TEST_P(SolkClapHostFocus, AReopenedWindowTakesTheKeysOnlyOnceActivated)
     }
 }
 
-// A file dialog of the editor's is a window of its own. Once it has closed, the window manager gives the X
-// focus to the host's main window (the plug-in's window is kept off the taskbar). The editor takes the keys
-// back with no click, and none reach the host.
-TEST_P(SolkClapHostFocus, AClosedFileDialogGivesTheKeysBackToTheEditor)
+// A file dialog or a question of the editor's is a window of its own. Once it has closed, the window manager
+// gives the X focus to the host's main window (the plug-in's window is kept off the taskbar). The editor
+// takes the keys back with no click, and none reach the host.
+TEST_P(SolkClapHostFocus, AClosedDialogGivesTheKeysBackToTheEditor)
 {
     SCOPED_TRACE(GetParam().what);
     ASSERT_TRUE(keepOffTheTaskbar(parent.display, parent.window));
@@ -287,6 +287,12 @@ TEST_P(SolkClapHostFocus, AClosedFileDialogGivesTheKeysBackToTheEditor)
         {"the save dialog closed with Return",
          saveFileDialog() +
              std::vector<Step>{unseen(type("Exported")), keys("Return"), windowGone("Save preset file")}},
+        {"the delete question answered with its key",
+         saveAs("Doomed") + deleteQuestionFor("Doomed") +
+             std::vector<Step>{windowClick("Delete preset", at::deleteButton), keys("Escape")}},
+        {"the delete question closed with Escape",
+         saveAs("Spared") + deleteQuestionFor("Spared") +
+             std::vector<Step>{closes("Delete preset", keys("Escape")), keys("Escape")}},
     };
     // The file dialogs open in the presets folder once it exists.
     ASSERT_NO_FATAL_FAILURE(steps(saveAs("Before Dialogs")));

@@ -93,7 +93,7 @@ TEST_F(ControlTipWindow, ATipShowsWhereThePointerRestsGoesOnAClickAndWhenThePoin
     EXPECT_TRUE(waitFor("the tip gone after a click", [&] { return !tips.isVisible(); }));
     // Back only once the pointer moves: looks for over twice the delay find no tip.
     int tipLooks = 0;
-    for (int look = 0; look < 16; ++look)
+    for (int check = 0; check < 16; ++check)
     {
         pump(100);
         tipLooks += tips.isVisible() ? 1 : 0;

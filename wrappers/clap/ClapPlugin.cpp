@@ -222,7 +222,8 @@ bool ClapPlugin::activate(double sampleRate, std::uint32_t frames)
 // The host reads the latency after each activation, so it hears of a change only while the plug-in
 // activates again with a latency other than the one it read at the last activation (the processor may have
 // taken the new value while it was active or inactive). The first activation has nothing to change. A host
-// that would answer with a restart costing the user's work is never told: it reads the latency all the same.
+// that would answer with a restart costing the user's work is never told: it reads the latency only on its
+// own occasions (a session's load), so it may compensate an older value, which costs less than the user's work.
 void ClapPlugin::tellHostOfNewLatency()
 {
     const auto current = processorLatency();

@@ -321,11 +321,16 @@ bool HostedVst3::restoreState(const std::vector<char>& saved)
     return true;
 }
 
-bool HostedVst3::startAudio(double sampleRate, int blockSize)
+Vst::IAudioProcessor* HostedVst3::audioProcessor()
 {
     if (audio == nullptr)
         audio = queried<Vst::IAudioProcessor>(component);
-    if (audio == nullptr || processing)
+    return audio;
+}
+
+bool HostedVst3::startAudio(double sampleRate, int blockSize)
+{
+    if (audioProcessor() == nullptr || processing)
         return false;
     Vst::ProcessSetup setup{Vst::kRealtime, Vst::kSample32, blockSize, sampleRate};
     if (audio->setupProcessing(setup) != kResultOk || component->setActive(true) != kResultOk)

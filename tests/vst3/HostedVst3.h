@@ -150,6 +150,10 @@ class HostedVst3
     bool processBlock(Steinberg::Vst::IParameterChanges* changes);
     void stopAudio();
 
+    // The component and its audio processor, for a test that drives them as one particular host does.
+    Steinberg::Vst::IComponent* audioComponent() const { return component; }
+    Steinberg::Vst::IAudioProcessor* audioProcessor();
+
     RecordingComponentHandler handler;
 
   private:

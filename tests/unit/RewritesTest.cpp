@@ -126,7 +126,7 @@ TEST_P(Rewrites, ALinkedFileIsWrittenAtItsTargetAndTheLinkStays)
     fs::create_symlink(target, file());
 
     ASSERT_EQ(rewrite(), "");
-    EXPECT_TRUE(fs::is_symlink(file()));
+    ASSERT_TRUE(fs::is_symlink(file()));
     EXPECT_EQ(fs::read_symlink(file()), target);
     EXPECT_TRUE(holdsTheChange(target));
     std::vector<std::string> around;

@@ -417,6 +417,37 @@ TEST(TrashMove, OnThePresetsDiskSyncsTheInfoFolderBeforeAndBothFoldersAfter)
     EXPECT_EQ(syncsAndMoves, expected);
 }
 
+TEST(TrashMove, MakesTheTrashsFoldersThroughAnInterruptedCall)
+{
+    std::vector<std::string> calls;
+    {
+        Home home(Change::trashMove);
+        ASSERT_TRUE(home.ready);
+        fs::remove_all(home.trash());
+        FaultyCalls clean(-1, 0);
+        ASSERT_EQ(home.make(), "");
+        calls = clean.calls;
+    }
+    int made = 0;
+    for (size_t at = 0; at < calls.size(); ++at)
+    {
+        if (kindOf(calls[at]) != "mkdir")
+            continue;
+        ++made;
+        Home home(Change::trashMove);
+        ASSERT_TRUE(home.ready);
+        fs::remove_all(home.trash());
+        juce::String why;
+        {
+            FaultyCalls interrupted((int)at, EINTR);
+            why = home.make();
+        }
+        EXPECT_EQ(why, "") << calls[at];
+        EXPECT_TRUE(home.holdsTheChange()) << calls[at];
+    }
+    EXPECT_GE(made, 3) << "the trash and its two folders are made";
+}
+
 std::string changeName(const testing::TestParamInfo<ChangeCase>& info)
 {
     switch (info.param.change)

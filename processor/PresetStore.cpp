@@ -9,14 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <functional>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#if JUCE_LINUX
-#include <fcntl.h>
-#endif
 
 namespace marqen
 {
@@ -27,25 +21,32 @@ const juce::String recentKey{"recentPresets"};
 // As the framework's "*.solk" finds them on a file system that tells case.
 const char* const presetFileSuffix = ".solk";
 
-// Moves source to a destination that must not exist: an existing file is never replaced, even when it
-// appeared after the caller looked.
-PresetFileOutcome moveWithoutReplacing(const juce::File& source, const juce::File& destination)
+// Puts the preset, named after destination, at destination, which must not exist, and then removes source:
+// all or nothing. Until source goes, destination is only a new file beside it; a failure removes it again, so
+// that source keeps its bytes and nothing of the new name is left. An existing file is never replaced, even
+// when it appeared after the caller looked.
+PresetFileOutcome moveWithoutReplacing(const juce::File& source, const juce::File& destination,
+                                       const PresetData& renamed)
 {
-    const auto from = source.getFullPathName().toStdString();
-    const auto to = destination.getFullPathName().toStdString();
-#if JUCE_LINUX
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return {};
-    if (errno == EEXIST)
-        return {PresetFileProblem::nameTaken, {}};
-    if (errno != EINVAL && errno != ENOSYS) // EINVAL: a file system without the flag
-        return {PresetFileProblem::notWritten, orbel::DiskWrite::failure(errno, destination)};
-#endif
-    // The same file under another letter case, on a file system that ignores case.
-    if (destination != source && destination.exists())
-        return {PresetFileProblem::nameTaken, {}};
-    if (std::rename(from.c_str(), to.c_str()) != 0)
-        return {PresetFileProblem::notWritten, orbel::DiskWrite::failure(errno, destination)};
+    struct stat info;
+    const mode_t mode =
+        ::stat(source.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 07777 : 0644;
+    const auto text = presetFileText(renamed);
+    if (const auto made = orbel::writeNewFile(destination, text.toRawUTF8(), text.getNumBytesAsUTF8(), mode);
+        !made)
+        return made.problem == orbel::DiskWrite::Problem::alreadyThere
+                   ? PresetFileOutcome{PresetFileProblem::nameTaken, {}}
+                   : PresetFileOutcome{PresetFileProblem::notWritten, made};
+    if (const int error = orbel::removeFile(source))
+    {
+        const auto why = orbel::DiskWrite::failure(error, source);
+        orbel::removeFile(destination);
+        orbel::syncFolderAfter(destination.getParentDirectory(),
+                               "the removal of \"" + destination.getFullPathName() + "\"");
+        return {PresetFileProblem::notWritten, why};
+    }
+    orbel::syncFolderAfter(source.getParentDirectory(),
+                           "the removal of \"" + source.getFullPathName() + "\"");
     return {};
 }
 
@@ -195,12 +196,15 @@ juce::String renameUserPresetFile(const juce::String& oldName, const juce::Strin
     if (!preset.valid)
         return notRenamed(outcome, {PresetFileProblem::fileUnreadable, {}});
     preset.name = legalName;
-    if (const auto written = writePresetFile(source, preset); !written)
-        return notRenamed(outcome, {PresetFileProblem::notWritten, written});
-    if (source.getFullPathName() != destination.getFullPathName())
-        if (const auto moved = moveWithoutReplacing(source, destination);
-            moved.problem != PresetFileProblem::none)
-            return notRenamed(outcome, moved);
+    // The same file: only the name inside changes, in one rename over it.
+    if (source.getFullPathName() == destination.getFullPathName())
+    {
+        if (const auto written = writePresetFile(source, preset); !written)
+            return notRenamed(outcome, {PresetFileProblem::notWritten, written});
+    }
+    else if (const auto moved = moveWithoutReplacing(source, destination, preset);
+             moved.problem != PresetFileProblem::none)
+        return notRenamed(outcome, moved);
 
     if (legalName != oldName)
         renameKeyInLists(oldName, legalName);
@@ -228,9 +232,11 @@ bool deleteUserPresetFileForGood(const juce::String& name, PresetFileOutcome* ou
         name, outcome,
         [](const juce::File& file) -> PresetFileOutcome
         {
-            if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
-                return {};
-            return {PresetFileProblem::notWritten, orbel::DiskWrite::failure(errno, file)};
+            if (const int error = orbel::removeFile(file))
+                return {PresetFileProblem::notWritten, orbel::DiskWrite::failure(error, file)};
+            orbel::syncFolderAfter(file.getParentDirectory(),
+                                   "the removal of \"" + file.getFullPathName() + "\"");
+            return {};
         });
 }
 

@@ -71,8 +71,12 @@ DiskWrite DiskWrite::failure(int error, const juce::File& target)
     switch (error)
     {
     case ENOSPC:
-    case EDQUOT:
         return {Problem::noSpace, error, target.getFullPathName()};
+    case EDQUOT:
+        return {Problem::quotaFull, error, target.getFullPathName()};
+    case EMFILE:
+    case ENFILE:
+        return {Problem::tooManyFiles, error, target.getFullPathName()};
     case EROFS:
         return {Problem::readOnly, error, target.getFullPathName()};
     case EACCES:
@@ -118,6 +122,11 @@ DiskWrite DiskWrite::unreadable(int error, const juce::File& path)
     return {Problem::unreadable, error, path.getFullPathName()};
 }
 
+DiskWrite DiskWrite::readOnlyFile(const juce::File& path)
+{
+    return {Problem::readOnlyFile, EACCES, path.getFullPathName()};
+}
+
 juce::String describe(const DiskWrite& write, const juce::String& what)
 {
     using Problem = DiskWrite::Problem;
@@ -126,9 +135,16 @@ juce::String describe(const DiskWrite& write, const juce::String& what)
     case Problem::none:
         return {};
     case Problem::noSpace:
-        return "no space is left on the disk";
+        return "no space is left on the disk of " + what;
+    case Problem::quotaFull:
+        return "the disk quota of the user is used up (" + what + ")";
     case Problem::readOnly:
         return what + " is on a read-only disk";
+    case Problem::readOnlyFile:
+        return "\"" + write.place + "\" is read-only";
+    case Problem::tooManyFiles:
+        return write.error == ENFILE ? "too many files are open in the system"
+                                     : "too many files are open in the host";
     case Problem::notAFolder:
         return "\"" + write.place + "\" is a file, not a folder";
     case Problem::notAFile:

@@ -12,8 +12,11 @@ struct DiskWrite
     enum class Problem
     {
         none,
-        noSpace,      // the disk (or the user's quota) is full
+        noSpace,      // the disk is full
+        quotaFull,    // the user's disk quota is used up
         readOnly,     // the file system is mounted read-only
+        readOnlyFile, // the file at place may not be written by anyone (or not by the user)
+        tooManyFiles, // the process (EMFILE) or the system (ENFILE) has too many files open
         notAFolder,   // a file stands where a folder of the path should be; place names it
         folderGone,   // the folder to write in does not exist
         noPermission, // the user may not write there
@@ -46,11 +49,16 @@ struct DiskWrite
 
     // The file at path could not be opened or read; error is the system's error number.
     static DiskWrite unreadable(int error, const juce::File& path);
+
+    // The file at path may not be written: it is kept as it is.
+    static DiskWrite readOnlyFile(const juce::File& path);
 };
 
-// Why, as the end of a sentence about what: "no space is left on the disk", "<what> is on a read-only
-// disk", "\"<file>\" is a file, not a folder", "\"<path>\" is a FIFO, not a file", "\"<file>\" is there
-// already", "\"<file>\" cannot be read (no permission)", "<what> does not exist", "<what> is not writable",
+// Why, as the end of a sentence about what: "no space is left on the disk of <what>", "the disk quota of the
+// user is used up (<what>)", "<what> is on a read-only disk", "\"<file>\" is read-only", "too many files are
+// open in the host" (or "in the system"), "\"<file>\" is a file, not a folder", "\"<path>\" is a FIFO, not a
+// file", "\"<file>\" is there already", "\"<file>\" cannot be read (no permission)", "<what> does not exist",
+// "<what> is not writable",
 // "<what> cannot be named, since the home folder's name (...) is not UTF-8", "<what> is not writable (<the
 // system's words>)". Empty when nothing failed.
 juce::String describe(const DiskWrite& write, const juce::String& what);

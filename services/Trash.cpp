@@ -3,6 +3,7 @@
 #include "services/FileNameBytes.h"
 #include "services/FileWrites.h"
 #include "services/Utf8Bytes.h"
+#include "services/WriteCalls.h"
 
 #include <cerrno>
 
@@ -59,7 +60,9 @@ juce::String trashInfo(const juce::File& original)
 // Creating the info file exclusively claims its name in the trash against other deleting processes.
 int createNewFile(const juce::File& file)
 {
-    return ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const auto path = file.getFullPathName().toStdString();
+    return retriedWhenInterrupted(
+        [&path] { return writeCalls().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
 }
 
 const juce::String infoExtension(".trashinfo");
@@ -94,29 +97,54 @@ int writeAndSync(int descriptor, const juce::String& text)
 TrashMove copyAcrossDisks(const juce::File& file, const juce::File& target)
 {
     if (const auto copied = copyThenRename(file, target); !copied)
-    {
-        // Nothing else was at target: its name was free and its info file is claimed. A copy that failed
-        // only at the folder's sync is there, and goes.
-        target.deleteFile();
         return copied.problem == DiskWrite::Problem::unreadable ? refusedByFolder(copied)
                                                                 : refusedByTrash(copied);
+    if (const int error = removeFile(file))
+    {
+        // Nothing else was at target: its name was free and its info file is claimed.
+        removeFile(target);
+        return refusedByFolder(DiskWrite::failure(error, file));
     }
-    if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
-        return {};
-    const auto why = DiskWrite::failure(errno, file);
-    target.deleteFile();
-    return refusedByFolder(why);
+    syncFolderAfter(file.getParentDirectory(), "the move of \"" + file.getFullPathName() + "\" to the trash");
+    return {};
 }
 
 // The file's own folder was found writable before, so a rename that fails for another reason than the
 // disks is the trash's.
 TrashMove moveInto(const juce::File& file, const juce::File& target)
 {
-    if (std::rename(file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+    const auto from = file.getFullPathName().toStdString();
+    const auto to = target.getFullPathName().toStdString();
+    if (retriedWhenInterrupted([&] { return writeCalls().rename(from.c_str(), to.c_str()); }) == 0)
+    {
+        const auto change = "the move of \"" + file.getFullPathName() + "\" to the trash";
+        syncFolderAfter(target.getParentDirectory(), change);
+        syncFolderAfter(file.getParentDirectory(), change);
         return {};
+    }
     if (errno == EXDEV)
         return copyAcrossDisks(file, target);
     return refusedByTrash(DiskWrite::failure(errno, target));
+}
+
+// The info file is written and synced, and its folder synced, before the file moves, so that a file in the
+// trash has its info after a crash.
+int describeInto(int descriptor, const juce::File& original, const juce::File& infoFile)
+{
+    int error = writeAndSync(descriptor, trashInfo(original));
+    if (closeFile(descriptor) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        syncFolderAfter(infoFile.getParentDirectory(),
+                        "the trash's info file \"" + infoFile.getFullPathName() + "\"");
+    return error;
+}
+
+// The temporary copies that a copy killed before its rename left in files/: no info file names them.
+void removeStaleCopies(const juce::File& files, const juce::File& info)
+{
+    removeStaleTemporaries(files, [&info](const juce::File& temporary)
+                           { return !info.getChildFile(temporary.getFileName() + infoExtension).exists(); });
 }
 } // namespace
 
@@ -142,6 +170,7 @@ TrashMove moveFileToTrash(const juce::File& file)
     for (const auto& folder : {files, info})
         if (const auto made = makeFolder(folder); !made)
             return refusedByTrash(made);
+    removeStaleCopies(files, info);
 
     constexpr int lastAttempt = 999;
     for (int attempt = 1; attempt <= lastAttempt; ++attempt)
@@ -158,13 +187,11 @@ TrashMove moveFileToTrash(const juce::File& file)
                 continue;
             return refusedByTrash(DiskWrite::failure(errno, infoFile));
         }
-        const int describeError = writeAndSync(descriptor, trashInfo(file));
-        ::close(descriptor);
-
+        const int describeError = describeInto(descriptor, file, infoFile);
         const auto moved = describeError != 0 ? refusedByTrash(DiskWrite::failure(describeError, infoFile))
                                               : moveInto(file, target);
         if (!moved)
-            infoFile.deleteFile();
+            removeFile(infoFile);
         return moved;
     }
     return refusedByTrash(DiskWrite::alreadyThere(files.getChildFile(candidateName(file, lastAttempt))));

@@ -111,7 +111,7 @@ class DiskFailures : public testing::TestWithParam<SituationCase>
         switch (situation())
         {
         case Situation::fullDisk:
-            return "no space is left on the disk";
+            return "no space is left on the disk of " + what;
         case Situation::readOnlyDisk:
             return what + " is on a read-only disk";
         case Situation::folderIsAFile:
@@ -172,7 +172,9 @@ TEST_P(DiskFailures, EachChangeEndsInAnAlertNamingTheCauseAndNoFileChanges)
     answerNewestAlert("Delete");
     EXPECT_EQ(newestAlertText(),
               situation() == Situation::fullDisk
-                  ? "Delete for good. The preset could not be moved to the trash: " + presetsCause +
+                  ? "Delete for good. The preset could not be moved to the trash: " +
+                        cause("the trash folder \"" +
+                              home.path().getChildFile(".local/share/Trash").getFullPathName() + "\"") +
                         ". Delete \"Glue\" for good? It cannot be restored."
                   : product + "The preset could not be moved to the trash: " + presetsCause + ".");
     EXPECT_EQ(disksituations::differences(before, filesOnDisk()), "") << "delete";

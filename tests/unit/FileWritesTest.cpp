@@ -45,7 +45,19 @@ struct DiskCalls
     bool failTemporarySync = false;
     bool failRename = false;
     int namesToTake = 0; // a leftover is put at each of that many names just before the write creates them
+    size_t mostBytesPerWrite = 0; // when not 0, a write takes no more than that many bytes, as a pipe may
+    bool interruptEveryOtherCall = false; // every second call fails with EINTR before it does anything
+    int interrupted = 0;
 };
+
+// Whether the call is the one a signal interrupts this time; then it did nothing, and says EINTR.
+bool interruptedNow(DiskCalls& log)
+{
+    if (!log.interruptEveryOtherCall || ++log.interrupted % 2 == 0)
+        return false;
+    errno = EINTR;
+    return true;
+}
 
 // The test's calls in the place of the system's for the life of the object.
 class InjectedCalls
@@ -57,6 +69,11 @@ class InjectedCalls
         auto& calls = orbel::writeCalls();
         calls.open = [&log, system](const char* path, int flags, mode_t mode)
         {
+            if (interruptedNow(log))
+                return -1;
+            // The folders opened to be synced and the trash's info file are not the write's temporary file.
+            if ((flags & O_DIRECTORY) != 0 || juce::String(path).endsWith(".trashinfo"))
+                return system.open(path, flags, mode);
             if (log.namesToTake > 0)
             {
                 --log.namesToTake;
@@ -69,6 +86,8 @@ class InjectedCalls
         };
         calls.sync = [&log, system](int descriptor)
         {
+            if (interruptedNow(log))
+                return -1;
             log.calls.push_back("sync " + pathOf(descriptor));
             if (log.failTemporarySync && descriptor == log.temporaryDescriptor)
             {
@@ -79,6 +98,8 @@ class InjectedCalls
         };
         calls.rename = [&log, system](const char* from, const char* to)
         {
+            if (interruptedNow(log))
+                return -1;
             log.calls.push_back("rename " + std::string(from) + " to " + to);
             if (log.failRename)
             {
@@ -86,6 +107,26 @@ class InjectedCalls
                 return -1;
             }
             return system.rename(from, to);
+        };
+        calls.write = [&log, system](int descriptor, const void* data, size_t size) -> ssize_t
+        {
+            if (interruptedNow(log))
+                return -1;
+            if (log.mostBytesPerWrite > 0)
+                size = std::min(size, log.mostBytesPerWrite);
+            return system.write(descriptor, data, size);
+        };
+        calls.read = [&log, system](int descriptor, void* data, size_t size) -> ssize_t
+        {
+            if (interruptedNow(log))
+                return -1;
+            return system.read(descriptor, data, size);
+        };
+        calls.unlink = [&log, system](const char* path)
+        {
+            if (interruptedNow(log))
+                return -1;
+            return system.unlink(path);
         };
     }
     ~InjectedCalls() { orbel::writeCalls() = saved; }
@@ -202,13 +243,49 @@ class FileWrites : public testing::TestWithParam<WriterCase>
         return files;
     }
 
-    // The calls the writer asks of the disk besides those of its temporary file: the trash's info file is
-    // synced before the copy starts.
+    // The calls the writer asks of the disk besides those of its temporary file: the trash's info file and
+    // its folder are synced, and the rename that the other disk refuses is tried, before the copy starts.
     std::vector<std::string> callsBeforeTheTemporaryFile() const
     {
         if (writer() != Writer::trashCopy)
             return {};
-        return {"sync " + (dataHome->trash() / "info" / "Glue.solk.trashinfo").string()};
+        return {"sync " + (dataHome->trash() / "info" / "Glue.solk.trashinfo").string(),
+                "sync " + (dataHome->trash() / "info").string(),
+                "rename " + path(marqen::userPresetFile("Glue")).string() + " to " + target().string()};
+    }
+
+    // After the copy, the preset's own file goes, and its folder is synced.
+    std::vector<std::string> callsAfterTheRename() const
+    {
+        if (writer() != Writer::trashCopy)
+            return {};
+        return {"sync " + path(marqen::presetsFolder()).string()};
+    }
+
+    // What the target holds once the write is done.
+    std::string expectedBytes() const
+    {
+        switch (writer())
+        {
+        case Writer::presetSave:
+        {
+            marqen::PresetData glue;
+            glue.name = "Glue";
+            glue.values.set("mix", 70.0);
+            return marqen::presetFileText(glue).toStdString();
+        }
+        case Writer::settings:
+            return {};
+        case Writer::trashCopy:
+            break;
+        }
+        return bytesOf(path(marqen::userPresetFile("Glue")));
+    }
+
+    static std::string bytesOf(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     TemporaryHome home;
@@ -230,6 +307,8 @@ TEST_P(FileWrites, TheNewFileIsSyncedBeforeItsRenameAndItsFolderAfter)
     for (const auto& call :
          {"create " + temporary, "sync " + temporary, "rename " + temporary + " to " + target().string(),
           "sync " + target().parent_path().string()})
+        expected.push_back(call);
+    for (const auto& call : callsAfterTheRename())
         expected.push_back(call);
     EXPECT_EQ(joined(log.calls.begin(), log.calls.end()), joined(expected.begin(), expected.end()));
 }
@@ -287,6 +366,26 @@ TEST_P(FileWrites, ATemporaryNameTakenEveryTimeIsToldAsSuchAndNothingElseChanges
     for (const auto& leftover : log.created)
         expected[leftover] = std::to_string(disksituations::checksum("left over\n"));
     EXPECT_EQ(disksituations::differences(expected, filesAround()), "");
+}
+
+TEST_P(FileWrites, ShortAndInterruptedCallsGoOnToTheLastByte)
+{
+    auto expected = expectedBytes();
+    DiskCalls log;
+    log.mostBytesPerWrite = 7;
+    log.interruptEveryOtherCall = true;
+    {
+        InjectedCalls injected(log);
+        ASSERT_EQ(write(), "");
+    }
+    EXPECT_GT(log.interrupted, 4) << "the calls were interrupted";
+    const auto written = bytesOf(target());
+    if (writer() == Writer::settings)
+        EXPECT_TRUE(written.find("Bass Thump") != std::string::npos &&
+                    written.find("</PROPERTIES>") != std::string::npos)
+            << written;
+    else
+        EXPECT_EQ(written, expected);
 }
 
 std::string writerName(const testing::TestParamInfo<WriterCase>& info)

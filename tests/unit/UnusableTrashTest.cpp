@@ -105,7 +105,7 @@ class UnusableTrash : public testing::TestWithParam<TrashCase>
         case Trash::onReadOnlyDisk:
             return "the trash folder \"" + trash + "\" is on a read-only disk";
         case Trash::onFullDisk:
-            return "no space is left on the disk";
+            return "no space is left on the disk of the trash folder \"" + trash + "\"";
         case Trash::filesFolderIsAFile:
             return "\"" + trash + "/files\" is a file, not a folder";
         }

@@ -15,6 +15,7 @@ namespace
 {
 using xwindowtree::ancestorsOf;
 using xwindowtree::contains;
+using xwindowtree::isFrameworksOwn;
 using xwindowtree::windowOf;
 
 bool attributesOf(::Display* display, ::Window window, XWindowAttributes& attributes)
@@ -37,15 +38,6 @@ bool isFocusProxy(::Display* display, ::Window window)
     int revertTo = 0;
     juce::X11Symbols::getInstance()->xGetInputFocus(display, &focus, &revertTo);
     return focus == PointerRoot ? None : focus;
-}
-
-// The windows of the framework's own in this module: the plug-in's editors, dialogs and menus.
-bool isFrameworksOwn(::Window window)
-{
-    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-        if (windowOf(*juce::ComponentPeer::getPeer(i)) == window)
-            return true;
-    return false;
 }
 
 // A property of 32-bit items (a CARDINAL or a WINDOW): its first item.

@@ -89,8 +89,9 @@ void TakesKeyboardWhenShown::focusCameIntoHostWindow()
 }
 
 // A dialog of the component's (an alert, a file dialog: a window of its own) that had the keyboard has
-// closed: for a moment the window takes the keyboard back from wherever the window manager or the host puts
-// it next (the host's main window, the window around this one, its focus proxy), until it has kept it.
+// closed: for a moment the window takes the keyboard back from wherever among the host's own windows the
+// window manager or the host puts it next (the host's main window, the window around this one, its focus
+// proxy), until it has kept it; never from another program's window.
 void TakesKeyboardWhenShown::keyboardHandedBackTo(juce::Component& component)
 {
     if ((&component == &owner || owner.isParentOf(&component)) && isOnScreen())
@@ -137,12 +138,23 @@ void TakesKeyboardWhenShown::follow(juce::ComponentPeer& peer, Place place)
         // Another plug-in or a control of the host's took it: it stays there.
         watch = Watch::none;
         return;
-    case Place::elsewhere:
+    case Place::nowhere:
+    case Place::hostElsewhere:
         // After one of the component's dialogs closed, the window manager hands the focus to a window of its
-        // choosing (a host's main window): the keyboard was the component's, so it goes back to it.
+        // choosing (the host's main window), or to none: the keyboard was the component's, so it goes back.
         ticksHeld = 0;
         if (watch == Watch::dialogClosed)
             windowkeyboard::takeKeyboard(peer);
+        return;
+    case Place::ownWindow:
+        // A dialog or menu of the plug-in's own, or its editor in another host window, has it: it keeps it.
+        ticksHeld = 0;
+        return;
+    case Place::anotherProgram:
+        // The user went to another program: the keys stay there, and a closed dialog's watch is over.
+        ticksHeld = 0;
+        if (watch == Watch::dialogClosed)
+            watch = Watch::none;
         return;
     case Place::offScreen:
         ticksHeld = 0;

@@ -13,8 +13,9 @@ namespace orbel
 // a click. For a while after the component's window comes on screen, after the window around it becomes the
 // active one again, after a click in the window and after a dialog of the component's closes, this gives the
 // window the keyboard whenever the host's own window around it (or the host's focus proxy in there) has it;
-// once the window has kept it for a moment the host's own controls may take it as usual. The keyboard is
-// never taken from another application, from a control of the host's or from another plug-in's window, and a
+// once the window has kept it for a moment the host's own controls may take it as usual; after a dialog it
+// takes it from any of the host's own windows (its main window too). The keyboard is never taken from another
+// program's window, from a control of the host's or from another plug-in's window, and a
 // click's watch takes it only while the pointer stays over the window. Between those moments it asks the X
 // server nothing: it hears of them from the windows' events.
 class TakesKeyboardWhenShown : private juce::Timer,

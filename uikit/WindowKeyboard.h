@@ -7,13 +7,18 @@ namespace orbel::windowkeyboard
 // Where the X input focus lies, seen from a window of the plug-in inside a host's window.
 enum class Place
 {
-    offScreen,  // the window is not viewable (its host's window is hidden or not mapped yet)
-    elsewhere,  // no window, or a window outside the top-level window around this one, has the keyboard
-    beside,     // a window beside this one in the same top-level window has it: a control of the host's, or
-                // another plug-in's window
-    hostWindow, // the host's own window around this one has it, or the host's focus proxy inside that window
-                // (a 1x1 or input-only window in which a GTK host takes its keys)
-    thisWindow, // this window or a window inside it has it
+    offScreen,      // the window is not viewable (its host's window is hidden or not mapped yet)
+    nowhere,        // no window has the keyboard: none, the root window or the window manager's own window
+    anotherProgram, // a window of another program's has it (one the user went to)
+    ownWindow,     // another window of the plug-in's own outside the top-level window around this one has it:
+                   // a dialog or menu of its own, an editor in another host window
+    hostElsewhere, // another top-level window of the host's own has it, such as its main window: one of the
+                   // host's process, or the one the top-level window around this one stands over
+    beside,        // a window beside this one in the same top-level window has it: a control of the host's,
+                   // or another plug-in's window
+    hostWindow,    // the host's own window around this one has it, or the host's focus proxy inside that
+                   // window (a 1x1 or input-only window in which a GTK host takes its keys)
+    thisWindow,    // this window or a window inside it has it
 };
 
 // Whether the peer's window is viewable: mapped, inside windows that are all mapped.

@@ -32,16 +32,6 @@ std::map<::Window, Selection>& selections()
     return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
 }
 
-// Selecting events replaces the mask the display had on a window, so the framework's own windows (a host of
-// the same framework in this process) are left as they are.
-bool isFrameworksOwn(::Window window)
-{
-    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-        if (xwindowtree::windowOf(*juce::ComponentPeer::getPeer(i)) == window)
-            return true;
-    return false;
-}
-
 // Selecting replaces what this display had selected on the window (a window the framework made with Xlib,
 // such as the embedding window of a host of the same framework in this process), so the watched events are
 // added to those, and those are put back when the last watch lets the window go.
@@ -107,7 +97,9 @@ struct WindowsAround::Watch : juce::XWindowSystem::EventListener
         around = window != 0 ? xwindowtree::ancestorsOf(display, window) : std::vector<::Window>{};
         std::vector<::Window> nowSelected;
         for (const auto ancestor : around)
-            if (!isFrameworksOwn(ancestor))
+            // Selecting events replaces the mask the display had on a window, so the framework's own windows
+            // (a host of the same framework in this process) are left as they are.
+            if (!xwindowtree::isFrameworksOwn(ancestor))
             {
                 select(display, ancestor);
                 nowSelected.push_back(ancestor);

@@ -37,4 +37,12 @@ bool contains(const std::vector<::Window>& windows, ::Window window)
 {
     return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
+
+bool isFrameworksOwn(::Window window)
+{
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (windowOf(*juce::ComponentPeer::getPeer(i)) == window)
+            return true;
+    return false;
+}
 } // namespace orbel::xwindowtree

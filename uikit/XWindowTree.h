@@ -15,4 +15,8 @@ namespace orbel::xwindowtree
 std::vector<::Window> ancestorsOf(::Display* display, ::Window window);
 
 bool contains(const std::vector<::Window>& windows, ::Window window);
+
+// Whether the window is one of the framework's own windows in this module: a peer's (an editor's, a dialog's,
+// a menu's).
+bool isFrameworksOwn(::Window window);
 } // namespace orbel::xwindowtree

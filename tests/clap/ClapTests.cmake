@@ -22,6 +22,11 @@ target_include_directories(solk_clap_exiting_host PRIVATE ${CMAKE_SOURCE_DIR} ${
 target_link_libraries(solk_clap_exiting_host PRIVATE X11::X11 ${CMAKE_DL_LIBS})
 add_dependencies(solk_clap_tests solk_clap_exiting_host)
 target_compile_definitions(solk_clap_tests PRIVATE SOLK_EXITING_HOST_PATH="$<TARGET_FILE:solk_clap_exiting_host>")
+# Another program on the display, whose window the user may switch to beside the host's.
+add_executable(solk_another_program ${CMAKE_SOURCE_DIR}/tests/support/AnotherProgram.cpp)
+target_link_libraries(solk_another_program PRIVATE X11::X11)
+add_dependencies(solk_clap_tests solk_another_program)
+target_compile_definitions(solk_clap_tests PRIVATE SOLK_ANOTHER_PROGRAM_PATH="$<TARGET_FILE:solk_another_program>")
 add_test(NAME clap COMMAND ${CMAKE_CURRENT_LIST_DIR}/with-x-display.sh $<TARGET_FILE:solk_clap_tests>
                            --gtest_filter=-SolkClapFifos.*)
 set_tests_properties(clap PROPERTIES

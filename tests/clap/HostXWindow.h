@@ -10,12 +10,15 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
+
+#include <unistd.h>
 
 inline int childWindows(Display* display, Window window)
 {
@@ -41,6 +44,16 @@ inline Window onlyChildOf(Display* display, Window window)
     if (children != nullptr)
         XFree(children);
     return child;
+}
+
+// Names the process and the machine a top-level window belongs to, as toolkits (GTK, Qt, the framework) do on
+// each of a program's windows: _NET_WM_PID and WM_CLIENT_MACHINE.
+inline void nameItsProcess(Display* display, Window window)
+{
+    XSetWMProperties(display, window, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr);
+    const long pid = getpid();
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
 }
 
 // Makes a window that is not mapped yet stand as a DAW's plug-in window does (Ardour's): a utility window
@@ -93,6 +106,7 @@ struct HostWindow
         if (display == nullptr)
             return;
         window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1100, 450, 0, 0, background);
+        nameItsProcess(display, window);
         if (mainWindow != 0)
             standAsToolOf(display, window, mainWindow);
         if (mapped)

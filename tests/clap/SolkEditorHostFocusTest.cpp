@@ -6,8 +6,10 @@
 #include "MainWindowTest.h"
 #include "HostFocusProxy.h"
 #include "HostKeys.h"
+#include "tests/support/AnotherProgram.h"
 #include "tests/support/DialogFlows.h"
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -165,6 +167,20 @@ class SolkClapHostFocus : public MainWindowTest<testing::TestWithParam<HostModel
         return testing::AssertionSuccess();
     }
 
+    // The window keeps the X focus for the whole time, looked at every tenth of a second while the host's
+    // loop turns.
+    testing::AssertionResult keepsTheKeyboard(Window window, int ms)
+    {
+        for (int looked = 0; looked <= ms; looked += 100)
+        {
+            if (focusWindow() != window)
+                return testing::AssertionFailure() << "the window lost the X focus after " << looked
+                                                   << " ms; " << whereTheKeyboardIs(parent.window);
+            runFor(100);
+        }
+        return testing::AssertionSuccess();
+    }
+
     // The plug-in's window is a tool window over the host's main window, filled before it is shown.
     HostWindow parent{0, mainWindow.window, false};
     std::unique_ptr<HostFocusProxy> proxy;
@@ -306,6 +322,86 @@ TEST_P(SolkClapHostFocus, AClosedDialogGivesTheKeysBackToTheEditor)
         EXPECT_EQ(hostKeys.received(), 0) << "keys reached the host's windows";
         if (proxy != nullptr)
             EXPECT_EQ(proxy->keysReceived, 0) << "keys reached the host's focus proxy";
+    }
+}
+
+// Just after a dialog of the editor's has closed (and the keys have gone back to the editor, or are on their
+// way), the user switches to another program's window, through the window manager as a click or Alt+Tab
+// does. That window keeps the X focus, and a Ctrl+Z typed there is the other program's: it undoes nothing in
+// the editor. Once the plug-in's window is activated again, the keys are the editor's.
+TEST_P(SolkClapHostFocus, AnotherProgramSwitchedToAfterADialogKeepsTheKeys)
+{
+    SCOPED_TRACE(GetParam().what);
+    ASSERT_TRUE(keepOffTheTaskbar(parent.display, parent.window));
+    AnotherProgram other("Another program", runFor);
+    ASSERT_TRUE(other.started());
+    // The window manager made the new program's window the active one.
+    ASSERT_TRUE(reactivate());
+
+    auto deleteAnswered = [](const char* name)
+    {
+        auto answer = windowClick("Delete preset", at::deleteButton);
+        answer.effect = Step::Effect::windowClosed;
+        return saveAs(name) + deleteQuestionFor(name) + std::vector<Step>{answer};
+    };
+    const std::vector<Step> loadDialogClosed =
+        loadFileDialog() + std::vector<Step>{keys("Escape"), windowClosed("Load preset file")};
+    struct Switch
+    {
+        const char* what;
+        std::vector<Step> closing;
+        int afterMs;            // from the dialog's window gone to the other program's activation
+        std::vector<Step> rest; // back in the editor: what is left open after the dialog
+    };
+    const Switch switches[] = {
+        {"the load dialog closed with Escape, the other program activated 50 ms later",
+         loadDialogClosed,
+         50,
+         {}},
+        {"the load dialog closed with Escape, the other program activated 300 ms later",
+         loadDialogClosed,
+         300,
+         {}},
+        {"the delete question answered with its key, the other program activated 50 ms later",
+         deleteAnswered("Doomed Early"),
+         50,
+         {keys("Escape")}},
+        {"the delete question answered with its key, the other program activated 300 ms later",
+         deleteAnswered("Doomed Late"),
+         300,
+         {keys("Escape")}},
+    };
+    // The file dialogs open in the presets folder once it exists.
+    ASSERT_NO_FATAL_FAILURE(steps(saveAs("Before Switches")));
+    for (const auto& switched : switches)
+    {
+        SCOPED_TRACE(switched.what);
+        ASSERT_NO_FATAL_FAILURE(steps({click(cleanKey)}));
+        ASSERT_TRUE(colourBecomes(0.0)) << "the click set no colour";
+        const auto keysBefore = other.keys().size();
+        ASSERT_NO_FATAL_FAILURE(steps(switched.closing));
+        runFor(switched.afterMs);
+        ASSERT_TRUE(run(activate(other.window()))) << "xdotool could not activate the other program's window";
+
+        EXPECT_TRUE(keepsTheKeyboard(other.window(), 3000)) << "the other program's window lost the keyboard";
+        ASSERT_TRUE(run("xdotool key ctrl+z"));
+        const auto typedThere = waiting::waitFor(
+            "the other program to get the Ctrl+Z typed into its window",
+            [&] { return other.keys().size() > keysBefore; }, runFor, std::chrono::seconds(5));
+        EXPECT_TRUE(typedThere);
+        if (typedThere)
+            EXPECT_EQ(other.keys().back(), "ctrl+z");
+        EXPECT_EQ(solk.value("Colour"), 0.0) << "the Ctrl+Z typed in the other program undid in the editor";
+
+        // The editor took the keys: the next switch is tried from there.
+        if (!typedThere)
+        {
+            ASSERT_NO_FATAL_FAILURE(steps(switched.rest));
+            continue;
+        }
+        ASSERT_TRUE(reactivate());
+        ASSERT_NO_FATAL_FAILURE(steps(switched.rest + std::vector<Step>{keys("ctrl+z")}));
+        EXPECT_TRUE(colourBecomes(h2)) << "Ctrl+Z in the editor's window activated again undid nothing";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "processor/PresetStore.h"
 #include "processor/PresetValues.h"
 #include "processor/SolkProcessor.h"
+#include "services/Settings.h"
 
 #include <cmath>
 
@@ -169,7 +170,7 @@ orbel::PresetBrowserCallbacks presetCallbacks(SolkProcessor& processor, Tell tel
     callbacks.setFavourite = [tell](const juce::String& key, bool favourite)
     {
         if (const auto written = setFavourite(key, favourite); !written && tell)
-            tell("The favourites could not be saved: " + orbel::describe(written, "the settings folder") +
+            tell("The favourites could not be saved: " + orbel::settings::whyNotSaved(written) +
                  ". The change is kept while the host runs.");
     };
     callbacks.rename = [&platform, tell](const Item& item, const juce::String& newName)

@@ -95,6 +95,7 @@ SolkEditor::SolkEditor(SolkProcessor& p)
     processor.undoManager.addChangeListener(this);
     platform.midiLearn.addChangeListener(this);
     bindUpdateLink();
+    settingsTeller = orbel::settings::tellWhenChangesWait(alertTeller());
 
     setWantsKeyboardFocus(true);
     setResizable(true, true);

@@ -4,6 +4,7 @@
 #include "editor/QuickStartPanel.h"
 #include "editor/SolkPanel.h"
 #include "services/EditorLink.h"
+#include "services/Settings.h"
 #include "uikit/AboutCard.h"
 #include "uikit/ControlTipWindow.h"
 #include "uikit/DoubleClickShield.h"
@@ -152,6 +153,8 @@ class SolkEditor : public orbel::KeepsFocus<juce::AudioProcessorEditor>,
     bool scaleRecheckPosted = false;
     bool scaleFittedOnScreen = false;
     bool quickStartDue = false;
+    // Tells this editor's user what the settings cannot tell a caller (changes waiting for another program).
+    std::shared_ptr<orbel::settings::Teller> settingsTeller;
     int tickCount = 0;
     orbel::TakesKeyboardWhenShown keyboardWhenShown{*this};
 

@@ -30,7 +30,10 @@ int openRegularFile(const juce::File& file, int flags, mode_t mode)
     if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
         return notRegular(info);
 
-    const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    int fd = -1;
+    do
+        fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR); // a signal that arrived meanwhile is no reason to fail
     if (fd < 0)
         return -1;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))

@@ -2,7 +2,10 @@
 
 #include "services/SettingsFile.h"
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 namespace orbel::settings
@@ -23,6 +26,29 @@ SharedState& sharedState()
 {
     static SharedState state;
     return state;
+}
+
+struct Tellers
+{
+    std::mutex lock;
+    std::vector<std::weak_ptr<Teller>> registered;
+};
+
+Tellers& tellers()
+{
+    static Tellers all;
+    return all;
+}
+
+std::shared_ptr<Teller> newestTeller()
+{
+    auto& all = tellers();
+    const std::lock_guard<std::mutex> guard(all.lock);
+    for (auto i = all.registered.size(); i-- > 0;)
+        if (auto teller = all.registered[i].lock())
+            return teller;
+    all.registered.clear();
+    return nullptr;
 }
 } // namespace
 
@@ -84,6 +110,40 @@ juce::PropertiesFile* get()
 DiskWrite update(std::function<void(juce::PropertiesFile&)> change)
 {
     return static_cast<SharedSettingsFile*>(get())->update(std::move(change));
+}
+
+juce::String whyNotSaved(const DiskWrite& why)
+{
+    // The lock file's own faults name it; a folder or a disk that refuses it is the settings folder's.
+    const bool atTheLock = juce::File(why.place).getFileName() == SharedSettingsFile::lockFileName;
+    const auto lock = "\"" + why.place + "\"";
+    if (atTheLock && why.problem == DiskWrite::Problem::notAFile && why.error == S_IFLNK)
+        return lock + " is a link, not a file";
+    if (atTheLock && why.problem == DiskWrite::Problem::noPermission)
+        return lock + " cannot be opened (no permission)";
+    return describe(why, "the settings folder");
+}
+
+std::shared_ptr<Teller> tellWhenChangesWait(Teller teller)
+{
+    auto registered = std::make_shared<Teller>(std::move(teller));
+    auto& all = tellers();
+    const std::lock_guard<std::mutex> guard(all.lock);
+    all.registered.erase(std::remove_if(all.registered.begin(), all.registered.end(),
+                                        [](const std::weak_ptr<Teller>& t) { return t.expired(); }),
+                         all.registered.end());
+    all.registered.push_back(registered);
+    return registered;
+}
+
+void tellUser(const juce::String& message)
+{
+    juce::MessageManager::callAsync(
+        [message]
+        {
+            if (auto teller = newestTeller(); teller != nullptr && *teller)
+                (*teller)(message);
+        });
 }
 
 Releaser::~Releaser()

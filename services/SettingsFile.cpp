@@ -1,12 +1,14 @@
 #include "services/SettingsFile.h"
 
 #include "services/Log.h"
+#include "services/Settings.h"
 #include "services/SettingsDamagedCopy.h"
 #include "services/SettingsFormat.h"
 #include "services/SettingsLock.h"
 #include "services/UnnamedFolders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #if !JUCE_WINDOWS
@@ -44,21 +46,53 @@ keyChangesBetween(const juce::StringPairArray& before, const juce::StringPairArr
 }
 } // namespace
 
-class SharedSettingsFile::RetryTimer : public juce::Timer
+// Writes the waiting changes once the writers' lock is free, so that no caller waits for another process
+// that keeps it. Started by the first change that finds the lock busy, it lives as long as the object.
+class SharedSettingsFile::LockWaiter : public juce::Thread
 {
   public:
-    explicit RetryTimer(SharedSettingsFile& settings) : owner(settings) {}
-    void timerCallback() override { owner.retryUnwrittenChanges(); }
+    explicit LockWaiter(SharedSettingsFile& settings) : juce::Thread("SOLK settings"), owner(settings) {}
+
+    ~LockWaiter() override
+    {
+        signalThreadShouldExit();
+        woken.signal();
+        notify();
+        stopThread(-1);
+    }
+
+    // Caller holds the object's lock.
+    void wake(int afterMs)
+    {
+        delayMs.store(afterMs);
+        woken.signal();
+        if (!isThreadRunning())
+            startThread();
+    }
+
+    void run() override
+    {
+        while (!threadShouldExit())
+        {
+            woken.wait(-1);
+            if (const int delay = delayMs.exchange(0); delay > 0)
+                wait(delay);
+            if (!threadShouldExit())
+                owner.writeOnceTheLockIsFree(*this);
+        }
+    }
 
   private:
     SharedSettingsFile& owner;
+    juce::WaitableEvent woken;
+    std::atomic<int> delayMs{0};
 };
 
 // The framework's base gets no file, so that it neither reads nor writes one.
 SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Options& fileOptions)
     : juce::PropertiesFile(juce::File(), withoutSavingByTheFramework(fileOptions)),
       settingsPath(settingsFile), whyInMemoryOnly(whyUnnamed(settingsFile)),
-      retryTimer(std::make_unique<RetryTimer>(*this))
+      lockWaiter(std::make_unique<LockWaiter>(*this))
 {
     const juce::ScopedLock objectLock(getLock());
     if (keptInMemoryOnly())
@@ -68,7 +102,10 @@ SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Opt
     const auto onDisk = readSettingsFile(settingsPath);
     if (!onDisk.notRead)
     {
-        leaveTheFileAlone(onDisk.notRead);
+        if (keepsInMemory(onDisk.notRead))
+            leaveTheFileAlone(onDisk.notRead);
+        else
+            noteReadFailure(onDisk.notRead);
         return;
     }
     for (const auto& key : onDisk.keysNotUtf8)
@@ -80,13 +117,16 @@ SharedSettingsFile::SharedSettingsFile(const juce::File& settingsFile, const Opt
 
 SharedSettingsFile::~SharedSettingsFile()
 {
-    retryTimer.reset();
+    lockWaiter.reset(); // first: its thread writes through this object
     if (unwritten.empty() || keptInMemoryOnly())
         return;
     const FileLock writersLock(lockFile(), lockWaitMs);
     const juce::ScopedLock objectLock(getLock());
-    if (!writersLock.isLocked() || !writeChanges(0))
-        appendLogLine("Settings changes not saved at shutdown: " + settingsPath.getFullPathName());
+    const auto written = writersLock.isLocked() ? writeChanges(0) : writersLock.opening();
+    if (!writersLock.isLocked() || !written)
+        appendLogLine(
+            "Settings changes not saved at shutdown: " + settingsPath.getFullPathName() + " (" +
+            (written ? "another program keeps " + lockFile().getFullPathName() : whyNotSaved(written)) + ")");
 }
 
 juce::File SharedSettingsFile::lockFile() const
@@ -107,7 +147,14 @@ void SharedSettingsFile::refresh()
     // Every writer replaces the file in one rename, so it is read whole without the writers' lock.
     const auto onDisk = readSettingsFile(settingsPath);
     if (!onDisk.notRead)
-        leaveTheFileAlone(onDisk.notRead);
+    {
+        if (keepsInMemory(onDisk.notRead))
+            leaveTheFileAlone(onDisk.notRead);
+        else
+            noteReadFailure(onDisk.notRead);
+        return;
+    }
+    readFailureLogged = false;
     if (onDisk.state == SettingsOnDisk::State::unreadable)
         return; // this object's view stands until the next write moves the file aside
     confirmed = onDisk.values;
@@ -130,7 +177,7 @@ DiskWrite SharedSettingsFile::update(Change change)
         waitForTheLock = unwritten.empty();
     }
     // Waited for without the object's lock: readers on other threads go on meanwhile.
-    const FileLock writersLock(lockFile(), waitForTheLock ? lockWaitMs : 0);
+    const FileLock writersLock(lockFile(), waitForTheLock ? lockWaitHere() : 0);
 
     const juce::ScopedLock objectLock(getLock());
     if (keptInMemoryOnly())
@@ -166,7 +213,13 @@ void SharedSettingsFile::propertyChanged()
     const bool lockWasBusy = !unwritten.empty();
     const int number = recordLocalChange();
     sendChangeMessage();
-    writeWhenLocked(lockWasBusy ? 0 : lockWaitMs, number);
+    writeWhenLocked(lockWasBusy ? 0 : lockWaitHere(), number);
+}
+
+// The message thread never waits for another writer: it paints and answers the host meanwhile.
+int SharedSettingsFile::lockWaitHere() const
+{
+    return juce::MessageManager::existsAndIsCurrentThread() ? 0 : lockWaitMs;
 }
 
 int SharedSettingsFile::recordLocalChange()
@@ -253,25 +306,27 @@ void SharedSettingsFile::writeWhenLocked(int waitMs, int newest)
     notLocked(*writersLock, newest);
 }
 
-// No lock: while another writer keeps it, the timer writes the waiting changes once it is free; a lock file
-// that cannot be made or opened is a failed write, and the changes wait for the next one.
+// No lock: while another writer keeps it, this object's thread writes the waiting changes once it is free; a
+// lock file that cannot be made or opened is a failed write, and the changes wait for the next one.
 DiskWrite SharedSettingsFile::notLocked(const FileLock& writersLock, int newest)
 {
     if (writersLock.opening()) // opened: only busy
     {
-        leaveToTheRetryTimer(newest);
+        leaveToTheLockWaiter(newest);
         return {};
     }
     dropRefusedChange(newest);
     noteWriteFailure(writersLock.opening());
     failureLogged = true;
+    retryAfterPassingFailure(writersLock.opening());
     return writersLock.opening();
 }
 
-void SharedSettingsFile::leaveToTheRetryTimer(int newest)
+void SharedSettingsFile::leaveToTheLockWaiter(int newest)
 {
     dropRefusedChange(newest);
-    scheduleRetry();
+    if (!unwritten.empty() && lockWaiter != nullptr)
+        lockWaiter->wake(0);
 }
 
 // A change that would make a file the reader refuses is not kept while it waits.
@@ -290,9 +345,20 @@ DiskWrite SharedSettingsFile::writeChanges(int newest)
     const auto onDisk = readSettingsFile(settingsPath);
     if (!onDisk.notRead)
     {
-        leaveTheFileAlone(onDisk.notRead);
-        return whyInMemoryOnly;
+        if (keepsInMemory(onDisk.notRead))
+        {
+            leaveTheFileAlone(onDisk.notRead);
+            return whyInMemoryOnly;
+        }
+        // What other writers saved is unknown this once: nothing is written over it, and the changes wait as
+        // they are, to run again on what the file holds when it can be read.
+        lastStamp = {};
+        noteWriteFailure(onDisk.notRead);
+        failureLogged = true;
+        retryAfterPassingFailure(onDisk.notRead);
+        return onDisk.notRead;
     }
+    readFailureLogged = false;
     const bool readable = onDisk.state != SettingsOnDisk::State::unreadable;
     // A file that cannot be read is no other writer's removal of every key: this object's last view of it
     // stands in, and the write puts the whole file back.
@@ -322,6 +388,7 @@ DiskWrite SharedSettingsFile::writeChanges(int newest)
         confirmed = getAllProperties();
         unwritten.clear();
         failureLogged = false;
+        retryDelayMs = retryIntervalMs;
     }
     else
     {
@@ -329,6 +396,7 @@ DiskWrite SharedSettingsFile::writeChanges(int newest)
             noteWriteFailure(written);
         failureLogged = true;
         collapseBacklog();
+        retryAfterPassingFailure(written);
     }
     lastStamp = stampOnDisk();
     return written;
@@ -369,7 +437,6 @@ void SharedSettingsFile::leaveTheFileAlone(const DiskWrite& why)
 {
     whyInMemoryOnly = why;
     unwritten.clear();
-    retryTimer->stopTimer();
     appendLogLine("Settings file not read: " + describe(why, "the settings file") +
                   "; it is left as it is, and the settings live in memory only until the host quits");
 }
@@ -378,33 +445,77 @@ void SharedSettingsFile::noteWriteFailure(const DiskWrite& why)
 {
     if (!failureLogged)
         appendLogLine("Settings file not written: " + settingsPath.getFullPathName() + " (" +
-                      describe(why, "its folder") + "); changes wait for the next write");
+                      whyNotSaved(why) + "); changes wait for the next write");
 }
 
-void SharedSettingsFile::retryUnwrittenChanges()
+// A file that could not be read this once is read again at the next look: its stamp no longer matches.
+void SharedSettingsFile::noteReadFailure(const DiskWrite& why)
 {
-    const juce::ScopedLock objectLock(getLock());
-    if (!unwritten.empty())
+    lastStamp = {};
+    if (readFailureLogged)
+        return;
+    readFailureLogged = true;
+    appendLogLine("Settings file not read: " + describe(why, "the settings file") +
+                  "; it is read again at the next read or change");
+}
+
+// Only a file that the user may not read keeps the settings in memory: any other failure may pass.
+bool SharedSettingsFile::keepsInMemory(const DiskWrite& notRead) const
+{
+    return notRead.error == EACCES || notRead.error == EPERM;
+}
+
+// A write that failed for a passing reason (out of descriptors or memory, a read or the disk failed once) is
+// tried again by this object's thread after a while that doubles with each further failure; one that the
+// folder, the disk or a file in the way refuses waits for the next change.
+void SharedSettingsFile::retryAfterPassingFailure(const DiskWrite& why)
+{
+    const bool passing = (why.problem == DiskWrite::Problem::unreadable && !keepsInMemory(why)) ||
+                         (why.problem == DiskWrite::Problem::other &&
+                          (why.error == EMFILE || why.error == ENFILE || why.error == ENOMEM ||
+                           why.error == EIO || why.error == EINTR || why.error == EAGAIN));
+    if (!passing || unwritten.empty() || lockWaiter == nullptr)
+        return;
+    lockWaiter->wake(retryDelayMs);
+    retryDelayMs = std::min(retryDelayMs * 2, longestRetryIntervalMs);
+}
+
+// On this object's thread: waits for the writers' lock in short turns, so that the object can go meanwhile,
+// without holding the object's lock, then writes what waits.
+void SharedSettingsFile::writeOnceTheLockIsFree(const juce::Thread& waiter)
+{
+    constexpr int turnMs = 100;
+    const auto start = juce::Time::getMillisecondCounter();
+    bool told = false;
+    while (!waiter.threadShouldExit())
     {
-        const FileLock writersLock(lockFile(), 0);
-        if (!writersLock.isLocked())
         {
-            if (writersLock.opening())
-                return; // another writer still keeps it
-            notLocked(writersLock, 0);
+            const juce::ScopedLock objectLock(getLock());
+            if (unwritten.empty() || keptInMemoryOnly())
+                return;
         }
-        else
+        const FileLock writersLock(lockFile(), turnMs);
+        const juce::ScopedLock objectLock(getLock());
+        if (writersLock.isLocked())
         {
-            writeChanges(0); // a failed write waits for the next change, as it always has
+            if (!unwritten.empty())
+                writeChanges(0);
+            return;
+        }
+        if (!writersLock.opening())
+        {
+            notLocked(writersLock, 0);
+            return;
+        }
+        if (!told && juce::Time::getMillisecondCounter() - start >= (juce::uint32)lockPatienceMs)
+        {
+            told = true;
+            appendLogLine("Settings changes wait: another program keeps " + lockFile().getFullPathName());
+            tellUser("The settings are not saved yet: another program keeps \"" +
+                     lockFile().getFullPathName() +
+                     "\". They are saved once it lets go; if the host quits before, they are lost.");
         }
     }
-    retryTimer->stopTimer();
-}
-
-void SharedSettingsFile::scheduleRetry()
-{
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && !retryTimer->isTimerRunning())
-        retryTimer->startTimer(retryIntervalMs);
 }
 
 SharedSettingsFile::DiskStamp SharedSettingsFile::stampOnDisk() const

@@ -15,18 +15,22 @@ class FileLock;
 // A settings file that several writers share: the VST3 and the CLAP module, in one host or in two. Every
 // change is replayed on the file's latest content under a lock that all writers take, so no writer puts back
 // stale values of keys that another has changed since, and nothing is written without that lock. A change
-// made while another writer keeps the lock is kept in order and written from a timer on the message thread
-// once the lock is free; until then this object shows it. No thread waits for that lock while it holds the
-// object's own lock, so readers on the message thread never wait behind a writer on another thread.
+// made while another writer keeps the lock is kept in order and written by a thread of this object's that
+// waits for the lock, however long another process keeps it; until then this object shows it. The message
+// thread never waits for that lock (other threads wait a moment before they leave their change to that
+// thread), and no thread waits for it while it holds the object's own lock, so readers on the message thread
+// never wait behind a writer on another thread.
 //
 // What it writes reads back to the same values: a change that would make a file the reader refuses (more
 // values or bytes than it takes) is not kept, and the log says why. Changes that cannot be written (the
 // folder or the disk refuses) wait as one change per key, and the first such failure is logged with its
 // cause. A file whose folder cannot be named (UnnamedFolders.h) is neither read nor written: its values live
-// in this object only. So do they once the file is found that cannot be read at all (no permission, another
+// in this object only. So do they once the file is found that the user may not read (no permission, another
 // owner's file): it is left where it is, and nothing is written over it for the rest of this object's life,
 // since its bytes, and with them what the user set, are unknown. The log says why once, and every change
-// that cannot be written says why to its caller.
+// that cannot be written says why to its caller. A read that fails for a passing reason (too many open files,
+// an interrupted or failed read) writes nothing either, but only that once: the changes wait, the next read
+// or change tries the file again, and so does this object's thread a moment later.
 //
 // The file is read and written by this class alone (the framework's own reading of a properties file
 // recurses once per nested element): getFile() of the framework's base class is empty, path() is the file.
@@ -48,18 +52,24 @@ class SharedSettingsFile : public juce::PropertiesFile
 
     // Runs change on the file's latest content while holding the writers' lock, then writes the result. Says
     // why when the change could not be written (it is shown and waits for the next write); a change left to
-    // the retry timer while another writer keeps the lock is no failure.
+    // this object's thread while another writer keeps the lock is no failure.
     DiskWrite update(Change change);
 
-    // How long a change waits for the writers' lock before it is left to the retry timer.
+    // How long a change on a thread other than the message thread waits for the writers' lock before it is
+    // left to this object's thread, and how long the last changes wait for it when the object goes.
     static constexpr int lockWaitMs = 2000;
+    // How long changes wait for another writer's lock before the user is told (Settings.h, tellUser).
+    static constexpr int lockPatienceMs = 4000;
+    // When a passing failure is tried again first; each further failure doubles it, up to the longest.
     static constexpr int retryIntervalMs = 250;
+    static constexpr int longestRetryIntervalMs = 16000;
+    static constexpr const char* lockFileName = "settings.lock";
 
   protected:
     void propertyChanged() override;
 
   private:
-    class RetryTimer;
+    class LockWaiter;
     struct DiskStamp
     {
         juce::int64 identity = 0, modified = 0, size = -1;
@@ -85,16 +95,19 @@ class SharedSettingsFile : public juce::PropertiesFile
     void keepBacklogBounded();
     void collapseBacklog();
     void showUnwrittenChangesOn(const juce::StringPairArray& base);
+    int lockWaitHere() const;
     void writeWhenLocked(int waitMs, int newest);
-    void leaveToTheRetryTimer(int newest);
+    void leaveToTheLockWaiter(int newest);
     void dropRefusedChange(int newest);
     DiskWrite notLocked(const FileLock& writersLock, int newest);
     DiskWrite writeChanges(int newest);
     juce::MemoryBlock fileOrRefusal(int newest);
     void refuse(int newest, const juce::String& why);
     void noteWriteFailure(const DiskWrite& why);
-    void retryUnwrittenChanges();
-    void scheduleRetry();
+    void noteReadFailure(const DiskWrite& why);
+    void writeOnceTheLockIsFree(const juce::Thread& waiter);
+    void retryAfterPassingFailure(const DiskWrite& why);
+    bool keepsInMemory(const DiskWrite& notRead) const;
 
     void leaveTheFileAlone(const DiskWrite& why);
     bool keptInMemoryOnly() const noexcept { return !whyInMemoryOnly.done(); }
@@ -111,7 +124,9 @@ class SharedSettingsFile : public juce::PropertiesFile
     DiskStamp lastStamp;
     bool replaying = false;
     bool failureLogged = false;
-    std::unique_ptr<RetryTimer> retryTimer;
+    bool readFailureLogged = false;
+    int retryDelayMs = retryIntervalMs;
+    std::unique_ptr<LockWaiter> lockWaiter;
 };
 
 } // namespace orbel::settings

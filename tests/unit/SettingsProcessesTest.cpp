@@ -1,6 +1,8 @@
 // Hostile keys and values through the settings file as several hosts meet them: one process stores a
 // value, a second changes another key, a third reads everything. Each process is the settings peer, a
 // module-like user of orbel::settings::get, and runs in the test's temporary home.
+#include "EditorMenuSupport.h"
+#include "processor/PresetStoreLists.h"
 #include "services/Log.h"
 #include "services/Settings.h"
 #include "services/Utf8Bytes.h"
@@ -181,4 +183,191 @@ TEST(SettingsProcesses, HostileValuesReadBackOrAreRefusedAndLoseNothing)
             EXPECT_TRUE(refusalsLogged().isEmpty()) << c.what;
         }
     }
+}
+
+namespace
+{
+juce::StringArray steps(std::initializer_list<std::initializer_list<const char*>> list)
+{
+    juce::StringArray arguments;
+    for (const auto& step : list)
+    {
+        if (!arguments.isEmpty())
+            arguments.add("+");
+        for (const auto* word : step)
+            arguments.add(word);
+    }
+    return arguments;
+}
+
+juce::String settingsFolderContents()
+{
+    juce::StringArray names;
+    for (const auto& file :
+         orbel::settings::defaultFolder().findChildFiles(juce::File::findFilesAndDirectories, false))
+        names.add(file.getFileName());
+    names.sort(false);
+    return names.joinIntoString(" ");
+}
+} // namespace
+
+// A host that has run out of file descriptors for a moment: the settings file's open fails once (EMFILE),
+// with every descriptor taken or with only the lock's left. The settings do not go to memory for the rest of
+// the run: a change made meanwhile says why it was not saved, and the next change, or the host's quit, writes
+// it with every other module's keys.
+TEST(SettingsProcesses, AFailedOpenOfTheFileForAMomentLosesNoChange)
+{
+    const auto glue = hexOf("Glue"), key = hexOf("uiScale"), value = hexOf("1.5");
+    const struct
+    {
+        const char* what;
+        juce::StringArray steps;
+        bool favourite; // the steps mark "Glue" a favourite while the file cannot be opened
+        bool scale;     // a later step sets uiScale
+    } rows[] = {
+        {"the first read, when no descriptor is free",
+         steps({{"starve", "0"}, {"open"}, {"feed"}, {"set", key.toRawUTF8(), value.toRawUTF8()}}), false,
+         true},
+        {"a change's read, when only the lock's descriptor is free",
+         steps({{"open"},
+                {"starve", "1"},
+                {"favourite", glue.toRawUTF8()},
+                {"feed"},
+                {"set", key.toRawUTF8(), value.toRawUTF8()}}),
+         true, true},
+        {"a change's read, and the host quits after",
+         steps({{"open"}, {"starve", "1"}, {"favourite", glue.toRawUTF8()}, {"feed"}}), true, false},
+    };
+
+    for (const auto& row : rows)
+    {
+        const TemporaryHome home;
+        writeOtherModulesSettings();
+
+        const auto run = runPeer(row.steps);
+        EXPECT_TRUE(run.finished) << row.what << ": " << run.output;
+        if (row.favourite)
+        {
+            EXPECT_TRUE(run.output.contains("told: \"" + orbel::settings::settingsFile().getFullPathName() +
+                                            "\" cannot be read (Too many open files)"))
+                << row.what << ": " << run.output;
+        }
+
+        bool finished = false;
+        const auto values = readByAThirdProcess(finished);
+        EXPECT_TRUE(finished) << row.what;
+        EXPECT_EQ(values.count(hexOf("tooltips").toStdString()), 1u) << row.what;
+        EXPECT_EQ(values.count(hexOf("futureKey").toStdString()), 1u) << row.what;
+        const auto favourites = values.find(hexOf("favourites").toStdString());
+        if (row.favourite)
+        {
+            EXPECT_TRUE(favourites != values.end() && favourites->second == hexOf("U:Glue").toStdString())
+                << row.what << ": the favourite is not on disk";
+        }
+        if (row.scale)
+        {
+            const auto scale = values.find(key.toStdString());
+            EXPECT_TRUE(scale != values.end() && scale->second == value.toStdString())
+                << row.what << ": the change is not on disk";
+        }
+        EXPECT_EQ(settingsFolderContents(), "logs settings.lock settings.xml") << row.what;
+    }
+}
+
+namespace
+{
+// The longest that calls made on this thread took.
+struct LongestCall
+{
+    double ms = 0;
+    juce::String which;
+
+    template <typename Call> void time(const juce::String& what, Call&& call)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        call();
+        const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+        if (took > ms)
+        {
+            ms = took;
+            which = what;
+        }
+    }
+};
+
+juce::String onDisk(const juce::String& key)
+{
+    const auto xml = juce::parseXML(orbel::settings::settingsFile());
+    if (xml != nullptr)
+        for (auto* value : xml->getChildWithTagNameIterator("VALUE"))
+            if (value->getStringAttribute("name") == key)
+                return value->getStringAttribute("val");
+    return "<absent>";
+}
+} // namespace
+
+// Another host keeps the settings' lock for 8 s (stopped mid-write, say) while this host's message thread
+// changes settings: no change call holds the thread longer than a frame, nothing is written without the
+// lock, the open editor tells the user after a few seconds that the settings wait, and every change is on
+// disk once the lock is free, without a further change or a quit.
+TEST(SettingsProcesses, ChangesWaitForALockThatAnotherProcessKeepsWithoutHoldingTheMessageThread)
+{
+    const TemporaryHome home;
+    writeOtherModulesSettings();
+    auto* settings = orbel::settings::get();
+    settings->setValue("checkForUpdates", false);
+    settings->setValue("quickStartAtStartup", false);
+    ASSERT_EQ(onDisk("checkForUpdates"), "0");
+    SolkProcessor processor;
+    const auto editor = std::make_unique<SolkEditor>(processor);
+
+    juce::ChildProcess otherHost;
+    ASSERT_TRUE(otherHost.start(juce::StringArray{SOLK_SETTINGS_PEER, "hold", "8000"},
+                                juce::ChildProcess::wantStdOut));
+    char locked[7] = {};
+    ASSERT_EQ(otherHost.readProcessOutput(locked, 6), 6);
+    ASSERT_STREQ(locked, "locked") << "the other host did not get the lock";
+    const auto written = orbel::settings::settingsFile().loadFileAsString();
+    const auto surelyHeldUntil = juce::Time::getMillisecondCounter() + 7000;
+
+    LongestCall longest;
+    auto* message = juce::MessageManager::getInstance();
+    longest.time("setValue", [&] { orbel::settings::get()->setValue("uiScale", "1.5"); });
+    message->runDispatchLoopUntil(20);
+    longest.time("a favourite", [] { marqen::setFavourite("U:Glue", true); });
+    message->runDispatchLoopUntil(20);
+    longest.time("update",
+                 [] { orbel::settings::update([](juce::PropertiesFile& f) { f.setValue("tooltips", 1); }); });
+    message->runDispatchLoopUntil(20);
+    longest.time("removeValue", [&] { orbel::settings::get()->removeValue("futureKey"); });
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (otherHost.isRunning() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        longest.time("a read", [] { orbel::settings::get()->getValue("uiScale"); });
+        if (juce::Time::getMillisecondCounter() < surelyHeldUntil)
+        {
+            EXPECT_EQ(orbel::settings::settingsFile().loadFileAsString(), written)
+                << "written without the lock";
+        }
+        message->runDispatchLoopUntil(50);
+    }
+    ASSERT_FALSE(otherHost.isRunning()) << "the other host still runs after 20 s";
+    EXPECT_EQ(settings->getValue("uiScale"), "1.5") << "shown meanwhile";
+
+    for (int turn = 0; turn < 500 && onDisk("futureKey") != "<absent>"; ++turn)
+        message->runDispatchLoopUntil(10);
+    EXPECT_EQ(onDisk("uiScale"), "1.5") << "not on disk 5 s after the lock was free";
+    EXPECT_EQ(onDisk("favourites"), "U:Glue");
+    EXPECT_EQ(onDisk("tooltips"), "1");
+    EXPECT_EQ(onDisk("futureKey"), "<absent>");
+    EXPECT_EQ(onDisk("checkForUpdates"), "0");
+    EXPECT_LE(longest.ms, 20.0) << "the longest call on the message thread took " << longest.ms << " ms ("
+                                << longest.which << ")";
+    const auto lock = orbel::settings::defaultFolder().getChildFile("settings.lock").getFullPathName();
+    EXPECT_EQ(
+        menutest::newestAlertText(),
+        juce::String::fromUTF8("S\xc3\x98LK. The settings are not saved yet: another program keeps \"") +
+            lock + "\". They are saved once it lets go; if the host quits before, they are lost.");
+    menutest::closeAllAlerts();
 }

@@ -1,4 +1,6 @@
+#include "editor/PresetListModel.h"
 #include "processor/PresetStoreLists.h"
+#include "processor/SolkProcessor.h"
 #include "services/Log.h"
 #include "services/Settings.h"
 #include "services/SettingsFile.h"
@@ -891,4 +893,88 @@ TEST_F(SettingsFileTest, AValueHeldAsAnElementReadsTheSameAfterAWrite)
         settings->setValue("tooltips", !settings->getBoolValue("tooltips", true));
         EXPECT_EQ(openSecondWriter()->getValue("x"), text) << element;
     }
+}
+
+// The lock file is never opened through a link (another user's link could make the program create or lock a
+// file of its choosing), and a lock file that the user may not open is named as the cause, not the settings
+// folder, which is writable. The favourites' alert and the log say so; nothing is made at a link's target;
+// once the cause is gone the next change writes what waited.
+TEST_F(SettingsFileTest, ALinkOrAnUnopenableFileAtTheLockIsNamedAndNeverOpened)
+{
+    const bool asRoot = ::geteuid() == 0;
+    enum class AtTheLock
+    {
+        danglingLink,
+        linkToAFile,
+        noPermission
+    };
+    const struct
+    {
+        const char* what;
+        AtTheLock at;
+        const char* why;
+    } rows[] = {
+        {"a link to nothing", AtTheLock::danglingLink, "is a link, not a file"},
+        {"a link to a file", AtTheLock::linkToAFile, "is a link, not a file"},
+        {"a file the user may not open", AtTheLock::noPermission, "cannot be opened (no permission)"},
+    };
+
+    SolkProcessor processor;
+    std::vector<std::unique_ptr<TemporaryHome>> rowHomes; // each row in a home of its own
+    for (const auto& row : rows)
+    {
+        rowHomes.push_back(std::make_unique<TemporaryHome>());
+        const auto folder = orbel::settings::defaultFolder();
+        const auto lock = folder.getChildFile("settings.lock");
+        const auto target = rowHomes.back()->path().getChildFile("elsewhere/target");
+        ASSERT_TRUE(folder.createDirectory());
+        ASSERT_TRUE(target.getParentDirectory().createDirectory());
+        switch (row.at)
+        {
+        case AtTheLock::linkToAFile:
+            ASSERT_TRUE(target.replaceWithText("kept"));
+            [[fallthrough]];
+        case AtTheLock::danglingLink:
+            ASSERT_EQ(::symlink(target.getFullPathName().toRawUTF8(), lock.getFullPathName().toRawUTF8()), 0);
+            break;
+        case AtTheLock::noPermission:
+            ASSERT_TRUE(lock.replaceWithText(""));
+            ASSERT_EQ(::chmod(lock.getFullPathName().toRawUTF8(), asRoot ? 0600 : 0), 0);
+            // Root opens every file: the user is "nobody" then, and owns the settings folder.
+            ASSERT_EQ(::chown(folder.getFullPathName().toRawUTF8(), AsTheUser::id(), (gid_t)-1), 0);
+            break;
+        }
+        const auto targetBefore = target.existsAsFile() ? target.loadFileAsString() : juce::String("<none>");
+
+        juce::StringArray told;
+        auto callbacks =
+            marqen::ui::presetCallbacks(processor, [&](const juce::String& text) { told.add(text); });
+        {
+            const std::unique_ptr<AsTheUser> user(row.at == AtTheLock::noPermission ? new AsTheUser
+                                                                                    : nullptr);
+            orbel::settings::get()->setValue("tooltips", false);
+            callbacks.setFavourite("U:Glue", true);
+        }
+
+        const auto reason = "\"" + lock.getFullPathName() + "\" " + row.why;
+        EXPECT_EQ(told.joinIntoString(" / "), "The favourites could not be saved: " + reason +
+                                                  ". The change is kept while the host runs.")
+            << row.what;
+        const auto logged = loggedLines("Settings file not written: ");
+        EXPECT_EQ(logged.joinIntoString(" / "),
+                  "Settings file not written: " + orbel::settings::settingsFile().getFullPathName() + " (" +
+                      reason + "); changes wait for the next write")
+            << row.what;
+        EXPECT_EQ(target.existsAsFile() ? target.loadFileAsString() : juce::String("<none>"), targetBefore)
+            << row.what << ": the link's target";
+        EXPECT_EQ((mode_t)(row.at == AtTheLock::noPermission ? S_IFREG : S_IFLNK), typeAt(lock)) << row.what;
+        EXPECT_EQ(valueOnDisk("favourites"), "<no file>") << row.what;
+
+        ASSERT_TRUE(lock.deleteFile()) << row.what;
+        orbel::settings::get()->setValue("checkForUpdates", false);
+        EXPECT_EQ(valueOnDisk("tooltips"), "0") << row.what;
+        EXPECT_EQ(valueOnDisk("favourites"), "U:Glue") << row.what;
+    }
+    while (!rowHomes.empty())
+        rowHomes.pop_back();
 }

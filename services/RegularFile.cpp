@@ -1,5 +1,7 @@
 #include "services/RegularFile.h"
 
+#include "services/WriteCalls.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,10 +32,7 @@ int openRegularFile(const juce::File& file, int flags, mode_t mode)
     if (::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
         return notRegular(info);
 
-    int fd = -1;
-    do
-        fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR); // a signal that arrived meanwhile is no reason to fail
+    const int fd = retriedWhenInterrupted([&] { return ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode); });
     if (fd < 0)
         return -1;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))

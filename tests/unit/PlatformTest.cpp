@@ -441,6 +441,7 @@ TEST(Platform, UndoAroundADragLandsOnlyOnStatesTheUserSaw)
           {undo},
           {press},
           {move, 45},
+          {notRedoable},
           {redo},
           {expect, 45},
           {release},
@@ -521,12 +522,16 @@ TEST(Platform, UndoAroundADragLandsOnlyOnStatesTheUserSaw)
                 EXPECT_EQ(p.platform.canRedo(), step.kind == redoable) << c.what << ", step " << index;
                 break;
             }
-            const bool landed = step.kind == undo || step.kind == redo;
-            if (landed)
-                EXPECT_NE(std::find(seen.begin(), seen.end(), seenNow(p)), seen.end())
+            if (step.kind == undo || step.kind == redo)
+            {
+                const bool landsOnASeenState = std::find(seen.begin(), seen.end(), seenNow(p)) != seen.end();
+                EXPECT_TRUE(landsOnASeenState)
                     << c.what << ", step " << index << " lands on a state the user never saw";
+            }
             else
+            {
                 seen.push_back(seenNow(p));
+            }
         }
     }
 }

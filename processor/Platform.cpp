@@ -145,6 +145,8 @@ void Platform::endUserEdit(int parameterIndex)
 // there.
 void Platform::recordOpenEdits()
 {
+    if (!onMessageThread())
+        return;
     const auto& parameters = processor.getParameters();
     for (std::size_t index = 0; index < openEdits.size(); ++index)
     {
@@ -157,6 +159,21 @@ void Platform::recordOpenEdits()
             undoManager.perform(new ParameterEdit(*parameter, edit.before, now));
         edit.before = now;
     }
+}
+
+bool Platform::anOpenEditHasMoved() const
+{
+    if (!onMessageThread())
+        return false;
+    const auto& parameters = processor.getParameters();
+    for (std::size_t index = 0; index < openEdits.size(); ++index)
+    {
+        const auto* parameter = parameters[static_cast<int>(index)];
+        if (openEdits[index].depth > 0 && parameter != nullptr &&
+            parameter->getValue() != openEdits[index].before)
+            return true;
+    }
+    return false;
 }
 
 std::vector<float> Platform::parameterValues() const

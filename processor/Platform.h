@@ -50,9 +50,12 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     // Undo: the user's edits only. A parameter's change between a gesture's begin and end on the message
     // thread is the user's (editor, menus, MIDI learn, presets and A/B slots all make gestures); values the
     // host sets (automation, its own edits, state restores) come without one and never enter the history. One
-    // drag of a control is one undo step. An undo or redo during a drag first keeps what the drag has changed
-    // so far as a step of its own, and the drag goes on as a new step from the value the undo leaves: the
-    // drag's end then never discards the step that was undone.
+    // drag of a control is one undo step. An undo, a preset load (a host program change too) or an A/B switch
+    // during a drag first keeps what the drag has changed so far as a step of its own, and the drag goes on
+    // as a new step from the value the change leaves: the drag's end then never discards a step, and each
+    // undo and redo lands on a state the user saw. A drag that has changed its control is a new edit, which
+    // leaves nothing to redo: a redo then does nothing, and the redo list stays until the drag ends (a drag
+    // that ends where it began leaves it).
     void markUndoBoundary();
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -87,7 +90,7 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void undo();
     void redo();
     bool canUndo() const { return undoManager.canUndo(); }
-    bool canRedo() const { return undoManager.canRedo(); }
+    bool canRedo() const { return undoManager.canRedo() && !anOpenEditHasMoved(); }
     void resyncTreeFromParameters();
 
     // Host programs: the factory presets in browse order.
@@ -152,6 +155,7 @@ class Platform : public juce::AudioProcessorListener, public juce::Timer
     void beginUserEdit(int parameterIndex);
     void endUserEdit(int parameterIndex);
     void recordOpenEdits();
+    bool anOpenEditHasMoved() const;
     std::vector<float> parameterValues() const;
     void restartOpenEditsMovedSince(const std::vector<float>& values);
     int programForIdentity(const juce::String& name, int source) const;

@@ -87,6 +87,8 @@ void Platform::undoOrRedo(bool isUndo)
 {
     // A restore made off the message thread clears the history first, so its values are never undone.
     installPendingRestoredTree();
+    if (!isUndo && anOpenEditHasMoved())
+        return;
     markUndoBoundary();
     recordOpenEdits();
     markUndoBoundary();

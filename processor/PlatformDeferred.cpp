@@ -121,6 +121,10 @@ void Platform::applyPreset(const Target& target)
 void Platform::applyTarget(const juce::NamedValueSet& values, const PresetInfo& newIdentity,
                            const juce::String& transactionName)
 {
+    // What a drag has changed so far is a step of its own, so that undoing this change shows the drag's
+    // value.
+    markUndoBoundary();
+    recordOpenEdits();
     markUndoBoundary();
     undoManager.beginNewTransaction(transactionName);
     {
@@ -130,6 +134,8 @@ void Platform::applyTarget(const juce::NamedValueSet& values, const PresetInfo& 
         if (current != newIdentity)
             undoManager.perform(new IdentityAction(*this, current, newIdentity));
         applyPresetValues(state, values);
+        // A control held in a drag takes the new value inside the drag's gesture, which records nothing.
+        recordOpenEdits();
     }
     markUndoBoundary();
 }

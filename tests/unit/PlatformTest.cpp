@@ -1,7 +1,9 @@
+#include "processor/FactoryPresets.h"
 #include "unit/PlatformTestAccess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -323,10 +325,34 @@ TEST(Platform, AnOpenGestureKeepsTheTransactionOpen)
     p.apvts.getParameter("mix")->endChangeGesture();
 }
 
-// Ctrl+Z or Ctrl+Shift+Z while a knob is held: what the drag had changed becomes a step of its own before the
-// undo or redo, and the rest of the drag a new step, so the drag's end never throws away a step; undo and
-// redo then reach every value Mix had.
-TEST(Platform, AnUndoOrRedoDuringADragLosesNoStep)
+namespace
+{
+// What the user sees: every parameter, the preset's name and the A/B slot.
+struct Seen
+{
+    std::vector<float> values;
+    juce::String presetName;
+    int slot = 0;
+    bool operator==(const Seen& other) const
+    {
+        return values == other.values && presetName == other.presetName && slot == other.slot;
+    }
+};
+
+Seen seenNow(SolkProcessor& p)
+{
+    Seen seen{{}, p.platform.getPresetName(), p.platform.getCurrentSlot()};
+    for (auto* parameter : p.getParameters())
+        seen.values.push_back(parameter->getValue());
+    return seen;
+}
+} // namespace
+
+// Ctrl+Z or Ctrl+Shift+Z, a program change from the host or an A/B switch while a knob is held: what the drag
+// had changed becomes a step of its own before the change, and the rest of the drag a new step, so the drag's
+// end never throws away a step; undo and redo then reach every value Mix had, and only states the user saw.
+// A redo after the drag has moved has nothing to redo, but leaves the redo list to the drag's end.
+TEST(Platform, UndoAroundADragLandsOnlyOnStatesTheUserSaw)
 {
     enum Kind
     {
@@ -336,13 +362,21 @@ TEST(Platform, AnUndoOrRedoDuringADragLosesNoStep)
         release,
         undo,
         redo,
-        expect // Mix is at the value
+        program, // the host chooses the program of the named factory preset
+        slot,    // A (0) or B (1)
+        play,    // audio runs, so a preset load waits for silence
+        settle,  // the audio fades out, the waiting change is applied and the audio stops
+        expect,  // Mix is at the value
+        redoable,
+        notRedoable
     };
     struct Step
     {
         Kind kind;
         float plain = 0.0f;
+        const char* preset = "";
     };
+    const char* const parallelSmash = "Parallel Smash"; // Mix 35
     const struct
     {
         const char* what;
@@ -383,11 +417,64 @@ TEST(Platform, AnUndoOrRedoDuringADragLosesNoStep)
           {expect, 40},
           {undo},
           {expect, 100}}},
+        {"redo after the drag moved, which ends where it began",
+         {{edit, 40},
+          {edit, 20},
+          {undo},
+          {press},
+          {move, 45},
+          {notRedoable},
+          {redo},
+          {expect, 45},
+          {move, 40},
+          {release},
+          {redoable},
+          {redo},
+          {expect, 20},
+          {undo},
+          {expect, 40},
+          {undo},
+          {expect, 100}}},
+        {"redo after the drag moved, which keeps its change",
+         {{edit, 40},
+          {edit, 20},
+          {undo},
+          {press},
+          {move, 45},
+          {notRedoable},
+          {redo},
+          {expect, 45},
+          {release},
+          {notRedoable},
+          {undo},
+          {expect, 40},
+          {redo},
+          {expect, 45}}},
+        {"a host program change during the drag",
+         {{edit, 40},   {press},      {move, 55}, {program, 0, parallelSmash},
+          {expect, 35}, {move, 70},   {release},  {expect, 70},
+          {undo},       {expect, 35}, {undo},     {expect, 55},
+          {undo},       {expect, 40}, {undo},     {expect, 100},
+          {redo},       {expect, 40}, {redo},     {expect, 55},
+          {redo},       {expect, 35}, {redo},     {expect, 70}}},
+        {"a host program change that waits for silence during the drag",
+         {{edit, 40},   {press},      {move, 55},   {play},       {program, 0, parallelSmash},
+          {expect, 55}, {move, 65},   {settle},     {expect, 35}, {move, 70},
+          {release},    {undo},       {expect, 35}, {undo},       {expect, 65},
+          {undo},       {expect, 40}, {redo},       {expect, 65}, {redo},
+          {expect, 35}, {redo},       {expect, 70}}},
+        {"an A/B switch during the drag",
+         {{slot, 1},    {edit, 35},   {slot, 0},     {expect, 100}, {press},      {move, 55},   {slot, 1},
+          {expect, 35}, {move, 70},   {release},     {expect, 70},  {undo},       {expect, 35}, {undo},
+          {expect, 55}, {undo},       {expect, 100}, {undo},        {expect, 35}, {redo},       {expect, 100},
+          {redo},       {expect, 55}, {redo},        {expect, 35},  {redo},       {expect, 70}}},
     };
     for (const auto& c : cases)
     {
-        SolkProcessor p;
+        RunningProcessor run;
+        auto& p = run.processor;
         auto* mix = p.apvts.getParameter("mix");
+        std::vector<Seen> seen{seenNow(p)};
         int index = 0;
         for (const auto& step : c.steps)
         {
@@ -412,9 +499,38 @@ TEST(Platform, AnUndoOrRedoDuringADragLosesNoStep)
             case redo:
                 p.platform.redo();
                 break;
+            case program:
+                p.setCurrentProgram(marqen::factoryPresetIndex(step.preset));
+                break;
+            case slot:
+                p.platform.selectSlot(static_cast<int>(step.plain));
+                break;
+            case play:
+                run.processBlocks(2);
+                break;
+            case settle:
+                run.processBlocks(5);
+                p.platform.timerCallback();
+                ASSERT_FALSE(p.platform.isWaitingForSilence()) << c.what << ", step " << index;
+                PlatformTestAccess::pretendLastBlockWas(p.platform, 1000.0);
+                break;
             case expect:
                 EXPECT_EQ(plainOf(p.apvts, "mix"), step.plain) << c.what << ", step " << index;
                 break;
+            case redoable:
+            case notRedoable:
+                EXPECT_EQ(p.platform.canRedo(), step.kind == redoable) << c.what << ", step " << index;
+                break;
+            }
+            if (step.kind == undo || step.kind == redo)
+            {
+                const bool landsOnASeenState = std::find(seen.begin(), seen.end(), seenNow(p)) != seen.end();
+                EXPECT_TRUE(landsOnASeenState)
+                    << c.what << ", step " << index << " lands on a state the user never saw";
+            }
+            else
+            {
+                seen.push_back(seenNow(p));
             }
         }
     }

@@ -3,6 +3,7 @@
 // thread, one opening per process and home folder, as a user starts such a host again and again.
 #include "host/HostedComponentState.h"
 #include "host/HostedPlugin.h"
+#include "host/SizesTaken.h"
 #include "support/BusyCores.h"
 #include "support/EditorKeyboardFlows.h"
 #include "support/QuietEditorSettings.h"
@@ -70,29 +71,6 @@ struct ProcessingTimer : juce::Timer
     juce::AudioPluginInstance& plugin;
     juce::AudioBuffer<float> buffer{2, 480};
     juce::MidiBuffer midi;
-};
-
-// Every size the host's view of the plug-in takes while it is watched, as "1000x339 750x255".
-struct SizesTaken : juce::ComponentListener
-{
-    explicit SizesTaken(juce::Component& watched) : component(watched)
-    {
-        component.addComponentListener(this);
-    }
-    ~SizesTaken() override { component.removeComponentListener(this); }
-
-    void componentMovedOrResized(juce::Component& c, bool, bool wasResized) override
-    {
-        if (wasResized)
-            sizes.add(sizeOf(c));
-    }
-    static juce::String sizeOf(const juce::Component& c)
-    {
-        return juce::String(c.getWidth()) + "x" + juce::String(c.getHeight());
-    }
-
-    juce::Component& component;
-    juce::StringArray sizes;
 };
 
 struct OpeningReport

@@ -4,6 +4,7 @@
 #include "host/HostedEditorWindow.h"
 #include "host/HostNativeWindow.h"
 #include "host/HostedPlugin.h"
+#include "host/SizesTaken.h"
 #include "support/BusyCores.h"
 #include "support/EditorKeyboardFlows.h"
 #include "support/QuietEditorSettings.h"
@@ -52,25 +53,6 @@ struct HostWindowFilledWhileHidden : juce::Component
     void childBoundsChanged(juce::Component*) override { setSize(editor->getWidth(), editor->getHeight()); }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
-
-// Every size the host's editor takes while it is watched.
-struct SizesTaken : juce::ComponentListener
-{
-    explicit SizesTaken(juce::Component& watched) : component(watched)
-    {
-        component.addComponentListener(this);
-    }
-    ~SizesTaken() override { component.removeComponentListener(this); }
-
-    void componentMovedOrResized(juce::Component& c, bool, bool wasResized) override
-    {
-        if (wasResized)
-            sizes.add(juce::String(c.getWidth()) + "x" + juce::String(c.getHeight()));
-    }
-
-    juce::Component& component;
-    juce::StringArray sizes;
 };
 
 // The pointer across the editor and back, in steps the X server reports as motion over its controls.
